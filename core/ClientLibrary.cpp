@@ -1,0 +1,1 @@
+// The client library's one-time registrations live here.

@@ -1,0 +1,77 @@
+#include "engine/runtime/Debug.h"
+
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Entry {
+  int id;
+  Debug::Callback cb;
+};
+
+struct LogState {
+  LogType filter = LogType::Log;
+  std::vector<Entry> callbacks;
+  int nextId = 1;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+int severity(LogType t) {
+  switch (t) {
+    case LogType::Exception: return 0;
+    case LogType::Error: return 1;
+    case LogType::Assert: return 2;
+    case LogType::Warning: return 3;
+    case LogType::Log: return 4;
+  }
+  return 4;
+}
+
+}  // namespace
+
+void Debug::Log(const std::string& text) { Write(LogType::Log, text); }
+void Debug::LogWarning(const std::string& text) { Write(LogType::Warning, text); }
+void Debug::LogError(const std::string& text) { Write(LogType::Error, text); }
+void Debug::LogException(const std::string& text, const std::string& stackTrace) {
+  Write(LogType::Exception, text, stackTrace);
+}
+
+bool Debug::IsLogged(LogType type) { return severity(type) <= severity(state().filter); }
+
+void Debug::Write(LogType type, const std::string& text, const std::string& stackTrace) {
+  if (!IsLogged(type)) return;
+  // A callback may add or remove callbacks or log again: walk a snapshot.
+  std::vector<Entry> snapshot = state().callbacks;
+  for (auto& e : snapshot) {
+    if (e.cb) e.cb(text, stackTrace, type);
+  }
+}
+
+void Debug::SetFilterLogType(LogType type) { state().filter = type; }
+LogType Debug::filterLogType() { return state().filter; }
+
+int Debug::AddLogCallback(Callback cb) {
+  int id = state().nextId++;
+  state().callbacks.push_back({id, std::move(cb)});
+  return id;
+}
+
+void Debug::RemoveLogCallback(int id) {
+  auto& v = state().callbacks;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (it->id == id) {
+      v.erase(it);
+      return;
+    }
+  }
+}
+
+void Debug::ClearLogCallbacks() { state().callbacks.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// Placeholder translation unit while the schema holds no message.
