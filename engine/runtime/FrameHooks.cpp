@@ -1,5 +1,9 @@
 #include "engine/runtime/FrameHooks.h"
 
+#include "engine/runtime/Debug.h"
+
+#include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,7 +39,15 @@ void FrameHooks::Remove(int id) {
 void FrameHooks::RunAll() {
   std::vector<Hook> snapshot = hooks();
   for (auto& h : snapshot) {
-    if (h.fn) h.fn();
+    if (!h.fn) continue;
+    // One failing hook does not stop the others.
+    try {
+      h.fn();
+    } catch (const std::exception& e) {
+      Debug::LogException(e.what());
+    } catch (...) {
+      Debug::LogException("unknown exception in a frame hook");
+    }
   }
 }
 

@@ -6,6 +6,22 @@
 
 namespace engine {
 
+// Editor and saving flags of an object; the headless engine only stores them.
+enum class HideFlags : int {
+  None = 0,
+  HideInHierarchy = 1,
+  HideInInspector = 2,
+  DontSaveInEditor = 4,
+  NotEditable = 8,
+  DontSaveInBuild = 16,
+  DontUnloadUnusedAsset = 32,
+  DontSave = 52,
+  HideAndDontSave = 61,
+};
+constexpr HideFlags operator|(HideFlags a, HideFlags b) { return HideFlags(int(a) | int(b)); }
+constexpr HideFlags operator&(HideFlags a, HideFlags b) { return HideFlags(int(a) & int(b)); }
+constexpr bool HasFlag(HideFlags set, HideFlags f) { return (int(set) & int(f)) == int(f); }
+
 namespace detail {
 struct Life {
   bool alive = true;
@@ -25,6 +41,8 @@ class Object {
   // Turns every Ref to this object null. Called by the engine when destruction takes effect.
   void MarkDestroyed() { life_->alive = false; }
   const std::shared_ptr<detail::Life>& life() const { return life_; }
+
+  HideFlags hideFlags = HideFlags::None;
 
  private:
   std::shared_ptr<detail::Life> life_;

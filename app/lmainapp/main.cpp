@@ -1,0 +1,172 @@
+// lmainapp: runs the application folder's first scene headless.
+//   lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast]
+// Exit codes: 0 after a normal end or a quit; 2 for a bad command line; 3 when the application
+// folder, its scene or a setting is missing or malformed; otherwise the code the application
+// quit with.
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "core/ClientLibrary.h"
+#include "core/GameVersion.h"
+#include "core/LMainApp.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitAppData = 3;
+
+const char* kUsage = "usage: lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast]";
+
+struct Options {
+  std::string app;
+  std::string data;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  bool fast = false;
+};
+
+int Fail(int code, const std::string& reason) {
+  std::cerr << "lmainapp: " << reason << "\n";
+  if (code == kExitUsage) std::cerr << kUsage << "\n";
+  return code;
+}
+
+// Returns an error text, or empty on success.
+std::string Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) -> std::string {
+      if (i + 1 >= argc) return a + " needs a value";
+      out = argv[++i];
+      return {};
+    };
+    std::string v;
+    if (a == "--app") {
+      if (auto e = value(o.app); !e.empty()) return e;
+    } else if (a == "--data") {
+      if (auto e = value(o.data); !e.empty()) return e;
+    } else if (a == "--frames") {
+      if (auto e = value(v); !e.empty()) return e;
+      char* end = nullptr;
+      errno = 0;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || errno != 0 || n < 0 || n > INT_MAX) return "--frames needs a whole number of frames, not \"" + v + "\"";
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (auto e = value(v); !e.empty()) return e;
+      char* end = nullptr;
+      errno = 0;
+      double s = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(s) || s < 0)
+        return "--seconds needs a number of seconds, not \"" + v + "\"";
+      o.seconds = s;
+    } else if (a == "--fast") {
+      o.fast = true;
+    } else if (a == "-h" || a == "--help") {
+      return "help";
+    } else {
+      return "unknown argument \"" + a + "\"";
+    }
+  }
+  if (o.app.empty()) return "--app DIR is required";
+  if (o.data.empty()) return "--data DIR is required";
+  if (o.frames && o.seconds) return "give --frames or --seconds, not both";
+  return {};
+}
+
+const char* Prefix(engine::LogType type) {
+  switch (type) {
+    case engine::LogType::Log: return "[I] ";
+    case engine::LogType::Warning: return "[W] ";
+    case engine::LogType::Error:
+    case engine::LogType::Assert: return "[E] ";
+    case engine::LogType::Exception: return "[X] ";
+  }
+  return "[I] ";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (std::string err = Parse(argc, argv, o); !err.empty()) {
+    if (err == "help") {
+      std::cout << kUsage << "\n";
+      return 0;
+    }
+    return Fail(kExitUsage, err);
+  }
+
+  std::error_code ec;
+  if (!fs::is_directory(o.app, ec)) return Fail(kExitAppData, "application folder not found: " + o.app);
+  fs::path app = fs::absolute(o.app, ec).lexically_normal();
+  fs::path scene = app / "scene.json";
+  if (!fs::is_regular_file(scene, ec)) return Fail(kExitAppData, "first scene not found: " + scene.string());
+  if (fs::exists(o.data, ec) && !fs::is_directory(o.data, ec))
+    return Fail(kExitAppData, "data folder is not a folder: " + o.data);
+  fs::create_directories(o.data, ec);
+  if (ec) return Fail(kExitAppData, "cannot create data folder " + o.data + ": " + ec.message());
+  fs::path data = fs::absolute(o.data, ec).lexically_normal();
+
+  engine::Debug::AddLogCallback([](const std::string& text, const std::string& stackTrace, engine::LogType type) {
+    std::string line = Prefix(type) + text;
+    if (!stackTrace.empty()) line += "\n" + stackTrace;
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  });
+
+  auto strip = [](fs::path p) {
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+  };
+  engine::Application::SetDataPath(strip(app));
+  engine::Application::SetStreamingAssetsPath(strip(app / "StreamingAssets"));
+  engine::Application::SetPersistentDataPath(strip(data));
+  engine::Application::SetTemporaryCachePath(strip(data / "tmp"));
+
+  std::string err;
+  if (!GameVersion::ApplyFile((app / "GameVersion.json").string(), err)) return Fail(kExitAppData, err);
+  GameVersion::Seal();
+
+  ClientLibrary::Register();
+  if (o.fast) {
+    engine::Application::UseVirtualClock();
+  } else {
+    engine::Application::UseRealClock();
+  }
+
+  try {
+    engine::SceneManager::LoadSceneFile(scene.string());
+  } catch (const std::exception& e) {
+    return Fail(kExitAppData, e.what());
+  }
+  if (LMainApp::Instatce && LMainApp::Instatce->startStopped())
+    return Fail(kExitAppData, scene.string() + ": the start stopped (no \"UI Root\" with a UI root component)");
+
+  int ran = 0;
+  if (o.frames) {
+    ran = engine::Application::RunFrames(static_cast<int>(*o.frames));
+  } else if (o.seconds) {
+    ran = engine::Application::RunSeconds(*o.seconds);
+  } else {
+    while (!engine::Application::isQuitting()) ran += engine::Application::RunFrames(1000);
+  }
+  engine::PlayerPrefs::Save();
+  std::cerr << "lmainapp: ran " << ran << " frames\n";
+  return engine::Application::exitCode();
+}

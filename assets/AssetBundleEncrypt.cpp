@@ -1,0 +1,87 @@
+#include "assets/AssetBundleEncrypt.h"
+
+#include <cstring>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/runtime/Random.h"
+
+static_assert(sizeof(CLIENT_CORVA_HEAD) == 15, "CLIENT_CORVA_HEAD must be 14 bytes");
+
+const std::array<uint8_t, 32>& AssetBundleEncrypt::AssetHead() { return engine::AssetBundle::Head(); }
+
+const std::array<uint8_t, 14>& AssetBundleEncrypt::CorvaHead() {
+  static const std::array<uint8_t, 14> head = [] {
+    std::array<uint8_t, 14> h{};
+    std::memcpy(h.data(), CLIENT_CORVA_HEAD, h.size());
+    return h;
+  }();
+  return head;
+}
+
+namespace {
+constexpr size_t kPairs = 18;  // AssetHead length minus CorvaHead length
+constexpr size_t kFront = 9;   // pairs with i < 9 name front offsets
+}  // namespace
+
+AssetBundleEncrypt::Bytes& AssetBundleEncrypt::UnEncryptAsset(Bytes& bytes, bool needNewByts, Bytes* copy) {
+  Bytes* b = &bytes;
+  if (needNewByts && copy) {
+    *copy = bytes;
+    b = copy;
+  }
+  Bytes& d = *b;
+  const size_t L = d.size();
+  if (L < kMinScrambleSize) return d;
+  for (size_t i = 0; i < kPairs; i += 2) {
+    uint8_t code = d[14 + i];
+    uint8_t value = d[15 + i];
+    size_t at = i < kFront ? 32 + code : L - 1 - code;
+    d[at] = value;
+  }
+  std::memcpy(d.data(), AssetHead().data(), 32);
+  return d;
+}
+
+AssetBundleEncrypt::Bytes AssetBundleEncrypt::UnEncryptAsset(Bytes bytes) {
+  UnEncryptAsset(bytes, false);
+  return bytes;
+}
+
+AssetBundleEncrypt::Bytes& AssetBundleEncrypt::EncryptAsset(Bytes& bytes, bool needNewByts, Bytes* copy) {
+  Bytes* b = &bytes;
+  if (needNewByts && copy) {
+    *copy = bytes;
+    b = copy;
+  }
+  Bytes& d = *b;
+  const size_t L = d.size();
+  if (L < kMinScrambleSize) return d;
+  usedCodes.clear();
+  uint8_t pairs[kPairs];
+  auto draw = [] { return static_cast<uint8_t>(static_cast<int>(engine::Random::shared().NextDouble() * 255)); };
+  for (size_t i = 0; i < kPairs; i += 2) {
+    uint8_t code;
+    do {
+      code = draw();
+    } while (usedCodes.count(code));
+    usedCodes.insert(code);
+    size_t at = i < kFront ? 32 + code : L - 1 - code;
+    pairs[i] = code;
+    pairs[i + 1] = d[at];
+    d[at] = draw();
+  }
+  std::memcpy(d.data(), CorvaHead().data(), 14);
+  std::memcpy(d.data() + 14, pairs, kPairs);
+  return d;
+}
+
+AssetBundleEncrypt::Bytes AssetBundleEncrypt::EncryptAsset(Bytes bytes) {
+  EncryptAsset(bytes, false);
+  return bytes;
+}
+
+AssetBundleEncrypt::Bytes& AssetBundleEncrypt::UnEncryptZip(Bytes& bytes, size_t start) {
+  const auto& key = CorvaHead();
+  for (size_t p = start; p < bytes.size(); ++p) bytes[p] ^= key[p % 14];
+  return bytes;
+}

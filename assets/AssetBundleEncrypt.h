@@ -1,0 +1,37 @@
+#pragma once
+// Scrambling of bundle files (a marker head and nine displaced bytes in the first 32 bytes) and
+// of the script archive (XOR with the marker from a start offset).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#ifndef CLIENT_CORVA_HEAD
+// The 14-byte marker and key stream: a setting of the build (define CLIENT_CORVA_HEAD to a
+// 14-character string literal to change it). Obfuscation only, never integrity.
+#define CLIENT_CORVA_HEAD "\x43\x6f\x72\x76\x61\x9e\x21\xd4\x5b\x07\xe3\x8a\x16\x7c"
+#endif
+
+class AssetBundleEncrypt {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  static constexpr size_t kMinScrambleSize = 2048;
+
+  // The first 32 bytes of every bundle file of the build (the engine's bundle head).
+  static const std::array<uint8_t, 32>& AssetHead();
+  static const std::array<uint8_t, 14>& CorvaHead();
+
+  // Unscrambles a bundle file in place, or a copy when needNewByts is set. Files under 2048
+  // bytes come back unchanged.
+  static Bytes& UnEncryptAsset(Bytes& bytes, bool needNewByts, Bytes* copy = nullptr);
+  static Bytes UnEncryptAsset(Bytes bytes);
+  static Bytes& EncryptAsset(Bytes& bytes, bool needNewByts, Bytes* copy = nullptr);
+  static Bytes EncryptAsset(Bytes bytes);
+  // XOR from start to the end with the marker, indexed by the offset from the file's start.
+  static Bytes& UnEncryptZip(Bytes& bytes, size_t start);
+  static Bytes& EncryptZip(Bytes& bytes, size_t start) { return UnEncryptZip(bytes, start); }
+
+ private:
+  static inline std::set<uint8_t> usedCodes;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The version table of every asset file: the version the resource server publishes, the MD5 name
+// it is stored under, its size and the version the local cache holds. Persisted as the cache's
+// "version.dat".
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "com.orbix.proto/com.orbix.proto.pb.h"
+#include "engine/runtime/Task.h"
+#include "engine/scene/Component.h"
+
+class AssetVersion : public engine::Component {
+ public:
+  using ResouceVersion = com::orbix::proto::ResouceVersion;
+  using FileVersion = com::orbix::proto::FileVersion;
+  using FileVersionPtr = std::shared_ptr<FileVersion>;
+
+  enum class VersionInfoType { SERVER = 1, LOCAL = 2, STREAMASSSET = 3 };
+
+  // The one table, on "GameVars_common"; created on first use.
+  static AssetVersion* instance();
+
+  // A name from a version record that may become a cache path: 32 hexadecimal digits with at most
+  // one extension of letters and digits.
+  static bool IsSafeMd5Name(const std::string& fileMD5Name);
+  // The entry's fileMD5Name and version are safe to use in paths and URLs; else error says why.
+  static bool IsSafeEntry(const FileVersion& entry, std::string* error = nullptr);
+  // The part of a stored name before its last "."; the whole name when it has none.
+  static std::string GetRealMd5(const std::string& fileMd5Name);
+
+  void Init(std::shared_ptr<ResouceVersion> streamAssetInfo, std::shared_ptr<ResouceVersion> localInfo);
+  void InitServer(const ResouceVersion& serverInfo, bool loaded);
+  void UpdateVersionFilesByInfo(const ResouceVersion* info, VersionInfoType type, bool loaded);
+  // Writes `local` with the table's entries to the cache's "version.dat" (atomically). False when
+  // there is no record or the write failed (logged).
+  bool SaveLocalVersionFile();
+
+  std::string GetMd5Name(const std::string& fileName) const;
+  bool IsAssetNeedUpdate(const std::string& fileName) const;
+  FileVersionPtr GetServerFileInfo(const std::string& fileName) const;
+  std::optional<std::string> GetRemoteUrl(const std::string& fileName) const;
+  bool UpdateLocalMD5(const std::string& fileName);
+  std::optional<std::string> ServerFileMd5FromUrl(const std::string& fileName) const;
+  void Clear();
+
+  int64_t AllVersionFilesTotalSize() const;
+  int64_t DownloadFileSize() const;
+  float OldResPercent() const;
+  void DownloadStatusChange(bool enable);
+
+  // The record written as "version.dat" (none until the table is first filled).
+  const std::shared_ptr<ResouceVersion>& local() const { return local_; }
+  // The entries in table order.
+  std::vector<FileVersionPtr> Entries() const;
+  size_t Count() const { return order_.size(); }
+
+  bool needSave = false;
+  int saveCountDown = 10;
+  int downloadStartCount = -1;
+  static inline std::vector<FileVersionPtr> m_CurDownloads;
+
+  void Update() override;
+
+ private:
+  FileVersionPtr Find(const std::string& fileName, bool warn) const;
+  void Put(const FileVersionPtr& entry);
+  void RemoveMissing(const std::unordered_map<std::string, bool>& keep);
+  engine::Task BackgroundDownload();
+
+  std::shared_ptr<ResouceVersion> local_;
+  std::unordered_map<std::string, FileVersionPtr> allVersionFiles_;
+  std::vector<std::string> order_;  // table enumeration order
+  bool fileInHand_ = false;
+  engine::TaskHandle downloadTask_;
+};

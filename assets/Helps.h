@@ -1,0 +1,41 @@
+#pragma once
+// File helpers of the asset side: MD5 digests of files and bytes, the letter-case check of a path,
+// the transparency test of a texture.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Texture2D;
+}
+
+class Helps {
+ public:
+  // An MD5 hasher (OpenSSL). One is shared; it is not for use from several threads at once.
+  class MD5Hasher {
+   public:
+    MD5Hasher();
+    ~MD5Hasher();
+    MD5Hasher(const MD5Hasher&) = delete;
+    MD5Hasher& operator=(const MD5Hasher&) = delete;
+    void Reset();
+    void Update(const void* data, size_t size);
+    // 32 upper-case hexadecimal digits; the hasher is reset afterwards.
+    std::string FinishHex();
+
+   private:
+    void* ctx_;
+  };
+
+  static inline const std::string md5Null = "[null]";
+  static std::shared_ptr<MD5Hasher> md5Provider;
+
+  // MD5 of the file's bytes as 32 upper-case hexadecimal digits; "[null]" when there is no file.
+  static std::string GetFileMD5(const std::string& path);
+  static std::string GetBytesMD5(const void* data, size_t size);
+  // Whether a file exists under exactly this path, letter case included.
+  static bool RealExists(std::string checkUrl);
+  // Whether any pixel of the texture is not fully opaque; false for no texture.
+  static bool ContainerAlpha(const engine::Texture2D* texture);
+};

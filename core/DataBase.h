@@ -1,0 +1,9 @@
+#pragma once
+// Base of native data records.
+
+class DataBase {
+ public:
+  virtual ~DataBase() = default;
+  virtual void Init() {}
+  virtual void Clear() {}
+};

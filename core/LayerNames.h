@@ -1,0 +1,13 @@
+#pragma once
+// Engine render layer names.
+
+class LayerNames {
+ public:
+  // The interface layer.
+  static constexpr const char* LayerZuln = "Zuln";
+  static constexpr const char* LayerMonster = "Monster";
+  static constexpr const char* LayerHeroBullet = "HeroBullet";
+  static constexpr const char* LayerMonsterBullet = "MonsterBullet";
+  // Objects parked out of sight.
+  static constexpr const char* LayerHide = "Hide";
+};

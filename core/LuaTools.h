@@ -1,0 +1,81 @@
+#pragma once
+// Conversions between native values and tables of the main Lua state.
+#include <string>
+#include <vector>
+
+#include "engine/lua/LuaStack.h"
+
+namespace engine {
+class GameObject;
+}
+
+class LuaTools {
+ public:
+  // A new empty table of the main state (the stack is left as it was).
+  static engine::lua::LuaTable NewLuaTable();
+
+  template <class T>
+  static engine::lua::LuaTable GetListToLuaTable(const std::vector<T>& list);
+  template <class T>
+  static engine::lua::LuaTable ArrayToLuaTable(const std::vector<T>& array) {
+    return GetListToLuaTable(array);
+  }
+  static engine::lua::LuaTable List_stringToLuaTable(const std::vector<std::string>& list) { return GetListToLuaTable(list); }
+
+  // Every value of the table that converts to T, in the interpreter's traversal order.
+  template <class T>
+  static std::vector<T>& GetLuaTableToList(const engine::lua::LuaTable& table, std::vector<T>& helpList);
+  template <class T>
+  static std::vector<T> GetLuaTableToList(const engine::lua::LuaTable& table) {
+    std::vector<T> out;
+    GetLuaTableToList(table, out);
+    return out;
+  }
+  static std::vector<std::string> luaTableToList_string(const engine::lua::LuaTable& table) {
+    return GetLuaTableToList<std::string>(table);
+  }
+
+  // The bytes of an archive file as a byte buffer; throws "LoadPBFile Error " + path when the
+  // file is missing or was read already.
+  static engine::lua::ByteBuffer LoadPBFile(const std::string& path);
+
+  // A Lua number as int (truncated toward zero) or float; other values unchanged.
+  static int GetFieldValueInt(double value);
+  static float GetFieldValueFloat(double value) { return static_cast<float>(value); }
+
+  // Re-parents obj under parent. With updateLayer obj first takes parent's layer (not its
+  // children); with reset its local position, rotation and scale become zero, identity and one,
+  // otherwise they stay what they were (relative to the new parent).
+  static void setParent(engine::GameObject* obj, engine::GameObject* parent, bool updateLayer = true, bool reset = true);
+
+  // The process's current directory followed by "/LuaCode/System/Wrap.lua".
+  static std::string GetLuaWrapPath();
+};
+
+lua_State* LuaToolsMainL();
+
+template <class T>
+engine::lua::LuaTable LuaTools::GetListToLuaTable(const std::vector<T>& list) {
+  lua_State* L = LuaToolsMainL();
+  engine::lua::detail::StackGuard guard(L);
+  engine::lua::Push(L, list);
+  return engine::lua::LuaTable(L, -1);
+}
+
+template <class T>
+std::vector<T>& LuaTools::GetLuaTableToList(const engine::lua::LuaTable& table, std::vector<T>& helpList) {
+  lua_State* L = LuaToolsMainL();
+  engine::lua::detail::StackGuard guard(L);
+  table.Push(L);
+  if (!lua_istable(L, -1)) return helpList;
+  int t = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, t)) {
+    bool match;
+    if constexpr (std::is_same_v<T, std::string>) match = lua_type(L, -1) == LUA_TSTRING;
+    else match = !lua_isnil(L, -1) && engine::lua::IsArg<T>(L, -1);
+    if (match) helpList.push_back(engine::lua::GetArg<T>(L, -1));
+    lua_pop(L, 1);
+  }
+  return helpList;
+}

@@ -1,0 +1,316 @@
+#include "engine/assets/AssetBundle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AudioClip.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/runtime/FrameHooks.h"
+#include "engine/scene/Template.h"
+#include "engine/zip/ZipArchive.h"
+
+namespace engine {
+
+static_assert(sizeof(ENGINE_ASSET_BUNDLE_HEAD) == AssetBundle::kHeadSize + 1,
+              "ENGINE_ASSET_BUNDLE_HEAD must be 32 bytes");
+
+namespace detail {
+namespace {
+std::vector<std::function<void()>>& NextFrameQueue() {
+  static std::vector<std::function<void()>> q;
+  return q;
+}
+}  // namespace
+
+void PostToNextFrame(std::function<void()> fn) {
+  static int hook = FrameHooks::Add([] {
+    auto work = std::move(NextFrameQueue());
+    NextFrameQueue().clear();
+    for (auto& f : work) f();
+  });
+  (void)hook;
+  NextFrameQueue().push_back(std::move(fn));
+}
+}  // namespace detail
+
+namespace {
+
+const char* kManifest = "manifest.json";
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string LastPart(const std::string& s) {
+  size_t p = s.find_last_of('/');
+  return p == std::string::npos ? s : s.substr(p + 1);
+}
+
+std::string Stem(const std::string& s) {
+  std::string last = LastPart(s);
+  size_t p = last.find_last_of('.');
+  return p == std::string::npos || p == 0 ? last : last.substr(0, p);
+}
+
+std::map<std::string, AssetBundle::Decoder>& Decoders() {
+  static std::map<std::string, AssetBundle::Decoder> d = [] {
+    std::map<std::string, AssetBundle::Decoder> m;
+    m["texture"] = [](const Bytes& b, const AssetBundleEntry&, std::string* err) -> AssetPtr {
+      return Texture2D::Decode(b.data(), b.size(), err);
+    };
+    auto text = [](const Bytes& b, const AssetBundleEntry&, std::string*) -> AssetPtr {
+      return std::make_shared<TextAsset>(b);
+    };
+    m["text"] = text;
+    m["bytes"] = text;
+    m["template"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      auto j = nlohmann::json::parse(b.begin(), b.end(), nullptr, false);
+      if (j.is_discarded() || !j.is_object()) {
+        if (err) *err = "template " + e.name + " is not a JSON object";
+        return nullptr;
+      }
+      return std::make_shared<Template>(Stem(e.name), std::move(j));
+    };
+    m["audio"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      std::string ext = Lower(e.name.substr(std::min(e.name.size(), e.name.find_last_of('.'))));
+      AudioType t = ext == ".mp3" ? AudioType::MPEG : ext == ".ogg" ? AudioType::OGGVORBIS
+                    : ext == ".wav" ? AudioType::WAV : AudioType::UNKNOWN;
+      return AudioClip::Decode(t, b.data(), b.size(), err);
+    };
+    return m;
+  }();
+  return d;
+}
+
+}  // namespace
+
+struct AssetBundle::Impl {
+  ZipArchive zip;
+};
+
+const std::array<uint8_t, AssetBundle::kHeadSize>& AssetBundle::Head() {
+  static const std::array<uint8_t, kHeadSize> head = [] {
+    std::array<uint8_t, kHeadSize> h{};
+    std::memcpy(h.data(), ENGINE_ASSET_BUNDLE_HEAD, kHeadSize);
+    return h;
+  }();
+  return head;
+}
+
+void AssetBundle::RegisterAssetType(const std::string& type, Decoder decoder) { Decoders()[type] = std::move(decoder); }
+
+bool AssetBundle::Parse(Bytes bytes, std::string& error) {
+  const auto& head = Head();
+  if (bytes.size() < kHeadSize || !std::equal(head.begin(), head.end(), bytes.begin())) {
+    error = "not an asset bundle (wrong head)";
+    return false;
+  }
+  impl_ = std::make_shared<Impl>();
+  if (!impl_->zip.OpenMemory(bytes.data() + kHeadSize, bytes.size() - kHeadSize)) {
+    error = "damaged asset bundle: " + impl_->zip.error();
+    return false;
+  }
+  auto manifest = impl_->zip.Read(kManifest);
+  if (!manifest) {
+    error = "asset bundle without manifest: " + impl_->zip.error();
+    return false;
+  }
+  try {
+    auto j = nlohmann::json::parse(manifest->begin(), manifest->end());
+    name = j.value("name", std::string());
+    mainAsset_ = j.value("mainAsset", std::string());
+    if (j.contains("dependencies")) dependencies_ = j["dependencies"].get<std::vector<std::string>>();
+    for (const auto& a : j.at("assets")) {
+      entries_.push_back({a.at("name").get<std::string>(), a.at("type").get<std::string>(),
+                          a.at("entry").get<std::string>()});
+    }
+  } catch (const std::exception& e) {
+    error = std::string("bad asset bundle manifest: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+AssetBundlePtr AssetBundle::LoadFromMemory(Bytes bytes, std::string* error) {
+  auto b = std::make_shared<AssetBundle>();
+  std::string err;
+  if (!b->Parse(std::move(bytes), err)) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  return b;
+}
+
+static bool ReadWholeFile(const std::string& path, Bytes& out, std::string& err) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    err = "cannot open " + path;
+    return false;
+  }
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+AssetBundlePtr AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+  Bytes bytes;
+  std::string err;
+  if (!ReadWholeFile(path, bytes, err)) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  return LoadFromMemory(std::move(bytes), error);
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(Bytes bytes) {
+  auto req = std::make_shared<AssetBundleCreateRequest>();
+  auto data = std::make_shared<Bytes>(std::move(bytes));
+  detail::PostToNextFrame([req, data] {
+    req->assetBundle = LoadFromMemory(std::move(*data), &req->error);
+    req->done = true;
+  });
+  return req;
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
+  auto req = std::make_shared<AssetBundleCreateRequest>();
+  detail::PostToNextFrame([req, path] {
+    req->assetBundle = LoadFromFile(path, &req->error);
+    req->done = true;
+  });
+  return req;
+}
+
+Bytes AssetBundle::Build(const std::vector<std::pair<AssetBundleEntry, Bytes>>& assets, const std::string& mainAsset,
+                         const std::vector<std::string>& dependencies) {
+  nlohmann::json j;
+  j["mainAsset"] = mainAsset;
+  j["dependencies"] = dependencies;
+  j["assets"] = nlohmann::json::array();
+  for (size_t i = 0; i < assets.size(); ++i) {
+    AssetBundleEntry e = assets[i].first;
+    if (e.entry.empty()) e.entry = "assets/" + std::to_string(i);
+    j["assets"].push_back({{"name", e.name}, {"type", e.type}, {"entry", e.entry}});
+  }
+  std::string m = j.dump(1);
+  // The manifest goes first, stored, so that the zip's own first bytes depend on little.
+  ZipWriter out;
+  out.Add(kManifest, Bytes(m.begin(), m.end()), 0);
+  for (size_t i = 0; i < assets.size(); ++i) {
+    std::string entry = j["assets"][i]["entry"];
+    out.Add(entry, assets[i].second);
+  }
+  Bytes zip = out.Finish();
+  Bytes file(kHeadSize + zip.size());
+  std::memcpy(file.data(), Head().data(), kHeadSize);
+  if (!zip.empty()) std::memcpy(file.data() + kHeadSize, zip.data(), zip.size());
+  return file;
+}
+
+const AssetBundleEntry* AssetBundle::FindEntry(const std::string& assetName) const {
+  if (unloaded_) return nullptr;
+  std::string want = assetName;
+  if (want == mainAssetName) {
+    for (const auto& e : entries_)
+      if (e.name == mainAssetName) return &e;
+    if (mainAsset_.empty()) return nullptr;
+    want = mainAsset_;
+  }
+  std::string lw = Lower(want);
+  for (const auto& e : entries_)
+    if (Lower(e.name) == lw) return &e;
+  for (const auto& e : entries_)
+    if (Lower(LastPart(e.name)) == lw) return &e;
+  for (const auto& e : entries_)
+    if (Lower(Stem(e.name)) == lw) return &e;
+  return nullptr;
+}
+
+bool AssetBundle::Contains(const std::string& assetName) const { return FindEntry(assetName) != nullptr; }
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> out;
+  if (unloaded_) return out;
+  for (const auto& e : entries_) out.push_back(e.name);
+  return out;
+}
+
+AssetPtr AssetBundle::LoadEntry(size_t index) {
+  auto it = loaded_.find(index);
+  if (it != loaded_.end()) return it->second;
+  const AssetBundleEntry& e = entries_[index];
+  auto bytes = impl_->zip.Read(e.entry);
+  if (!bytes) {
+    lastError_ = impl_->zip.error();
+    return nullptr;
+  }
+  auto d = Decoders().find(e.type);
+  if (d == Decoders().end()) {
+    lastError_ = "unknown asset type " + e.type + " of " + e.name;
+    return nullptr;
+  }
+  AssetPtr obj = d->second(*bytes, e, &lastError_);
+  if (!obj) return nullptr;
+  if (auto* a = dynamic_cast<Asset*>(obj.get()); a && a->name.empty()) a->name = Stem(e.name);
+  loaded_[index] = obj;
+  return obj;
+}
+
+AssetPtr AssetBundle::LoadAsset(const std::string& assetName) {
+  const AssetBundleEntry* e = FindEntry(assetName);
+  if (!e) {
+    lastError_ = "no asset " + assetName;
+    return nullptr;
+  }
+  return LoadEntry(static_cast<size_t>(e - entries_.data()));
+}
+
+std::vector<AssetPtr> AssetBundle::LoadAllAssets(const std::string& type) {
+  std::vector<AssetPtr> out;
+  if (unloaded_) return out;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!type.empty() && entries_[i].type != type) continue;
+    if (AssetPtr a = LoadEntry(i)) out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::vector<AssetPtr> AssetBundle::LoadAllAssets() { return LoadAllAssets(std::string()); }
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::string& assetName) {
+  auto req = std::make_shared<AssetBundleRequest>();
+  auto self = shared_from_this();
+  detail::PostToNextFrame([self, req, assetName] {
+    if (!self->unloaded_) req->asset = self->LoadAsset(assetName);
+    req->done = true;
+  });
+  return req;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync(const std::string& type) {
+  auto req = std::make_shared<AssetBundleRequest>();
+  auto self = shared_from_this();
+  detail::PostToNextFrame([self, req, type] {
+    if (!self->unloaded_) req->allAssets = self->LoadAllAssets(type);
+    if (!req->allAssets.empty()) req->asset = req->allAssets.front();
+    req->done = true;
+  });
+  return req;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (unloadAllLoadedObjects)
+    for (auto& [i, obj] : loaded_)
+      if (obj) obj->MarkDestroyed();
+  loaded_.clear();
+  impl_.reset();
+  MarkDestroyed();
+}
+
+}  // namespace engine

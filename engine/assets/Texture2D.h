@@ -1,0 +1,40 @@
+#pragma once
+// An RGBA32 texture decoded from PNG, JPEG, TGA or PSD bytes (stb), or made at run time.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+
+namespace engine {
+
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Color32&, const Color32&) = default;
+};
+
+class Texture2D : public Asset {
+ public:
+  Texture2D() = default;
+  Texture2D(int w, int h);
+
+  // Decodes an image; none when the bytes are not an image stb can read (error tells why).
+  static std::shared_ptr<Texture2D> Decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool isReadable = true;
+  Color32 GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color32 c);
+  // Pixels row by row from the top, four bytes each.
+  const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  std::vector<uint8_t> EncodeToPNG() const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Color32> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// Receivers of a web request's body: into memory (bytes or text), into a file, or decoded into an
+// asset bundle, an audio clip or a texture when the transfer has ended.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/assets/Texture2D.h"
+
+namespace engine {
+
+class DownloadHandler {
+ public:
+  virtual ~DownloadHandler() = default;
+  // Before the first byte; false fails the request with error.
+  virtual bool Open(std::string& error) {
+    (void)error;
+    return true;
+  }
+  // A piece of the body; false fails the request with error.
+  virtual bool Receive(const uint8_t* data, size_t size, std::string& error) = 0;
+  // After the last byte. ok is false when the request failed; the handler then keeps no result.
+  virtual void Complete(bool ok) { (void)ok; }
+  // The request was aborted or failed before its end.
+  virtual void Abort() {}
+  // Drops what the handler holds (closes its file).
+  virtual void Dispose() {}
+
+  // The bytes received, for handlers that keep them in memory.
+  virtual const std::vector<uint8_t>& data() const;
+  std::string text() const {
+    const auto& d = data();
+    return std::string(d.begin(), d.end());
+  }
+};
+
+class DownloadHandlerBuffer : public DownloadHandler {
+ public:
+  bool Receive(const uint8_t* data, size_t size, std::string& error) override;
+  void Dispose() override { bytes_.clear(); bytes_.shrink_to_fit(); }
+  const std::vector<uint8_t>& data() const override { return bytes_; }
+  std::vector<uint8_t> TakeData() { return std::move(bytes_); }
+
+ protected:
+  std::vector<uint8_t> bytes_;
+};
+
+// Streams the body into a file, created empty when the transfer starts. A failed or aborted
+// transfer removes the file when removeFileOnAbort is set.
+class DownloadHandlerFile : public DownloadHandler {
+ public:
+  explicit DownloadHandlerFile(std::string path, bool removeFileOnAbort = true)
+      : path_(std::move(path)), removeFileOnAbort_(removeFileOnAbort) {}
+  ~DownloadHandlerFile() override { CloseFile(); }
+  bool Open(std::string& error) override;
+  bool Receive(const uint8_t* data, size_t size, std::string& error) override;
+  void Complete(bool ok) override;
+  void Abort() override;
+  void Dispose() override { CloseFile(); }
+  const std::string& path() const { return path_; }
+  bool removeFileOnAbort() const { return removeFileOnAbort_; }
+
+ private:
+  void CloseFile();
+  std::string path_;
+  bool removeFileOnAbort_;
+  std::FILE* file_ = nullptr;
+};
+
+class DownloadHandlerAssetBundle : public DownloadHandlerBuffer {
+ public:
+  void Complete(bool ok) override;
+  // The bundle made from the body; none when the request failed or the body is not a bundle.
+  AssetBundlePtr assetBundle() const { return bundle_; }
+  const std::string& bundleError() const { return error_; }
+  void Dispose() override {
+    DownloadHandlerBuffer::Dispose();
+    bundle_.reset();
+  }
+
+ private:
+  AssetBundlePtr bundle_;
+  std::string error_;
+};
+
+class DownloadHandlerAudioClip : public DownloadHandlerBuffer {
+ public:
+  explicit DownloadHandlerAudioClip(AudioType type) : type_(type) {}
+  void Complete(bool ok) override;
+  std::shared_ptr<AudioClip> audioClip() const { return clip_; }
+  const std::string& decodeError() const { return error_; }
+
+ private:
+  AudioType type_;
+  std::shared_ptr<AudioClip> clip_;
+  std::string error_;
+};
+
+class DownloadHandlerTexture : public DownloadHandlerBuffer {
+ public:
+  void Complete(bool ok) override;
+  std::shared_ptr<Texture2D> texture() const { return texture_; }
+  const std::string& decodeError() const { return error_; }
+
+ private:
+  std::shared_ptr<Texture2D> texture_;
+  std::string error_;
+};
+
+}  // namespace engine

@@ -1,0 +1,384 @@
+#pragma once
+// The class binder: classes with constructors, methods (overloads by count and type), properties
+// and fields (read-only or read-write), statics and enums, registered into a State.
+//
+//   Class<GameVars>(state, "GameVars").StaticField("isDebug", &GameVars::isDebug);
+//   Class<Hero, Actor>(state, "Battle.Hero").Method("Attack", &Hero::Attack);
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/lua/LuaStack.h"
+#include "engine/lua/LuaState.h"
+#include "engine/lua/ObjectTable.h"
+#include "engine/lua/Protect.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+namespace engine::lua {
+
+template <class R, class F>
+int CallAndPush(lua_State* L, F&& f) {
+  if constexpr (std::is_void_v<R>) {
+    f();
+    return 0;
+  } else {
+    PushResult<R>(L, f());
+    return 1;
+  }
+}
+
+template <class M>
+struct CallOperatorTraits;
+template <class R, class C, class... A>
+struct CallOperatorTraits<R (C::*)(A...) const> {
+  using Ret = R;
+  using Args = std::tuple<A...>;
+  static constexpr bool member = false;
+};
+template <class R, class C, class... A>
+struct CallOperatorTraits<R (C::*)(A...)> : CallOperatorTraits<R (C::*)(A...) const> {};
+
+// Function pointers, member functions, std::function and lambdas.
+template <class F>
+struct FnTraits : CallOperatorTraits<decltype(&F::operator())> {};
+template <class R, class... A>
+struct FnTraits<R (*)(A...)> {
+  using Ret = R;
+  using Args = std::tuple<A...>;
+  static constexpr bool member = false;
+};
+template <class R, class... A>
+struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...)> {
+  using Ret = R;
+  using Args = std::tuple<A...>;
+  using Class = C;
+  static constexpr bool member = true;
+};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class R, class... A>
+struct FnTraits<std::function<R(A...)>> : FnTraits<R (*)(A...)> {};
+
+template <class Tuple>
+struct TupleTail {
+  using type = std::tuple<>;
+};
+template <class H, class... T>
+struct TupleTail<std::tuple<H, T...>> {
+  using type = std::tuple<T...>;
+};
+
+template <class Tuple>
+constexpr int TrailingOptionals() {
+  constexpr int n = static_cast<int>(std::tuple_size_v<Tuple>);
+  int count = 0;
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    bool opt[] = {false, kIsOptionalArg<std::decay_t<std::tuple_element_t<I, Tuple>>>...};
+    for (int k = n; k >= 1 && opt[k]; --k) ++count;
+  }(std::make_index_sequence<n>{});
+  return count;
+}
+
+// ---- per-state class data
+
+struct Overload {
+  virtual ~Overload() = default;
+  virtual bool Matches(lua_State* L, int nargs) const = 0;
+  virtual int Call(lua_State* L) const = 0;
+};
+
+struct MethodSet {
+  std::string className;
+  std::string name;
+  std::vector<std::unique_ptr<Overload>> overloads;
+  int Dispatch(lua_State* L) const;
+};
+
+struct PropertyData {
+  std::function<int(lua_State*, void*)> get;
+  std::function<void(lua_State*, void*, int)> set;  // empty: read-only
+};
+
+struct StaticPropertyData {
+  std::function<int(lua_State*)> get;
+  std::function<void(lua_State*, int)> set;  // empty: read-only
+};
+
+struct ClassData {
+  const TypeInfo* type = nullptr;
+  std::string name;
+  ClassData* base = nullptr;
+  int methodsRef = LUA_NOREF;  // instance methods: name -> closure
+  int classRef = LUA_NOREF;    // the class table
+  std::map<std::string, PropertyData, std::less<>> props;
+  std::map<std::string, StaticPropertyData, std::less<>> statics;
+  std::map<std::string, std::unique_ptr<MethodSet>, std::less<>> methods;
+  std::map<std::string, std::unique_ptr<MethodSet>, std::less<>> staticMethods;
+  MethodSet ctor;
+
+  int Index(lua_State* L);
+  int NewIndex(lua_State* L);
+  int StaticIndex(lua_State* L);
+  int StaticNewIndex(lua_State* L);
+};
+
+// Creates the per-state data of a class: its metatable, methods table and class table.
+ClassData& CreateClass(State& s, const TypeInfo* type, const TypeInfo* base, const std::string& name);
+ClassData* FindClass(State& s, const TypeInfo* type);
+// Classes without properties (and without bases) index their methods table directly; the
+// others through the property lookup. Called when a class builder goes.
+void RefreshIndex(State& s, ClassData& c);
+// Adds an overload to the named method set and (re)publishes its closure.
+void AddMethod(State& s, ClassData& c, const std::string& name, std::unique_ptr<Overload> o, bool isStatic);
+
+template <class F, class Args, int Offset>
+struct StaticOverload final : Overload {
+  F fn;
+  explicit StaticOverload(F f) : fn(std::move(f)) {}
+  static constexpr int N = static_cast<int>(std::tuple_size_v<Args>);
+  static constexpr int Required = N - TrailingOptionals<Args>();
+  bool Matches(lua_State* L, int nargs) const override {
+    int n = nargs - Offset;
+    if (n < Required || n > N) return false;
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      return ((static_cast<int>(I) >= n || IsArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)) && ...);
+    }(std::make_index_sequence<N>{});
+  }
+  int Call(lua_State* L) const override {
+    if (lua_gettop(L) - Offset > N) throw ScriptError("too many arguments");
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      using R = typename FnTraits<F>::Ret;
+      return CallAndPush<R>(L, [&]() -> decltype(auto) {
+        return fn(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)...);
+      });
+    }(std::make_index_sequence<N>{});
+  }
+};
+
+template <class T, class F>
+struct InstanceOverload final : Overload {
+  using Tr = FnTraits<F>;
+  using Args = std::conditional_t<Tr::member, typename Tr::Args, typename TupleTail<typename Tr::Args>::type>;
+  using R = typename Tr::Ret;
+  static constexpr int N = static_cast<int>(std::tuple_size_v<Args>);
+  static constexpr int Required = N - TrailingOptionals<Args>();
+  F fn;
+  explicit InstanceOverload(F f) : fn(std::move(f)) {}
+  bool Matches(lua_State* L, int nargs) const override {
+    int n = nargs - 1;
+    if (n < Required || n > N || !IsObject(L, 1, &TypeOf<T>())) return false;
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      return ((static_cast<int>(I) >= n || IsArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)) && ...);
+    }(std::make_index_sequence<N>{});
+  }
+  int Call(lua_State* L) const override {
+    T& self = ToRef<T>(L, 1);
+    if (lua_gettop(L) - 1 > N) throw ScriptError("too many arguments");
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      return CallAndPush<R>(L, [&]() -> decltype(auto) {
+        if constexpr (Tr::member) {
+          return (self.*fn)(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+        } else {
+          using P0 = std::tuple_element_t<0, typename Tr::Args>;
+          if constexpr (std::is_pointer_v<P0>) return fn(&self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+          else return fn(self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+        }
+      });
+    }(std::make_index_sequence<N>{});
+  }
+};
+
+template <class T, class... A>
+struct ConstructorFn {
+  std::shared_ptr<T> operator()(A... args) const { return std::make_shared<T>(std::forward<A>(args)...); }
+};
+
+template <class T, class Base = void>
+class Class {
+ public:
+  Class(State& s, const std::string& name) : state_(s) {
+    const TypeInfo* base = nullptr;
+    if constexpr (!std::is_void_v<Base>) {
+      static_assert(std::is_base_of_v<Base, T>);
+      TypeInfo& ti = TypeOf<T>();
+      ti.base = &TypeOf<Base>();
+      ti.upcast = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+      base = &TypeOf<Base>();
+    }
+    if constexpr (std::is_polymorphic_v<T>) DynamicTypes()[std::type_index(typeid(T))] = &TypeOf<T>();
+    data_ = &CreateClass(s, &TypeOf<T>(), base, name);
+  }
+  ~Class() { RefreshIndex(state_, *data_); }
+  Class(const Class&) = delete;
+  Class& operator=(const Class&) = delete;
+
+  template <class... A>
+  Class& Constructor() {
+    using F = std::shared_ptr<T> (*)(A...);
+    F f = [](A... args) { return std::make_shared<T>(std::forward<A>(args)...); };
+    state_.classes();  // keep order obvious: constructors go to the class table's __call and New
+    AddCtor(std::make_unique<StaticOverload<F, std::tuple<A...>, 1>>(f));
+    AddMethod(state_, *data_, "New", std::make_unique<StaticOverload<F, std::tuple<A...>, 0>>(f), true);
+    return *this;
+  }
+
+  // A member function, or a free function whose first parameter is T& or T*.
+  template <class F>
+  Class& Method(const std::string& name, F f) {
+    AddMethod(state_, *data_, name, std::make_unique<InstanceOverload<T, F>>(f), false);
+    return *this;
+  }
+
+  template <class F>
+  Class& StaticMethod(const std::string& name, F f) {
+    using Tr = FnTraits<F>;
+    AddMethod(state_, *data_, name, std::make_unique<StaticOverload<F, typename Tr::Args, 0>>(f), true);
+    return *this;
+  }
+
+  // A property through a getter (member, or free taking T& / T*) and an optional setter.
+  template <class G>
+  Class& Property(const std::string& name, G getter) {
+    PropertyData p;
+    p.get = MakeGetter(getter);
+    data_->props[name] = std::move(p);
+    return *this;
+  }
+  template <class G, class S>
+  Class& Property(const std::string& name, G getter, S setter) {
+    PropertyData p;
+    p.get = MakeGetter(getter);
+    p.set = MakeSetter(setter);
+    data_->props[name] = std::move(p);
+    return *this;
+  }
+
+  template <class M, class C>
+  Class& Field(const std::string& name, M C::*member, bool readOnly = false) {
+    static_assert(std::is_base_of_v<C, T>);
+    PropertyData p;
+    p.get = [member](lua_State* L, void* self) {
+      PushResult<M>(L, static_cast<T*>(self)->*member);
+      return 1;
+    };
+    if (!readOnly) {
+      p.set = [member](lua_State* L, void* self, int idx) {
+        if constexpr (std::is_copy_assignable_v<M>) static_cast<T*>(self)->*member = GetArg<M>(L, idx);
+      };
+    }
+    data_->props[name] = std::move(p);
+    return *this;
+  }
+
+  template <class V>
+  Class& StaticField(const std::string& name, V* var, bool readOnly = false) {
+    StaticPropertyData p;
+    p.get = [var](lua_State* L) {
+      PushResult<V&>(L, *var);
+      return 1;
+    };
+    if (!readOnly) {
+      p.set = [var](lua_State* L, int idx) {
+        if constexpr (std::is_copy_assignable_v<V>) *var = GetArg<V>(L, idx);
+      };
+    }
+    data_->statics[name] = std::move(p);
+    return *this;
+  }
+
+  template <class G>
+  Class& StaticProperty(const std::string& name, G getter) {
+    StaticPropertyData p;
+    p.get = [getter](lua_State* L) {
+      PushResult<decltype(getter())>(L, getter());
+      return 1;
+    };
+    data_->statics[name] = std::move(p);
+    return *this;
+  }
+  template <class G, class S>
+  Class& StaticProperty(const std::string& name, G getter, S setter) {
+    StaticProperty(name, getter);
+    using V = std::decay_t<std::tuple_element_t<0, typename FnTraits<S>::Args>>;
+    data_->statics[name].set = [setter](lua_State* L, int idx) { setter(GetArg<V>(L, idx)); };
+    return *this;
+  }
+
+  // Objects of T can be walked by LuaIteration (T has begin() and end()).
+  Class& Enumerable() {
+    TypeOf<T>().enumerate = &MakeContainerEnumeratorFor;
+    return *this;
+  }
+
+  ClassData& data() { return *data_; }
+
+ private:
+  static std::unique_ptr<Enumerator> MakeContainerEnumeratorFor(void* obj, const std::shared_ptr<void>& keep);
+
+  void AddCtor(std::unique_ptr<Overload> o) { data_->ctor.overloads.push_back(std::move(o)); }
+
+  template <class G>
+  static std::function<int(lua_State*, void*)> MakeGetter(G g) {
+    using Tr = FnTraits<G>;
+    using R = typename Tr::Ret;
+    return [g](lua_State* L, void* self) {
+      T& t = *static_cast<T*>(self);
+      if constexpr (Tr::member) PushResult<R>(L, (t.*g)());
+      else if constexpr (std::is_pointer_v<std::tuple_element_t<0, typename Tr::Args>>) PushResult<R>(L, g(&t));
+      else PushResult<R>(L, g(t));
+      return 1;
+    };
+  }
+
+  template <class S>
+  static std::function<void(lua_State*, void*, int)> MakeSetter(S s) {
+    using Tr = FnTraits<S>;
+    return [s](lua_State* L, void* self, int idx) {
+      T& t = *static_cast<T*>(self);
+      if constexpr (Tr::member) {
+        using V = std::tuple_element_t<0, typename Tr::Args>;
+        (t.*s)(GetArg<V>(L, idx));
+      } else {
+        using V = std::tuple_element_t<1, typename Tr::Args>;
+        if constexpr (std::is_pointer_v<std::tuple_element_t<0, typename Tr::Args>>) s(&t, GetArg<V>(L, idx));
+        else s(t, GetArg<V>(L, idx));
+      }
+    };
+  }
+
+  State& state_;
+  ClassData* data_;
+};
+
+// A global table of named numbers ("LanguageType.cn_cn").
+void Enum(State& s, const std::string& name, std::initializer_list<std::pair<const char*, lua_Number>> values);
+
+// A plain C function as a global of a dotted name.
+void RegisterFunction(State& s, const std::string& dottedName, lua_CFunction fn);
+
+}  // namespace engine::lua
+
+#include "engine/lua/Enumerator.h"
+
+namespace engine::lua {
+template <class T, class Base>
+std::unique_ptr<Enumerator> Class<T, Base>::MakeContainerEnumeratorFor(void* obj, const std::shared_ptr<void>& keep) {
+  return MakeContainerEnumerator<T>(obj, keep);
+}
+}  // namespace engine::lua

@@ -1,0 +1,15 @@
+#pragma once
+// The Lua binding layer in one include.
+#include "engine/lua/AnyValue.h"
+#include "engine/lua/ClassBinder.h"
+#include "engine/lua/MessageBinding.h"
+#include "engine/lua/DelegateFactory.h"
+#include "engine/lua/Enumerator.h"
+#include "engine/lua/FileLoader.h"
+#include "engine/lua/LuaException.h"
+#include "engine/lua/LuaRef.h"
+#include "engine/lua/LuaStack.h"
+#include "engine/lua/LuaState.h"
+#include "engine/lua/ObjectTable.h"
+#include "engine/lua/Protect.h"
+#include "engine/lua/ScriptTasks.h"

@@ -1,0 +1,153 @@
+#include "engine/lua/LuaRef.h"
+
+#include "engine/lua/LuaStack.h"
+#include "engine/lua/LuaState.h"
+#include "engine/lua/Protect.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+namespace engine::lua {
+
+namespace detail {
+RefCore::~RefCore() {
+  if (life && life->L && ref != LUA_NOREF && ref != LUA_REFNIL) luaL_unref(life->L, LUA_REGISTRYINDEX, ref);
+}
+
+void ThrowDeadRef(const LuaRef& r) {
+  throw LuaException(r.ref() == LUA_NOREF ? "call through an empty Lua reference" : "call through a dead Lua reference");
+}
+}  // namespace detail
+
+LuaRef::LuaRef(lua_State* L, int idx) {
+  if (lua_isnoneornil(L, idx)) return;
+  State* s = State::Of(L);
+  if (!s) return;
+  lua_pushvalue(L, idx);
+  // References live in the main thread's registry (shared by every thread of the state).
+  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  core_ = std::make_shared<detail::RefCore>(s->life(), ref);
+}
+
+void LuaRef::Push(lua_State* L) const {
+  if (IsAlive()) lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+  else lua_pushnil(L);
+}
+
+int LuaRef::Type() const {
+  lua_State* L = this->L();
+  if (!L) return LUA_TNIL;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+  int t = lua_type(L, -1);
+  lua_pop(L, 1);
+  return t;
+}
+
+bool operator==(const LuaRef& a, const LuaRef& b) {
+  lua_State* L = a.L();
+  if (!L || L != b.L()) return !a.IsAlive() && !b.IsAlive();
+  a.Push(L);
+  b.Push(L);
+  bool eq = lua_rawequal(L, -1, -2) != 0;
+  lua_pop(L, 2);
+  return eq;
+}
+
+int LuaTable::Length() const {
+  lua_State* L = detail::CheckedCallState(*this);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+  int n = static_cast<int>(lua_objlen(L, -1));
+  lua_pop(L, 1);
+  return n;
+}
+
+int LuaTable::TypeOf(std::string_view key) const {
+  lua_State* L = detail::CheckedCallState(*this);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+  lua_pushlstring(L, key.data(), key.size());
+  lua_rawget(L, -2);
+  int t = lua_type(L, -1);
+  lua_pop(L, 2);
+  return t;
+}
+
+// ---- LuaStack helpers
+
+std::string TypeNameAt(lua_State* L, int idx) {
+  if (lua_type(L, idx) == LUA_TUSERDATA) {
+    if (auto* e = ObjectTable::Of(L)->EntryAt(L, idx)) return e->type->name;
+  }
+  return luaL_typename(L, idx);
+}
+
+void ArgError(lua_State* L, int idx, const char* expected) {
+  throw ScriptError("bad argument #" + std::to_string(idx) + " (" + expected + " expected, got " +
+                    (lua_isnone(L, idx) ? std::string("no value") : TypeNameAt(L, idx)) + ")");
+}
+
+void* ToObject(lua_State* L, int idx, const TypeInfo* type, bool self) {
+  if (lua_isnoneornil(L, idx)) {
+    if (self) ArgError(L, idx, type->name.c_str());
+    return nullptr;
+  }
+  if (lua_type(L, idx) != LUA_TUSERDATA) ArgError(L, idx, type->name.c_str());
+  ObjectTable* t = ObjectTable::Of(L);
+  ObjectTable::Entry* e = t->EntryAt(L, idx);
+  if (!e) {
+    auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, idx));
+    if (lua_objlen(L, idx) == sizeof(ObjectUserdata) && ud && ud->index < 0) {
+      if (self) throw ScriptError("the " + type->name + " object has been destroyed");
+      return nullptr;
+    }
+    ArgError(L, idx, type->name.c_str());
+  }
+  if (e->life && !e->life->alive) {
+    if (self) throw ScriptError("the " + e->type->name + " object has been destroyed");
+    return nullptr;
+  }
+  void* p = CastTo(e->type, e->ptr, type);
+  if (!p) ArgError(L, idx, type->name.c_str());
+  return p;
+}
+
+bool IsObject(lua_State* L, int idx, const TypeInfo* type) {
+  if (lua_type(L, idx) != LUA_TUSERDATA) return false;
+  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, idx);
+  return e && IsA(e->type, type);
+}
+
+std::shared_ptr<void> KeptOwner(lua_State* L, int idx) {
+  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, idx);
+  return e ? e->keep : nullptr;
+}
+
+namespace {
+const char* kNativeFunctionMeta = "engine.lua.NativeFunction";
+
+using NativeFn = std::function<int(lua_State*)>;
+
+int NativeFunctionGc(lua_State* L) {
+  auto* f = static_cast<NativeFn*>(lua_touserdata(L, 1));
+  if (f) f->~NativeFn();
+  return 0;
+}
+
+int NativeFunctionCall(lua_State* L) {
+  auto* f = static_cast<NativeFn*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Protect(L, [&] { return (*f)(L); });
+}
+}  // namespace
+
+void PushNativeFunction(lua_State* L, std::function<int(lua_State*)> fn) {
+  void* mem = lua_newuserdata(L, sizeof(NativeFn));
+  new (mem) NativeFn(std::move(fn));
+  if (luaL_newmetatable(L, kNativeFunctionMeta)) {
+    lua_pushcfunction(L, NativeFunctionGc);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_pushcclosure(L, NativeFunctionCall, 1);
+}
+
+}  // namespace engine::lua

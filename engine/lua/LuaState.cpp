@@ -1,0 +1,425 @@
+#include "engine/lua/LuaState.h"
+
+#include <algorithm>
+
+#include "engine/lua/ClassBinder.h"
+#include "engine/lua/FileLoader.h"
+#include "engine/lua/LuaStack.h"
+#include "engine/lua/ScriptTasks.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lualib.h>
+}
+
+namespace engine::lua {
+
+State* State::main_ = nullptr;
+
+namespace {
+char kStateKey;
+
+struct StateCache {
+  lua_State* L = nullptr;
+  State* state = nullptr;
+};
+StateCache g_stateCache;
+
+std::string ValueText(lua_State* L, int idx) {
+  switch (lua_type(L, idx)) {
+    case LUA_TSTRING:
+    case LUA_TNUMBER: {
+      size_t n = 0;
+      const char* s = lua_tolstring(L, idx, &n);
+      return std::string(s, n);
+    }
+    case LUA_TNIL:
+    case LUA_TNONE:
+      return "nil";
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, idx) ? "true" : "false";
+    default:
+      return std::string("(error object is a ") + luaL_typename(L, idx) + " value)";
+  }
+}
+
+// The error handler of protected calls: keeps the message, records the traceback.
+int ErrorHandler(lua_State* L) {
+  auto* life = static_cast<detail::StateLife*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (lua_type(L, 1) != LUA_TSTRING) {
+    std::string text = ValueText(L, 1);
+    lua_settop(L, 0);
+    lua_pushlstring(L, text.data(), text.size());
+  }
+  std::string tb = "stack traceback:";
+  lua_Debug ar;
+  for (int level = 1; level < 24 && lua_getstack(L, level, &ar); ++level) {
+    if (!lua_getinfo(L, "Snl", &ar)) break;
+    tb += "\n\t";
+    tb += ar.short_src;
+    tb += ':';
+    if (ar.currentline > 0) tb += std::to_string(ar.currentline) + ":";
+    if (ar.name && *ar.name) {
+      tb += " in function '";
+      tb += ar.name;
+      tb += "'";
+    } else if (*ar.what == 'm') {
+      tb += " in main chunk";
+    } else if (*ar.what == 'C') {
+      tb += " ?";
+    } else {
+      tb += " in function <" + std::string(ar.short_src) + ":" + std::to_string(ar.linedefined) + ">";
+    }
+  }
+  if (life) life->lastTraceback = std::move(tb);
+  return 1;
+}
+
+// package.loaders entry: the current file loader. Returns 1 with the chunk or the "not found"
+// text pushed, or -1 with an error message pushed (raised by the caller, outside C++ frames).
+int SearchImpl(lua_State* L, const char* requested) {
+  std::string name = requested;
+  std::replace(name.begin(), name.end(), '.', '/');
+  std::optional<std::string> bytes;
+  std::string missing;
+  try {
+    if (FileLoader* loader = FileLoader::Instance()) {
+      bytes = loader->ReadFile(name);
+      if (!bytes) missing = loader->FindFileError(name);
+    } else {
+      missing = "no file loader for " + name;
+    }
+  } catch (const std::exception& e) {
+    lua_pushstring(L, e.what());
+    return -1;
+  }
+  if (!bytes) {
+    missing = "\n\t" + missing;
+    lua_pushlstring(L, missing.data(), missing.size());
+    return 1;
+  }
+  std::string chunk = "@" + name;
+  return luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) == 0 ? 1 : -1;
+}
+
+int LoaderSearcher(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  if (SearchImpl(L, name) < 0) return lua_error(L);
+  return 1;
+}
+
+// Loads a file through the current loader: pushes the chunk, or nil and the message.
+int LoadThroughLoader(lua_State* L, const char* name) {
+  std::optional<std::string> bytes;
+  std::string missing;
+  try {
+    if (FileLoader* loader = FileLoader::Instance()) {
+      bytes = loader->ReadFile(name);
+      if (!bytes) missing = loader->FindFileError(name);
+    } else {
+      missing = std::string("no file loader for ") + name;
+    }
+  } catch (const std::exception& e) {
+    missing = e.what();
+  }
+  if (!bytes) {
+    lua_pushnil(L);
+    lua_pushlstring(L, missing.data(), missing.size());
+    return 2;
+  }
+  std::string chunk = std::string("@") + name;
+  if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) != 0) {
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+  }
+  return 1;
+}
+
+int LuaLoadFile(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  return LoadThroughLoader(L, name);
+}
+
+int LuaDoFile(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  int base = lua_gettop(L);
+  if (LoadThroughLoader(L, name) != 1) return lua_error(L);
+  lua_call(L, 0, LUA_MULTRET);
+  return lua_gettop(L) - base;
+}
+}  // namespace
+
+State::State() {
+  L_ = luaL_newstate();
+  if (!L_) throw std::runtime_error("cannot create Lua state");
+  luaL_openlibs(L_);
+  life_ = std::make_shared<detail::StateLife>();
+  life_->L = L_;
+  life_->state = this;
+
+  lua_pushlightuserdata(L_, &kStateKey);
+  lua_pushlightuserdata(L_, this);
+  lua_rawset(L_, LUA_REGISTRYINDEX);
+
+  lua_pushlightuserdata(L_, life_.get());
+  lua_pushcclosure(L_, ErrorHandler, 1);
+  life_->tracebackRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+
+  objects_ = std::make_unique<ObjectTable>(L_);
+  InstallLoader();
+  main_ = this;
+}
+
+State::~State() { Dispose(); }
+
+State* State::main() { return main_; }
+
+State* State::Of(lua_State* L) {
+  if (g_stateCache.L == L) return g_stateCache.state;
+  lua_pushlightuserdata(L, &kStateKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* s = static_cast<State*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (s && s->L_ == L) g_stateCache = {L, s};  // only main threads (see ObjectTable::Of)
+  return s;
+}
+
+void State::InstallLoader() {
+  lua_State* L = L_;
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "loaders");
+  // Keep the preload searcher; scripts come only from the file loader, never from the disk.
+  lua_rawgeti(L, -1, 1);
+  lua_newtable(L);
+  lua_insert(L, -2);
+  lua_rawseti(L, -2, 1);
+  lua_pushcfunction(L, LoaderSearcher);
+  lua_rawseti(L, -2, 2);
+  lua_setfield(L, -3, "loaders");
+  lua_pop(L, 2);
+  lua_register(L, "dofile", LuaDoFile);
+  lua_register(L, "loadfile", LuaLoadFile);
+}
+
+void State::Dispose() {
+  if (!L_) return;
+  if (main_ == this) main_ = nullptr;
+  tasks_.reset();
+  lua_State* L = L_;
+  life_->L = nullptr;  // every reference turns dead before the interpreter goes
+  life_->state = nullptr;
+  L_ = nullptr;
+  if (g_stateCache.state == this) g_stateCache = {};
+  lua_close(L);
+  objects_.reset();
+  classes_.clear();
+}
+
+void State::PushErrorHandler(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, life_->tracebackRef); }
+
+LuaException State::TakeError(lua_State* L, int status) {
+  std::string msg = ValueText(L, -1);
+  lua_pop(L, 1);
+  std::string tb;
+  if (status == LUA_ERRRUN || status == LUA_ERRERR) tb = std::move(life_->lastTraceback);
+  life_->lastTraceback.clear();
+  return LuaException(msg, std::move(tb));
+}
+
+void State::PCall(lua_State* L, int nargs, int nresults) {
+  int fn = lua_gettop(L) - nargs;
+  PushErrorHandler(L);
+  lua_insert(L, fn);
+  int st = lua_pcall(L, nargs, nresults, fn);
+  lua_remove(L, fn);
+  if (st != 0) throw TakeError(L, st);
+}
+
+void State::DoFile(const std::string& fileName) {
+  if (!L_) throw LuaException("Lua state disposed");
+  FileLoader* loader = FileLoader::Instance();
+  std::optional<std::string> bytes = loader ? loader->ReadFile(fileName) : std::nullopt;
+  if (!bytes) throw LuaException(loader ? loader->FindFileError(fileName) : "no file loader for " + fileName);
+  int top = lua_gettop(L_);
+  std::string chunk = "@" + fileName;
+  if (luaL_loadbuffer(L_, bytes->data(), bytes->size(), chunk.c_str()) != 0) {
+    std::string msg = ValueText(L_, -1);
+    lua_settop(L_, top);
+    throw LuaException(msg);
+  }
+  bytes.reset();  // the interpreter has the chunk now
+  try {
+    PCall(L_, 0, 0);
+  } catch (...) {
+    lua_settop(L_, top);
+    throw;
+  }
+  lua_settop(L_, top);
+}
+
+void State::DoString(std::string_view chunk, const std::string& chunkName) {
+  if (!L_) throw LuaException("Lua state disposed");
+  int top = lua_gettop(L_);
+  if (luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
+    std::string msg = ValueText(L_, -1);
+    lua_settop(L_, top);
+    throw LuaException(msg);
+  }
+  try {
+    PCall(L_, 0, 0);
+  } catch (...) {
+    lua_settop(L_, top);
+    throw;
+  }
+  lua_settop(L_, top);
+}
+
+void State::PushGlobal(std::string_view name) const {
+  lua_State* L = L_;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  size_t pos = 0;
+  while (true) {
+    size_t dot = name.find('.', pos);
+    std::string_view part = name.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      lua_pushnil(L);
+      return;
+    }
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    if (dot == std::string_view::npos) return;
+    pos = dot + 1;
+  }
+}
+
+void State::PushNamespace(std::string_view name) const {
+  lua_State* L = L_;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  size_t pos = 0;
+  while (pos <= name.size()) {
+    size_t dot = name.find('.', pos);
+    std::string_view part = name.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      lua_pushlstring(L, part.data(), part.size());
+      lua_pushvalue(L, -2);
+      lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+    if (dot == std::string_view::npos) return;
+    pos = dot + 1;
+  }
+}
+
+LuaFunction State::GetFunction(std::string_view dottedName) const {
+  if (!L_) return {};
+  PushGlobal(dottedName);
+  LuaFunction f;
+  if (lua_isfunction(L_, -1)) f = LuaFunction(L_, -1);
+  lua_pop(L_, 1);
+  return f;
+}
+
+LuaTable State::GetTable(std::string_view dottedName) const {
+  if (!L_) return {};
+  PushGlobal(dottedName);
+  LuaTable t;
+  if (lua_istable(L_, -1)) t = LuaTable(L_, -1);
+  lua_pop(L_, 1);
+  return t;
+}
+
+LuaTable State::NewTable() const {
+  lua_newtable(L_);
+  LuaTable t(L_, -1);
+  lua_pop(L_, 1);
+  return t;
+}
+
+void State::OpenModule(const char* name, lua_CFunction open) {
+  int top = lua_gettop(L_);
+  lua_pushcfunction(L_, open);
+  lua_pushstring(L_, name);
+  try {
+    PCall(L_, 1, 1);
+  } catch (...) {
+    lua_settop(L_, top);
+    throw;
+  }
+  if (lua_istable(L_, -1)) {
+    lua_getfield(L_, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L_, -1, name);
+    bool has = !lua_isnil(L_, -1);
+    lua_pop(L_, 1);
+    if (!has) {
+      lua_pushvalue(L_, -2);
+      lua_setfield(L_, -2, name);
+    }
+  }
+  lua_settop(L_, top);
+}
+
+void State::Preload(const char* name, lua_CFunction open) {
+  int top = lua_gettop(L_);
+  lua_getglobal(L_, "package");
+  lua_getfield(L_, -1, "preload");
+  lua_pushcfunction(L_, open);
+  lua_setfield(L_, -2, name);
+  lua_settop(L_, top);
+}
+
+void State::OpenToLoaded(const char* name, lua_CFunction open) {
+  int top = lua_gettop(L_);
+  lua_getfield(L_, LUA_REGISTRYINDEX, "_LOADED");
+  lua_pushcfunction(L_, open);
+  lua_pushstring(L_, name);
+  try {
+    PCall(L_, 1, 1);
+  } catch (...) {
+    lua_settop(L_, top);
+    throw;
+  }
+  lua_setfield(L_, -2, name);
+  lua_settop(L_, top);
+}
+
+void State::Start() {
+  if (!L_) return;
+  FileLoader* loader = FileLoader::Instance();
+  std::optional<std::string> bytes = loader ? loader->ReadFile("QuenoLib/Init") : std::nullopt;
+  started_ = true;
+  if (!bytes) return;  // no base library in this archive
+  int top = lua_gettop(L_);
+  if (luaL_loadbuffer(L_, bytes->data(), bytes->size(), "@QuenoLib/Init.lua") != 0) {
+    std::string msg = ValueText(L_, -1);
+    lua_settop(L_, top);
+    throw LuaException(msg);
+  }
+  try {
+    PCall(L_, 0, 0);
+  } catch (...) {
+    lua_settop(L_, top);
+    throw;
+  }
+  lua_settop(L_, top);
+}
+
+int State::MemoryKB() const { return L_ ? lua_gc(L_, LUA_GCCOUNT, 0) : 0; }
+
+void State::SetTop(int top) {
+  if (L_) lua_settop(L_, top);
+}
+
+void State::Collect() {
+  if (objects_) objects_->Collect();
+}
+
+void State::SetTasks(std::unique_ptr<ScriptTasks> tasks) { tasks_ = std::move(tasks); }
+
+}  // namespace engine::lua

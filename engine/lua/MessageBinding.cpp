@@ -1,0 +1,382 @@
+#include "engine/lua/MessageBinding.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include <google/protobuf/descriptor_database.h>
+#include <google/protobuf/dynamic_message.h>
+
+#include "engine/lua/Enumerator.h"
+#include "engine/lua/Protect.h"
+
+namespace engine::lua {
+
+namespace {
+namespace gp = google::protobuf;
+
+// A repeated field of a message, handed to scripts as a read-only list.
+struct ProtoList {
+  std::shared_ptr<gp::Message> owner;
+  gp::Message* msg;
+  const gp::FieldDescriptor* field;
+};
+
+TypeInfo& MessageBase() {
+  static TypeInfo& t = [&]() -> TypeInfo& {
+    TypeInfo& b = TypeOf<gp::Message>();
+    b.name = "Message";
+    return b;
+  }();
+  return t;
+}
+
+void* Identity(void* p) { return p; }
+
+// One TypeInfo per message type, created on first use.
+TypeInfo* TypeFor(const gp::Descriptor* d) {
+  static std::map<const gp::Descriptor*, std::unique_ptr<TypeInfo>> types;
+  auto& slot = types[d];
+  if (!slot) {
+    slot = std::make_unique<TypeInfo>();
+    slot->name = d->full_name();
+    slot->base = &MessageBase();
+    slot->upcast = &Identity;
+  }
+  return slot.get();
+}
+
+gp::MessageFactory* FactoryFor(const gp::Descriptor* d) {
+  if (d->file()->pool() == gp::DescriptorPool::generated_pool()) return gp::MessageFactory::generated_factory();
+  static gp::DynamicMessageFactory dynamic;
+  return &dynamic;
+}
+
+void PushMessageObject(lua_State* L, const std::shared_ptr<gp::Message>& owner, gp::Message* msg);
+
+int ListIndex(lua_State* L);
+int ListLen(lua_State* L);
+int ListNewIndex(lua_State* L);
+
+TypeInfo& ListType() {
+  TypeInfo& t = TypeOf<ProtoList>();
+  t.name = "MessageList";
+  return t;
+}
+
+void EnsureListMetatable(lua_State* L) {
+  if (ObjectTable::PushMetatable(L, &ListType())) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_newtable(L);
+  lua_pushcfunction(L, ListIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, ListNewIndex);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushcfunction(L, ListLen);
+  lua_setfield(L, -2, "__len");
+  lua_pushcfunction(L, [](lua_State* L) -> int {
+    auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
+    if (ud && ud->index >= 0) ObjectTable::Of(L)->QueueRelease(ud->index, ud->gen);
+    return 0;
+  });
+  lua_setfield(L, -2, "__gc");
+  ObjectTable::RegisterMetatable(L, &ListType());
+}
+
+void PushField(lua_State* L, const std::shared_ptr<gp::Message>& owner, gp::Message* msg, const gp::FieldDescriptor* f, int index) {
+  const gp::Reflection* r = msg->GetReflection();
+  using T = gp::FieldDescriptor;
+  bool rep = index >= 0;
+  switch (f->cpp_type()) {
+    case T::CPPTYPE_INT32: lua_pushnumber(L, rep ? r->GetRepeatedInt32(*msg, f, index) : r->GetInt32(*msg, f)); break;
+    case T::CPPTYPE_INT64: lua_pushnumber(L, static_cast<lua_Number>(rep ? r->GetRepeatedInt64(*msg, f, index) : r->GetInt64(*msg, f))); break;
+    case T::CPPTYPE_UINT32: lua_pushnumber(L, rep ? r->GetRepeatedUInt32(*msg, f, index) : r->GetUInt32(*msg, f)); break;
+    case T::CPPTYPE_UINT64: lua_pushnumber(L, static_cast<lua_Number>(rep ? r->GetRepeatedUInt64(*msg, f, index) : r->GetUInt64(*msg, f))); break;
+    case T::CPPTYPE_DOUBLE: lua_pushnumber(L, rep ? r->GetRepeatedDouble(*msg, f, index) : r->GetDouble(*msg, f)); break;
+    case T::CPPTYPE_FLOAT: lua_pushnumber(L, rep ? r->GetRepeatedFloat(*msg, f, index) : r->GetFloat(*msg, f)); break;
+    case T::CPPTYPE_BOOL: lua_pushboolean(L, rep ? r->GetRepeatedBool(*msg, f, index) : r->GetBool(*msg, f)); break;
+    case T::CPPTYPE_ENUM: lua_pushnumber(L, rep ? r->GetRepeatedEnumValue(*msg, f, index) : r->GetEnumValue(*msg, f)); break;
+    case T::CPPTYPE_STRING: {
+      std::string scratch;
+      const std::string& s = rep ? r->GetRepeatedStringReference(*msg, f, index, &scratch) : r->GetStringReference(*msg, f, &scratch);
+      lua_pushlstring(L, s.data(), s.size());
+      break;
+    }
+    case T::CPPTYPE_MESSAGE:
+      if (!rep && !r->HasField(*msg, f)) {
+        lua_pushnil(L);  // an absent message field reads as nil
+      } else {
+        gp::Message* child = rep ? r->MutableRepeatedMessage(msg, f, index) : r->MutableMessage(msg, f);
+        PushMessageObject(L, owner, child);
+      }
+      break;
+  }
+}
+
+struct Self {
+  ObjectTable::Entry* entry;
+  gp::Message* msg;
+};
+
+Self SelfAt(lua_State* L, int idx) {
+  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, idx);
+  if (!e || !IsA(e->type, &MessageBase())) throw ScriptError("bad self: message expected");
+  return {e, static_cast<gp::Message*>(e->ptr)};
+}
+
+std::shared_ptr<gp::Message> OwnerOf(const ObjectTable::Entry* e) {
+  return std::static_pointer_cast<gp::Message>(e->keep);
+}
+
+int MessageIndex(lua_State* L) {
+  return Protect(L, [&] {
+    Self self = SelfAt(L, 1);
+    if (lua_type(L, 2) != LUA_TSTRING) {
+      lua_pushnil(L);
+      return 1;
+    }
+    std::string key = lua_tostring(L, 2);
+    const gp::FieldDescriptor* f = self.msg->GetDescriptor()->FindFieldByName(key);
+    if (!f) {
+      if (key == "GetType") {
+        lua_pushstring(L, self.msg->GetDescriptor()->full_name().c_str());
+        return 1;
+      }
+      lua_pushnil(L);
+      return 1;
+    }
+    std::shared_ptr<gp::Message> owner = OwnerOf(self.entry);
+    if (f->is_repeated()) {
+      EnsureListMetatable(L);
+      auto list = std::make_shared<ProtoList>(ProtoList{owner, self.msg, f});
+      ObjectTable::Of(L)->Push(L, list.get(), &ListType(), list.get(), nullptr, list);
+      return 1;
+    }
+    PushField(L, owner, self.msg, f, -1);
+    return 1;
+  });
+}
+
+int64_t Whole(lua_State* L, int idx, const gp::FieldDescriptor* f, double lo, double hi) {
+  if (lua_type(L, idx) != LUA_TNUMBER) throw ScriptError("field " + f->name() + ": number expected");
+  double d = std::trunc(lua_tonumber(L, idx));
+  if (!std::isfinite(d) || d < lo || d > hi) throw ScriptError("field " + f->name() + ": number out of range");
+  return static_cast<int64_t>(d);
+}
+
+int MessageNewIndex(lua_State* L) {
+  return Protect(L, [&] {
+    Self self = SelfAt(L, 1);
+    std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
+    const gp::Descriptor* d = self.msg->GetDescriptor();
+    const gp::FieldDescriptor* f = d->FindFieldByName(key);
+    if (!f) throw ScriptError("field " + key + " does not exist in " + d->full_name());
+    if (f->is_repeated()) throw ScriptError("list " + d->full_name() + "." + key + " is read-only");
+    gp::Message* m = self.msg;
+    const gp::Reflection* r = m->GetReflection();
+    if (lua_isnil(L, 3)) {
+      r->ClearField(m, f);
+      return 0;
+    }
+    using T = gp::FieldDescriptor;
+    switch (f->cpp_type()) {
+      case T::CPPTYPE_INT32: r->SetInt32(m, f, static_cast<int32_t>(Whole(L, 3, f, -2147483648.0, 2147483647.0))); break;
+      case T::CPPTYPE_INT64: r->SetInt64(m, f, Whole(L, 3, f, -9223372036854775808.0, 9223372036854774784.0)); break;
+      case T::CPPTYPE_UINT32: {
+        int64_t v = Whole(L, 3, f, -2147483648.0, 4294967295.0);
+        r->SetUInt32(m, f, static_cast<uint32_t>(v));
+        break;
+      }
+      case T::CPPTYPE_UINT64: {
+        double d2 = std::trunc(lua_tonumber(L, 3));
+        if (lua_type(L, 3) != LUA_TNUMBER || !std::isfinite(d2) || d2 < 0 || d2 >= 18446744073709551616.0)
+          throw ScriptError("field " + key + ": number out of range");
+        r->SetUInt64(m, f, static_cast<uint64_t>(d2));
+        break;
+      }
+      case T::CPPTYPE_DOUBLE: r->SetDouble(m, f, lua_tonumber(L, 3)); break;
+      case T::CPPTYPE_FLOAT: r->SetFloat(m, f, static_cast<float>(lua_tonumber(L, 3))); break;
+      case T::CPPTYPE_BOOL: r->SetBool(m, f, lua_toboolean(L, 3) != 0); break;
+      case T::CPPTYPE_ENUM: r->SetEnumValue(m, f, static_cast<int>(Whole(L, 3, f, -2147483648.0, 2147483647.0))); break;
+      case T::CPPTYPE_STRING: {
+        if (lua_type(L, 3) != LUA_TSTRING && lua_type(L, 3) != LUA_TNUMBER) throw ScriptError("field " + key + ": string expected");
+        size_t n = 0;
+        const char* s = lua_tolstring(L, 3, &n);
+        r->SetString(m, f, std::string(s, n));
+        break;
+      }
+      case T::CPPTYPE_MESSAGE: {
+        std::shared_ptr<gp::Message> src = MessageBinding::Get(L, 3);
+        if (!src || src->GetDescriptor() != f->message_type())
+          throw ScriptError("field " + key + ": " + f->message_type()->full_name() + " expected");
+        gp::Message* dst = r->MutableMessage(m, f);
+        if (dst != src.get()) dst->CopyFrom(*src);
+        break;
+      }
+    }
+    return 0;
+  });
+}
+
+int MessageToString(lua_State* L) {
+  return Protect(L, [&] {
+    Self self = SelfAt(L, 1);
+    std::string text = self.msg->GetDescriptor()->full_name() + " {" + self.msg->ShortDebugString() + "}";
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+  });
+}
+
+int ObjectGcFn(lua_State* L) {
+  auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
+  if (ud && ud->index >= 0) ObjectTable::Of(L)->QueueRelease(ud->index, ud->gen);
+  return 0;
+}
+
+void EnsureMessageMetatable(lua_State* L, const gp::Descriptor* d) {
+  TypeInfo* t = TypeFor(d);
+  if (ObjectTable::PushMetatable(L, t)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_newtable(L);
+  lua_pushcfunction(L, MessageIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, MessageNewIndex);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushcfunction(L, MessageToString);
+  lua_setfield(L, -2, "__tostring");
+  lua_pushcfunction(L, ObjectGcFn);
+  lua_setfield(L, -2, "__gc");
+  ObjectTable::RegisterMetatable(L, t);
+}
+
+void PushMessageObject(lua_State* L, const std::shared_ptr<gp::Message>& owner, gp::Message* msg) {
+  const gp::Descriptor* d = msg->GetDescriptor();
+  EnsureMessageMetatable(L, d);
+  std::shared_ptr<void> keep(owner, msg);  // shares the root's ownership
+  ObjectTable::Of(L)->Push(L, msg, TypeFor(d), msg, nullptr, keep);
+}
+
+ProtoList& ListAt(lua_State* L) {
+  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, 1);
+  if (!e || e->type != &ListType()) throw ScriptError("bad self: message list expected");
+  return *static_cast<ProtoList*>(e->ptr);
+}
+
+int ListIndex(lua_State* L) {
+  return Protect(L, [&] {
+    ProtoList& list = ListAt(L);
+    int size = list.msg->GetReflection()->FieldSize(*list.msg, list.field);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+      if (std::string(lua_tostring(L, 2)) == "Count") {
+        lua_pushnumber(L, size);
+        return 1;
+      }
+      lua_pushnil(L);
+      return 1;
+    }
+    if (lua_type(L, 2) != LUA_TNUMBER) {
+      lua_pushnil(L);
+      return 1;
+    }
+    double i = lua_tonumber(L, 2);
+    if (!(i >= 1 && i <= size) || i != std::floor(i)) {
+      lua_pushnil(L);
+      return 1;
+    }
+    PushField(L, list.owner, list.msg, list.field, static_cast<int>(i) - 1);
+    return 1;
+  });
+}
+
+int ListLen(lua_State* L) {
+  return Protect(L, [&] {
+    ProtoList& list = ListAt(L);
+    lua_pushnumber(L, list.msg->GetReflection()->FieldSize(*list.msg, list.field));
+    return 1;
+  });
+}
+
+int ListNewIndex(lua_State* L) {
+  return Protect(L, [&]() -> int {
+    ProtoList& list = ListAt(L);
+    throw ScriptError("list " + list.field->full_name() + " is read-only");
+  });
+}
+
+class ListEnumerator final : public Enumerator {
+ public:
+  explicit ListEnumerator(std::shared_ptr<ProtoList> l) : list_(std::move(l)) {}
+  bool MoveNext() override { return ++index_ < list_->msg->GetReflection()->FieldSize(*list_->msg, list_->field); }
+  bool IsDictionary() const override { return false; }
+  void PushCurrent(lua_State* L) override { PushField(L, list_->owner, list_->msg, list_->field, index_); }
+
+ private:
+  std::shared_ptr<ProtoList> list_;
+  int index_ = -1;
+};
+
+int Construct(lua_State* L) {
+  auto* d = static_cast<const gp::Descriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Protect(L, [&] {
+    const gp::Message* proto = FactoryFor(d)->GetPrototype(d);
+    if (!proto) throw ScriptError("no class for message " + d->full_name());
+    std::shared_ptr<gp::Message> msg(proto->New());
+    MessageBinding::Push(L, msg);
+    return 1;
+  });
+}
+
+void BindType(State& s, const gp::Descriptor* d) {
+  lua_State* L = s.L();
+  s.PushNamespace(d->full_name());
+  lua_pushlightuserdata(L, const_cast<gp::Descriptor*>(d));
+  lua_pushcclosure(L, Construct, 1);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -3, "New");
+  lua_newtable(L);
+  lua_insert(L, -2);
+  lua_setfield(L, -2, "__call");
+  lua_setmetatable(L, -2);
+  lua_pop(L, 1);
+  for (int i = 0; i < d->nested_type_count(); ++i) BindType(s, d->nested_type(i));
+}
+}  // namespace
+
+void MessageBinding::BindFile(State& s, const gp::FileDescriptor* file) {
+  ListType().enumerate = [](void* obj, const std::shared_ptr<void>& keep) -> std::unique_ptr<Enumerator> {
+    (void)obj;
+    return std::make_unique<ListEnumerator>(std::static_pointer_cast<ProtoList>(keep));
+  };
+  for (int i = 0; i < file->message_type_count(); ++i) BindType(s, file->message_type(i));
+}
+
+void MessageBinding::BindGenerated(State& s) {
+  std::vector<std::string> names;
+  gp::DescriptorPool::internal_generated_database()->FindAllFileNames(&names);
+  for (const std::string& name : names) {
+    if (name.rfind("google/protobuf/", 0) == 0) continue;
+    if (const gp::FileDescriptor* f = gp::DescriptorPool::generated_pool()->FindFileByName(name)) BindFile(s, f);
+  }
+}
+
+void MessageBinding::Push(lua_State* L, const std::shared_ptr<gp::Message>& msg) {
+  if (!msg) {
+    lua_pushnil(L);
+    return;
+  }
+  PushMessageObject(L, msg, msg.get());
+}
+
+std::shared_ptr<gp::Message> MessageBinding::Get(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
+  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, idx);
+  if (!e || !IsA(e->type, &MessageBase())) return nullptr;
+  return std::shared_ptr<gp::Message>(e->keep, static_cast<gp::Message*>(e->ptr));
+}
+
+}  // namespace engine::lua

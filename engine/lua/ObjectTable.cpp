@@ -1,0 +1,219 @@
+#include "engine/lua/ObjectTable.h"
+
+#include "engine/lua/LuaState.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+namespace engine::lua {
+
+namespace {
+char kObjectTableKey;
+char kMetatablesKey;
+
+}  // namespace
+
+std::unordered_map<std::type_index, TypeInfo*>& DynamicTypes() {
+  static std::unordered_map<std::type_index, TypeInfo*> types;
+  return types;
+}
+
+void* CastTo(const TypeInfo* from, void* p, const TypeInfo* to) {
+  while (from) {
+    if (from == to) return p;
+    if (!from->upcast) return nullptr;
+    p = from->upcast(p);
+    from = from->base;
+  }
+  return nullptr;
+}
+
+bool IsA(const TypeInfo* from, const TypeInfo* to) {
+  for (; from; from = from->base)
+    if (from == to) return true;
+  return false;
+}
+
+ObjectTable::ObjectTable(lua_State* L) : L_(L) {
+  lua_newtable(L);  // ubox: index -> userdata, weak values
+  lua_newtable(L);
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  uboxRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+
+  lua_pushlightuserdata(L, &kObjectTableKey);
+  lua_pushlightuserdata(L, this);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+
+  lua_pushlightuserdata(L, &kMetatablesKey);
+  lua_newtable(L);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+ObjectTable::~ObjectTable() {
+  if (cacheTable_ == this) {
+    cacheL_ = nullptr;
+    cacheTable_ = nullptr;
+  }
+}
+
+ObjectTable* ObjectTable::OfSlow(lua_State* L) {
+  lua_pushlightuserdata(L, &kObjectTableKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* t = static_cast<ObjectTable*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (t && t->L_ == L) {  // only main threads: a collected coroutine's address may be reused
+    cacheL_ = L;
+    cacheTable_ = t;
+  }
+  return t;
+}
+
+bool ObjectTable::PushMetatable(lua_State* L, const TypeInfo* type) {
+  lua_pushlightuserdata(L, &kMetatablesKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  if (lua_istable(L, -1)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
+void ObjectTable::RegisterMetatable(lua_State* L, const TypeInfo* type) {
+  lua_pushlightuserdata(L, &kMetatablesKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
+  lua_pushvalue(L, -3);
+  lua_rawset(L, -3);
+  lua_pop(L, 2);
+}
+
+void ObjectTable::Push(lua_State* L, void* ptr, const TypeInfo* type, const void* identity,
+                       std::shared_ptr<engine::detail::Life> life, std::shared_ptr<void> keep) {
+  int index = -1;
+  auto it = backMap_.find(identity);
+  if (it != backMap_.end()) {
+    Entry& e = entries_[it->second];
+    bool stale = (e.life && !e.life->alive) || (e.life != life) || (!IsA(e.type, type) && !IsA(type, e.type));
+    if (stale) {
+      RemoveAt(it->second);  // an old object at the same address
+    } else {
+      index = it->second;
+      lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
+      lua_rawgeti(L, -1, index);
+      if (lua_isuserdata(L, -1)) {
+        lua_remove(L, -2);
+        return;
+      }
+      lua_pop(L, 2);
+      ++e.gen;  // the old userdata is gone; its queued release must not free the new one
+      if (keep && !e.keep) e.keep = std::move(keep);
+    }
+  }
+  if (!PushMetatable(L, type)) throw std::runtime_error("class not bound to Lua: " + (type->name.empty() ? std::string("(unnamed)") : type->name));
+  if (index < 0) {
+    if (!freeList_.empty()) {
+      index = freeList_.back();
+      freeList_.pop_back();
+    } else {
+      index = static_cast<int>(entries_.size());
+      entries_.emplace_back();
+    }
+    Entry& e = entries_[index];
+    e.ptr = ptr;
+    e.type = type;
+    e.identity = identity;
+    e.life = std::move(life);
+    e.keep = std::move(keep);
+    e.used = true;
+    ++e.gen;
+    backMap_[identity] = index;
+  }
+  Entry& e = entries_[index];
+  auto* ud = static_cast<ObjectUserdata*>(lua_newuserdata(L, sizeof(ObjectUserdata)));
+  ud->index = index;
+  ud->gen = e.gen;
+  lua_pushvalue(L, -2);
+  lua_setmetatable(L, -2);
+  lua_remove(L, -2);  // the metatable
+  lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
+  lua_pushvalue(L, -2);
+  lua_rawseti(L, -2, index);
+  lua_pop(L, 1);
+}
+
+int ObjectTable::IndexAt(lua_State* L, int idx) {
+  auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, idx));
+  if (!ud || lua_objlen(L, idx) != sizeof(ObjectUserdata)) return -1;
+  if (ud->index < 0 || ud->index >= static_cast<int>(entries_.size())) return -1;
+  const Entry& e = entries_[ud->index];
+  if (!e.used || e.gen != ud->gen) return -1;
+  return ud->index;
+}
+
+ObjectTable::Entry* ObjectTable::EntryAt(lua_State* L, int idx) {
+  int i = IndexAt(L, idx);
+  return i < 0 ? nullptr : &entries_[i];
+}
+
+const ObjectTable::Entry* ObjectTable::At(int index) const {
+  if (index < 0 || index >= static_cast<int>(entries_.size()) || !entries_[index].used) return nullptr;
+  return &entries_[index];
+}
+
+bool ObjectTable::IsDestroyedAt(int index) const {
+  const Entry* e = At(index);
+  return e && e->life && !e->life->alive;
+}
+
+void ObjectTable::RemoveAt(int index) {
+  if (!At(index)) return;
+  lua_State* L = L_;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
+  lua_rawgeti(L, -1, index);
+  if (auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, -1))) {
+    if (ud->index == index && ud->gen == entries_[index].gen) ud->index = -1;  // the userdata is dead now
+  }
+  lua_pop(L, 1);
+  lua_pushnil(L);
+  lua_rawseti(L, -2, index);
+  lua_pop(L, 1);
+  Free(index);
+}
+
+void ObjectTable::RemoveObjectAt(lua_State* L, int idx) {
+  int i = IndexAt(L, idx);
+  if (i >= 0) RemoveAt(i);
+}
+
+void ObjectTable::Free(int index) {
+  Entry& e = entries_[index];
+  auto it = backMap_.find(e.identity);
+  if (it != backMap_.end() && it->second == index) backMap_.erase(it);
+  uint32_t gen = e.gen + 1;
+  std::shared_ptr<void> keep = std::move(e.keep);
+  e = Entry{};
+  e.gen = gen;
+  freeList_.push_back(index);
+  keep.reset();  // last: releasing an owned object may run arbitrary destructors
+}
+
+void ObjectTable::QueueRelease(int index, uint32_t gen) { pending_.emplace_back(index, gen); }
+
+void ObjectTable::Collect() {
+  if (pending_.empty()) return;
+  std::vector<std::pair<int, uint32_t>> pending;
+  pending.swap(pending_);
+  for (auto [index, gen] : pending) {
+    if (index < 0 || index >= static_cast<int>(entries_.size())) continue;
+    Entry& e = entries_[index];
+    if (!e.used || e.gen != gen) continue;
+    // Still no userdata for it (a push after the collection would have bumped gen).
+    Free(index);
+  }
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,192 @@
+#include "engine/mvc/Facade.h"
+
+#include <algorithm>
+
+namespace engine::mvc {
+
+namespace {
+std::unique_ptr<Facade>& slot() {
+  static std::unique_ptr<Facade> f;
+  return f;
+}
+}  // namespace
+
+std::string Notification::ToString() const {
+  std::string s = "Notification Name: " + name_ + "\nBody:";
+  s += body_.has_value() ? body_.type().name() : "null";
+  s += "\nType:" + (type_.empty() ? std::string("null") : type_);
+  return s;
+}
+
+void Notifier::SendNotification(const std::string& name, std::any body, const std::string& type) const {
+  Facade::Instance().SendNotification(name, std::move(body), type);
+}
+
+Facade::Facade() = default;
+Facade::~Facade() = default;
+
+Facade& Facade::Instance() {
+  if (!slot()) slot() = std::make_unique<Facade>();
+  return *slot();
+}
+
+Facade* Facade::Current() { return slot().get(); }
+
+Facade& Facade::Install(std::unique_ptr<Facade> f) {
+  slot() = std::move(f);
+  return *slot();
+}
+
+void Facade::Uninstall() { slot().reset(); }
+
+void Facade::AddObserver(const std::string& name, Observer o) {
+  auto& cur = observers_[name];
+  auto next = cur ? std::make_shared<ObserverList>(*cur) : std::make_shared<ObserverList>();
+  next->push_back(std::move(o));
+  cur = std::move(next);
+}
+
+void Facade::RemoveObservers(const std::string& name, const std::function<bool(const Observer&)>& match) {
+  auto it = observers_.find(name);
+  if (it == observers_.end() || !it->second) return;
+  auto next = std::make_shared<ObserverList>();
+  for (const Observer& o : *it->second) {
+    if (match(o))
+      *o.live = false;
+    else
+      next->push_back(o);
+  }
+  if (next->empty())
+    observers_.erase(it);
+  else
+    it->second = std::move(next);
+}
+
+void Facade::RegisterCommand(const std::string& name, CommandFactory factory) {
+  auto it = commands_.find(name);
+  if (it != commands_.end()) {
+    it->second.factory = std::move(factory);  // keeps its place among the observers
+    return;
+  }
+  auto live = std::make_shared<bool>(true);
+  commands_[name] = {std::move(factory), live};
+  Observer o;
+  o.isCommand = true;
+  o.commandName = name;
+  o.live = live;
+  AddObserver(name, std::move(o));
+}
+
+void Facade::RemoveCommand(const std::string& name) {
+  auto it = commands_.find(name);
+  if (it == commands_.end()) return;
+  auto live = it->second.live;
+  commands_.erase(it);
+  RemoveObservers(name, [&](const Observer& o) { return o.isCommand && o.live == live; });
+}
+
+bool Facade::HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+
+bool Facade::RegisterMediator(std::shared_ptr<IMediator> mediator) {
+  if (!mediator) return false;
+  std::string name = mediator->MediatorName();
+  if (mediators_.count(name)) return false;
+  MediatorEntry e;
+  e.mediator = mediator;
+  e.interests = mediator->ListNotificationInterests();
+  e.live = std::make_shared<bool>(true);
+  mediators_[name] = e;
+  for (const std::string& n : e.interests) {
+    Observer o;
+    o.mediator = mediator;
+    o.live = e.live;
+    AddObserver(n, std::move(o));
+  }
+  mediator->OnRegister();
+  return true;
+}
+
+std::shared_ptr<IMediator> Facade::RetrieveMediator(const std::string& name) const {
+  auto it = mediators_.find(name);
+  return it == mediators_.end() ? nullptr : it->second.mediator;
+}
+
+std::shared_ptr<IMediator> Facade::RemoveMediator(const std::string& name) {
+  auto it = mediators_.find(name);
+  if (it == mediators_.end()) return nullptr;
+  MediatorEntry e = std::move(it->second);
+  mediators_.erase(it);
+  *e.live = false;
+  for (const std::string& n : e.interests)
+    RemoveObservers(n, [&](const Observer& o) { return !o.isCommand && o.live == e.live; });
+  e.mediator->OnRemove();
+  return e.mediator;
+}
+
+bool Facade::HasMediator(const std::string& name) const { return mediators_.count(name) > 0; }
+
+void Facade::RegisterProxy(std::shared_ptr<IProxy> proxy) {
+  if (!proxy) return;
+  std::string name = proxy->ProxyName();
+  auto old = proxies_.find(name);
+  std::shared_ptr<IProxy> replaced;
+  if (old != proxies_.end()) replaced = old->second;
+  proxies_[name] = proxy;
+  if (replaced && replaced != proxy) replaced->OnRemove();
+  proxy->OnRegister();
+}
+
+std::shared_ptr<IProxy> Facade::RetrieveProxy(const std::string& name) const {
+  auto it = proxies_.find(name);
+  return it == proxies_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<IProxy> Facade::RemoveProxy(const std::string& name) {
+  auto it = proxies_.find(name);
+  if (it == proxies_.end()) return nullptr;
+  auto p = it->second;
+  proxies_.erase(it);
+  p->OnRemove();
+  return p;
+}
+
+bool Facade::HasProxy(const std::string& name) const { return proxies_.count(name) > 0; }
+
+void Facade::SendNotification(const std::string& name, std::any body, const std::string& type) {
+  NotifyObservers(Notification(name, std::move(body), type));
+}
+
+void Facade::NotifyObservers(const INotification& n) {
+  auto it = observers_.find(n.Name());
+  if (it == observers_.end() || !it->second) return;
+  std::shared_ptr<const ObserverList> snapshot = it->second;  // registrations made meanwhile copy the list
+  for (const Observer& o : *snapshot) {
+    if (!*o.live) continue;
+    if (o.isCommand) {
+      auto c = commands_.find(o.commandName);
+      if (c == commands_.end() || c->second.live != o.live || !c->second.factory) continue;
+      CommandFactory factory = c->second.factory;
+      std::unique_ptr<ICommand> cmd = factory();
+      if (cmd) cmd->Execute(n);
+    } else {
+      std::shared_ptr<IMediator> m = o.mediator;
+      m->HandleNotification(n);
+    }
+  }
+}
+
+size_t Facade::ObserverCount(const std::string& name) const {
+  auto it = observers_.find(name);
+  return it == observers_.end() || !it->second ? 0 : it->second->size();
+}
+
+void Facade::Clear() {
+  for (auto& [n, list] : observers_)
+    for (const Observer& o : *list) *o.live = false;
+  observers_.clear();
+  commands_.clear();
+  mediators_.clear();
+  proxies_.clear();
+}
+
+}  // namespace engine::mvc

@@ -1,0 +1,104 @@
+#pragma once
+// The facade of the mediator framework: commands, mediators and proxies registered by name, and
+// notifications sent to every command and mediator registered for the name, in the order their
+// registrations were made. Registering a command again for a name replaces its factory and keeps
+// its place: it is still called once. A dispatch walks a snapshot of the observers: what is
+// registered during it is called from the next notification on, what is removed during it is not
+// called any more. One facade is installed as the framework's singleton.
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/mvc/Command.h"
+#include "engine/mvc/Mediator.h"
+#include "engine/mvc/Notification.h"
+#include "engine/mvc/Proxy.h"
+
+namespace engine::mvc {
+
+class Facade {
+ public:
+  using CommandFactory = std::function<std::unique_ptr<ICommand>()>;
+
+  Facade();
+  virtual ~Facade();
+  Facade(const Facade&) = delete;
+  Facade& operator=(const Facade&) = delete;
+
+  // The installed facade; a plain Facade is installed on first use when none is.
+  static Facade& Instance();
+  // The installed facade or null.
+  static Facade* Current();
+  // Installs `f` as the singleton (replacing any earlier one) and returns it.
+  static Facade& Install(std::unique_ptr<Facade> f);
+  // Removes the singleton (tests).
+  static void Uninstall();
+
+  // Commands.
+  void RegisterCommand(const std::string& name, CommandFactory factory);
+  template <class T>
+  void RegisterCommand(const std::string& name) {
+    static_assert(std::is_base_of_v<ICommand, T>, "RegisterCommand needs an ICommand");
+    RegisterCommand(name, [] { return std::unique_ptr<ICommand>(new T()); });
+  }
+  void RemoveCommand(const std::string& name);
+  bool HasCommand(const std::string& name) const;
+
+  // Mediators. A name already registered is ignored (false). Routes the interest list, then calls
+  // OnRegister. The facade shares ownership; a mediator that is a scene component passes a
+  // non-owning pointer and removes itself before it is destroyed.
+  bool RegisterMediator(std::shared_ptr<IMediator> mediator);
+  std::shared_ptr<IMediator> RetrieveMediator(const std::string& name) const;
+  // Unroutes it and calls OnRemove; an unknown name does nothing (null).
+  std::shared_ptr<IMediator> RemoveMediator(const std::string& name);
+  bool HasMediator(const std::string& name) const;
+
+  // Proxies. Registering a name again replaces the proxy (the old one gets OnRemove).
+  void RegisterProxy(std::shared_ptr<IProxy> proxy);
+  std::shared_ptr<IProxy> RetrieveProxy(const std::string& name) const;
+  std::shared_ptr<IProxy> RemoveProxy(const std::string& name);
+  bool HasProxy(const std::string& name) const;
+
+  // Notifications. What an observer throws propagates to the sender (the rest of that dispatch is
+  // not called), as a direct call would.
+  void SendNotification(const std::string& name, std::any body = {}, const std::string& type = {});
+  virtual void NotifyObservers(const INotification& notification);
+
+  // Number of observers of a name (tests and diagnostics).
+  size_t ObserverCount(const std::string& name) const;
+  // Drops every registration (tests).
+  void Clear();
+
+ private:
+  struct Observer {
+    bool isCommand = false;
+    std::string commandName;              // command observers
+    std::shared_ptr<IMediator> mediator;  // mediator observers
+    std::shared_ptr<bool> live;
+  };
+  using ObserverList = std::vector<Observer>;
+  struct CommandEntry {
+    CommandFactory factory;
+    std::shared_ptr<bool> live;
+  };
+
+  void AddObserver(const std::string& name, Observer o);
+  void RemoveObservers(const std::string& name, const std::function<bool(const Observer&)>& match);
+
+  // Copy-on-write lists: a dispatch holds the list it started with.
+  std::unordered_map<std::string, std::shared_ptr<const ObserverList>> observers_;
+  std::unordered_map<std::string, CommandEntry> commands_;
+  struct MediatorEntry {
+    std::shared_ptr<IMediator> mediator;
+    std::vector<std::string> interests;
+    std::shared_ptr<bool> live;
+  };
+  std::unordered_map<std::string, MediatorEntry> mediators_;
+  std::unordered_map<std::string, std::shared_ptr<IProxy>> proxies_;
+};
+
+}  // namespace engine::mvc

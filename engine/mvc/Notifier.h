@@ -1,0 +1,15 @@
+#pragma once
+// Something that sends notifications through the framework's facade.
+#include <any>
+#include <string>
+
+namespace engine::mvc {
+
+class Notifier {
+ public:
+  virtual ~Notifier() = default;
+  // Forwards to Facade::Instance().
+  void SendNotification(const std::string& name, std::any body = {}, const std::string& type = {}) const;
+};
+
+}  // namespace engine::mvc

@@ -1,0 +1,80 @@
+#pragma once
+// The frame loop and application settings. One frame:
+//   FrameHooks::RunAll, input, fixed steps (FixedUpdate), Start of new components, Update,
+//   task resumption, LateUpdate, end-of-frame tasks, end-of-frame destruction, prefs flush.
+// What a component or a task throws is caught, logged with Debug::LogException, and the frame goes on.
+// The clock is real (the loop sleeps to the target frame rate) or virtual (each frame advances a
+// fixed step without sleeping: tests and fast runs).
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class ThreadPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WebGLPlayer, WindowsPlayer, OSXPlayer };
+
+class Application {
+ public:
+  // Runs one frame.
+  static void RunFrame();
+  // Runs n frames, or until Quit. Returns the number of frames run.
+  static int RunFrames(int n);
+  // Runs frames until `seconds` of unscaled time have passed, or until Quit.
+  static int RunSeconds(double seconds);
+  // Ends the running RunFrames/RunSeconds after the current frame; later runs return at once.
+  static void Quit(int exitCode = 0);
+  static bool isQuitting();
+  static int exitCode();
+
+  // Virtual clock: every frame advances `step` seconds (<= 0: one target-frame interval, 1/30 s
+  // when no target is set). The default clock.
+  static void UseVirtualClock(double step = 0);
+  // Real clock: frames sleep to the target frame rate (none: no sleep).
+  static void UseRealClock();
+  static bool isVirtualClock();
+
+  static int targetFrameRate();  // -1: none
+  static void SetTargetFrameRate(int fps);
+
+  // Paths, set by the host program.
+  static const std::string& dataPath();
+  static void SetDataPath(const std::string& p);
+  static const std::string& streamingAssetsPath();
+  static void SetStreamingAssetsPath(const std::string& p);
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(const std::string& p);
+  static const std::string& temporaryCachePath();
+  static void SetTemporaryCachePath(const std::string& p);
+
+  static bool runInBackground();
+  static void SetRunInBackground(bool v);
+  static ThreadPriority backgroundLoadingPriority();
+  static void SetBackgroundLoadingPriority(ThreadPriority p);
+  static bool isPlaying() { return true; }
+  static bool isEditor() { return false; }
+  static RuntimePlatform platform();
+  static void SetPlatform(RuntimePlatform p);  // tests
+  static std::string version();
+
+  // Called once when Quit is requested (after the quitting frame).
+  static int AddQuitListener(std::function<void()> fn);
+  static void RemoveQuitListener(int id);
+
+  // Back to the start state: every object destroyed, tasks stopped, time and frame count 0, time
+  // scale 1, virtual clock, no quit, prefs dropped from memory (not from disk). For tests.
+  static void Reset();
+};
+
+// Screen settings the Parts touch (headless: a fixed, settable size).
+class Screen {
+ public:
+  static constexpr int NeverSleep = -1;
+  static constexpr int SystemSetting = -2;
+  static int sleepTimeout();
+  static void SetSleepTimeout(int v);
+  static int width();
+  static int height();
+  static void SetResolution(int w, int h);
+};
+
+}  // namespace engine

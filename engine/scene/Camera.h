@@ -1,0 +1,32 @@
+#pragma once
+// A camera: which render layers it draws (culling mask), its depth and projection. Headless: it
+// renders nothing. The main camera is the first enabled camera tagged "MainCamera".
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class Camera : public Component {
+ public:
+  int cullingMask = -1;  // bit n set: layer n is drawn; -1 draws everything
+  float depth = 0;
+  bool orthographic = false;
+  float orthographicSize = 5;
+  float fieldOfView = 60;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+
+  bool RendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
+
+  // The first enabled camera on an active object tagged "MainCamera", in scene order (top-level
+  // objects in order, each depth first); null when none. Valid already during a scene's Awake pass.
+  static Camera* main();
+  // Enabled cameras on active objects, in the order they were enabled.
+  static const std::vector<Camera*>& allCameras();
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The transform of a scene object: parent, children in sibling order, local position, rotation and
+// scale, and the world values composed through the parents. Every object has exactly one, as its
+// first component.
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
+
+namespace engine {
+
+class Transform : public Component {
+ public:
+  Vector3 localPosition;
+  Quaternion localRotation;
+  Vector3 localScale = Vector3::one();
+
+  Transform* parent() const { return parent_; }
+  // worldPositionStays keeps the world position, rotation and scale; otherwise the local values are kept.
+  // A null parent makes the object a top-level object of its scene. Refuses cycles (logs an error).
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root() const;
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;  // null when out of range
+  const std::vector<Transform*>& children() const { return children_; }
+  // A direct child by name, or a path of names separated by "/" ("progress/progressLabel").
+  Transform* Find(const std::string& path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling();
+  void SetAsLastSibling();
+  void DetachChildren();
+
+  Vector3 position() const;
+  void SetPosition(Vector3 worldPosition);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion worldRotation);
+  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  Vector3 lossyScale() const;
+  void ResetLocal();  // position 0, rotation identity, scale 1
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  // Local to world and back: points (scale, rotation, translation), vectors (scale, rotation),
+  // directions (rotation only).
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformVector(Vector3 v) const;
+  Vector3 InverseTransformVector(Vector3 v) const;
+  Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(Vector3 d) const { return rotation().Inverse() * d; }
+
+ private:
+  friend class GameObject;
+  friend struct SceneInternals;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/ui/UICamera.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+std::vector<UICamera*>& cams() {
+  static std::vector<UICamera*> c;
+  return c;
+}
+}  // namespace
+
+Camera* UICamera::cachedCamera() const { return GetComponent<Camera>(); }
+
+UICamera* UICamera::FindCameraForLayer(int layer) {
+  if (layer < 0 || layer > 31) return nullptr;
+  // Searched in the scene rather than in the enable list, so it works from any Awake of a scene load.
+  for (GameObject* root : GameObject::RootObjects()) {
+    for (UICamera* u : root->GetComponentsInChildren<UICamera>(false)) {
+      if (!u->enabled()) continue;
+      Camera* c = u->cachedCamera();
+      if (c && c->enabled() && c->RendersLayer(layer)) return u;
+    }
+  }
+  return nullptr;
+}
+
+const std::vector<UICamera*>& UICamera::list() { return cams(); }
+
+void UICamera::OnEnable() { cams().push_back(this); }
+
+void UICamera::OnDisable() {
+  auto& c = cams();
+  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,646 @@
+#include "engine/websocket/WebSocket.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/FrameHooks.h"
+
+namespace engine {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+constexpr auto kConnectTimeout = std::chrono::seconds(30);
+constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
+
+enum class EventKind { Open, Message, Close, Error };
+
+struct Url {
+  bool secure = false;
+  std::string host;
+  std::string port;
+  std::string hostHeader;
+  std::string target;
+};
+
+// Parses ws[s]://host[:port][/path][?query]; false when it is not such a URL.
+bool ParseUrl(const std::string& url, Url& out, std::string& why) {
+  auto sep = url.find("://");
+  if (sep == std::string::npos) {
+    why = "missing scheme";
+    return false;
+  }
+  std::string scheme = url.substr(0, sep);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (scheme == "ws") {
+    out.secure = false;
+  } else if (scheme == "wss") {
+    out.secure = true;
+  } else {
+    why = "unsupported scheme \"" + scheme + "\"";
+    return false;
+  }
+  std::string rest = url.substr(sep + 3);
+  auto slash = rest.find_first_of("/?#");
+  std::string authority = rest.substr(0, slash);
+  std::string target = slash == std::string::npos ? "/" : rest.substr(slash);
+  if (auto hash = target.find('#'); hash != std::string::npos) target.erase(hash);
+  if (target.empty() || target[0] != '/') target = "/" + target;
+  if (authority.find('@') != std::string::npos) {
+    why = "user information is not supported";
+    return false;
+  }
+  std::string host, port;
+  if (!authority.empty() && authority[0] == '[') {
+    auto close = authority.find(']');
+    if (close == std::string::npos) {
+      why = "bad IPv6 address";
+      return false;
+    }
+    host = authority.substr(1, close - 1);
+    std::string tail = authority.substr(close + 1);
+    if (!tail.empty()) {
+      if (tail[0] != ':') {
+        why = "bad authority";
+        return false;
+      }
+      port = tail.substr(1);
+    }
+  } else {
+    auto colon = authority.rfind(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string::npos) port = authority.substr(colon + 1);
+  }
+  if (host.empty()) {
+    why = "missing host";
+    return false;
+  }
+  std::string defaultPort = out.secure ? "443" : "80";
+  if (port.empty()) port = defaultPort;
+  if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+      std::stoi(port) < 1 || std::stoi(port) > 65535) {
+    why = "bad port";
+    return false;
+  }
+  out.host = host;
+  out.port = port;
+  std::string hostText = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  out.hostHeader = port == defaultPort ? hostText : hostText + ":" + port;
+  out.target = target;
+  return true;
+}
+
+std::string UnableToConnect(const beast::error_code& ec) {
+  return "Unable to connect to the remote server (" + ec.message() + ")";
+}
+
+}  // namespace
+
+namespace detail {
+
+struct OutMessage {
+  std::vector<uint8_t> bytes;
+  bool binary = true;
+};
+
+struct PendingEvent;
+
+class SessionBase {
+ public:
+  virtual ~SessionBase() = default;
+  virtual void Start() = 0;
+  // The main thread handed over messages or a close request.
+  virtual void Kick() = 0;
+};
+
+// Shared by the main-thread client and its I/O session. `owner` is touched on the main thread
+// only; the outbox is the hand-over to the I/O thread.
+struct WebSocketLink {
+  WebSocket* owner = nullptr;
+  std::weak_ptr<SessionBase> session;
+
+  std::mutex outMutex;
+  std::deque<OutMessage> outbox;
+  // The I/O thread was told about the outbox and has not yet found it empty: no need to wake it.
+  bool pumping = false;
+  bool closeRequested = false;
+  uint16_t closeCode = 1000;
+  std::string closeReason;
+
+  static void Deliver(PendingEvent& e);
+};
+
+struct PendingEvent {
+  EventKind kind;
+  std::shared_ptr<WebSocketLink> link;
+  WebSocketMessage message;
+  uint16_t code = 0;
+  std::string text;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::OutMessage;
+using detail::PendingEvent;
+using detail::WebSocketLink;
+
+// Set when the service is torn down at exit; clients outliving it then do nothing.
+std::atomic<bool> g_serviceGone{false};
+
+// The one I/O thread and the event queue towards the main thread.
+class Service {
+ public:
+  static bool Gone() { return g_serviceGone.load(); }
+
+  static Service& Instance() {
+    static Service s;
+    return s;
+  }
+
+  net::io_context& ioc() { return ioc_; }
+
+  void Push(PendingEvent e) {
+    bool wasEmpty;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wasEmpty = events_.empty();
+      events_.push_back(std::move(e));
+    }
+    // A waiter only ever waits for the queue to turn non-empty.
+    if (wasEmpty) cv_.notify_all();
+  }
+
+  void Drain() {
+    std::deque<PendingEvent> batch;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch.swap(events_);
+    }
+    for (auto& e : batch) {
+      // What a handler throws is logged; the events behind it are still raised.
+      try {
+        WebSocketLink::Deliver(e);
+      } catch (const std::exception& ex) {
+        Debug::LogException(ex.what());
+      }
+    }
+    // Give the buffers back to the queue for the next frame when nothing arrived meanwhile.
+    batch.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (events_.empty()) events_.swap(batch);
+  }
+
+  bool Wait(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, timeout, [this] { return !events_.empty(); });
+  }
+
+  void AddCa(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    caFiles_.push_back(path);
+  }
+  void ClearCas() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    caFiles_.clear();
+  }
+  std::vector<std::string> caFiles() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return caFiles_;
+  }
+
+ private:
+  Service() : guard_(net::make_work_guard(ioc_)) {
+    // Initialised first so that OpenSSL's exit clean-up runs after this service is torn down.
+    OPENSSL_init_ssl(0, nullptr);
+    thread_ = std::thread([this] {
+      ioc_.run();
+      OPENSSL_thread_stop();  // this thread's OpenSSL error state
+    });
+    FrameHooks::Add([] { Service::Instance().Drain(); });
+  }
+  ~Service() {
+    g_serviceGone = true;
+    guard_.reset();
+    ioc_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  net::io_context ioc_;
+  net::executor_work_guard<net::io_context::executor_type> guard_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<PendingEvent> events_;
+  std::vector<std::string> caFiles_;
+};
+
+// One socket's life on the I/O thread: resolve, connect, (TLS), handshake, read loop, write queue,
+// close. Exactly one terminal event (close or error) is raised.
+class Session : public detail::SessionBase, public std::enable_shared_from_this<Session> {};
+
+template <bool Secure>
+class SessionT final : public Session {
+  using Stream = std::conditional_t<Secure, websocket::stream<beast::ssl_stream<beast::tcp_stream>>,
+                                    websocket::stream<beast::tcp_stream>>;
+
+ public:
+  SessionT(std::shared_ptr<WebSocketLink> link, Url url, std::unique_ptr<net::ssl::context> ssl)
+      : link_(std::move(link)), url_(std::move(url)), ssl_(std::move(ssl)), resolver_(Service::Instance().ioc()),
+        ws_(MakeStream()) {}
+
+  void Start() override {
+    auto self = Self();
+    resolver_.async_resolve(url_.host, url_.port, [self](beast::error_code ec, tcp::resolver::results_type results) {
+      self->OnResolve(ec, std::move(results));
+    });
+  }
+
+  void Kick() override {
+    if (finished_) return;
+    if (!open_) {
+      std::lock_guard<std::mutex> lock(link_->outMutex);
+      if (link_->closeRequested) {
+        // Closed while connecting: abandon the connect.
+        closing_ = true;
+        beast::error_code ignored;
+        resolver_.cancel();
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+      }
+      return;
+    }
+    Pump();
+  }
+
+ private:
+  Stream MakeStream() {
+    if constexpr (Secure) {
+      return Stream(Service::Instance().ioc(), *ssl_);
+    } else {
+      return Stream(Service::Instance().ioc());
+    }
+  }
+
+  std::shared_ptr<SessionT> Self() { return std::static_pointer_cast<SessionT>(shared_from_this()); }
+
+  void OnResolve(beast::error_code ec, tcp::resolver::results_type results) {
+    if (ec) return Fail(UnableToConnect(ec));
+    if (Abandoned()) return;
+    auto self = Self();
+    beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
+    beast::get_lowest_layer(ws_).async_connect(
+        results, [self](beast::error_code ec, const tcp::endpoint&) { self->OnConnect(ec); });
+  }
+
+  void OnConnect(beast::error_code ec) {
+    if (ec) return Fail(UnableToConnect(ec));
+    if (Abandoned()) return;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
+    auto self = Self();
+    if constexpr (Secure) {
+      auto& tls = ws_.next_layer();
+      if (!SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str())) {
+        return Fail("TLS error: cannot set the server name");
+      }
+      tls.set_verify_mode(net::ssl::verify_peer);
+      tls.set_verify_callback(net::ssl::host_name_verification(url_.host));
+      beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
+      tls.async_handshake(net::ssl::stream_base::client, [self](beast::error_code ec) {
+        if (ec) return self->Fail("TLS handshake failed (" + ec.message() + ")");
+        self->Handshake();
+      });
+    } else {
+      Handshake();
+    }
+  }
+
+  void Handshake() {
+    if (Abandoned()) return;
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout t = websocket::stream_base::timeout::suggested(beast::role_type::client);
+    t.handshake_timeout = kHandshakeTimeout;
+    ws_.set_option(t);
+    auto self = Self();
+    ws_.async_handshake(url_.hostHeader, url_.target, [self](beast::error_code ec) {
+      if (ec) return self->Fail("WebSocket handshake failed (" + ec.message() + ")");
+      self->OnOpen();
+    });
+  }
+
+  void OnOpen() {
+    if (Abandoned()) return;
+    open_ = true;
+    Emit(EventKind::Open);
+    Read();
+    Pump();
+  }
+
+  void Read() {
+    auto self = Self();
+    ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+  }
+
+  void OnRead(beast::error_code ec) {
+    if (ec) {
+      if (ec == websocket::error::closed) return Finish(ws_.reason().code, std::string(ws_.reason().reason.c_str()));
+      return Fail("WebSocket error (" + ec.message() + ")");
+    }
+    PendingEvent e{EventKind::Message, link_, {}, 0, {}};
+    e.message.type = ws_.got_binary() ? WebSocketMessageType::Binary : WebSocketMessageType::Text;
+    auto data = buffer_.cdata();
+    const auto* p = static_cast<const uint8_t*>(data.data());
+    e.message.data.assign(p, p + data.size());
+    buffer_.consume(buffer_.size());
+    if (!finished_) Service::Instance().Push(std::move(e));
+    Read();
+  }
+
+  // Writes what waits in the outbox, one message in flight; then the close when one was asked.
+  void Pump() {
+    if (writing_ || finished_ || closeSent_) return;
+    if (!pending_.empty()) {
+      current_ = std::move(pending_.front());
+      pending_.pop_front();
+    } else {
+      std::lock_guard<std::mutex> lock(link_->outMutex);
+      if (!link_->outbox.empty()) {
+        // Take everything handed over so far in one go.
+        pending_.swap(link_->outbox);
+        current_ = std::move(pending_.front());
+        pending_.pop_front();
+      } else if (!link_->closeRequested) {
+        link_->pumping = false;
+        return;
+      } else {
+        closeSent_ = true;
+        closing_ = true;
+        websocket::close_reason reason;
+        reason.code = link_->closeCode;
+        // A close frame carries at most 123 bytes of reason.
+        reason.reason = beast::string_view(link_->closeReason).substr(0, reason.reason.max_size());
+        auto self = Self();
+        ws_.async_close(reason, [self](beast::error_code ec) {
+          // The read loop sees the server's answer and raises the close event.
+          if (ec && ec != net::error::operation_aborted) self->Fail("WebSocket error (" + ec.message() + ")");
+        });
+        return;
+      }
+    }
+    writing_ = true;
+    ws_.binary(current_.binary);
+    auto self = Self();
+    ws_.async_write(net::buffer(current_.bytes), [self](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
+      if (ec) return self->Fail("WebSocket error (" + ec.message() + ")");
+      self->Pump();
+    });
+  }
+
+  bool Abandoned() {
+    uint16_t code;
+    std::string reason;
+    {
+      std::lock_guard<std::mutex> lock(link_->outMutex);
+      if (!link_->closeRequested || open_) return false;
+      code = link_->closeCode;
+      reason = link_->closeReason;
+    }
+    Finish(code, reason);
+    return true;
+  }
+
+  void Fail(const std::string& text) {
+    if (finished_) return;
+    bool requested;
+    uint16_t code;
+    std::string reason;
+    {
+      std::lock_guard<std::mutex> lock(link_->outMutex);
+      requested = link_->closeRequested;
+      code = link_->closeCode;
+      reason = link_->closeReason;
+    }
+    // A failure caused by our own close is the close.
+    if (requested && closing_) return Finish(code, reason);
+    finished_ = true;
+    PendingEvent e{EventKind::Error, link_, {}, 0, text};
+    Service::Instance().Push(std::move(e));
+    Shutdown();
+  }
+
+  void Finish(uint16_t code, const std::string& reason) {
+    if (finished_) return;
+    finished_ = true;
+    PendingEvent e{EventKind::Close, link_, {}, code, reason};
+    Service::Instance().Push(std::move(e));
+    Shutdown();
+  }
+
+  void Shutdown() {
+    beast::error_code ignored;
+    resolver_.cancel();
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+  void Emit(EventKind kind) { Service::Instance().Push(PendingEvent{kind, link_, {}, 0, {}}); }
+
+  std::shared_ptr<WebSocketLink> link_;
+  Url url_;
+  std::unique_ptr<net::ssl::context> ssl_;
+  tcp::resolver resolver_;
+  Stream ws_;
+  beast::flat_buffer buffer_;
+  OutMessage current_;
+  std::deque<OutMessage> pending_;  // taken from the outbox, not yet written
+  bool open_ = false;
+  bool writing_ = false;
+  bool closing_ = false;
+  bool closeSent_ = false;
+  bool finished_ = false;
+};
+
+std::unique_ptr<net::ssl::context> MakeTlsContext(std::string& error) {
+  auto ctx = std::make_unique<net::ssl::context>(net::ssl::context::tls_client);
+  beast::error_code ec;
+  ctx->set_default_verify_paths(ec);
+  if (ec) {
+    error = "TLS error: cannot load the default certificate authorities (" + ec.message() + ")";
+    return nullptr;
+  }
+  for (const auto& path : Service::Instance().caFiles()) {
+    ctx->load_verify_file(path, ec);
+    if (ec) {
+      error = "TLS error: cannot load the certificate authority file " + path + " (" + ec.message() + ")";
+      return nullptr;
+    }
+  }
+  ctx->set_verify_mode(net::ssl::verify_peer);
+  return ctx;
+}
+
+// The session a link was started with; kept alive by its own pending operations.
+std::shared_ptr<Session> StartSession(std::shared_ptr<WebSocketLink> link, const std::string& urlText,
+                                      std::string& error) {
+  Url url;
+  std::string why;
+  if (!ParseUrl(urlText, url, why)) {
+    error = "Invalid WebSocket address " + urlText + " (" + why + ")";
+    return nullptr;
+  }
+  if (url.secure) {
+    auto ctx = MakeTlsContext(error);
+    if (!ctx) return nullptr;
+    return std::make_shared<SessionT<true>>(std::move(link), std::move(url), std::move(ctx));
+  }
+  return std::make_shared<SessionT<false>>(std::move(link), std::move(url), nullptr);
+}
+
+}  // namespace
+
+namespace detail {
+
+void WebSocketLink::Deliver(PendingEvent& e) {
+  WebSocket* ws = e.link->owner;
+  if (!ws) return;
+  switch (e.kind) {
+    case EventKind::Open:
+      if (ws->state_ == WebSocketState::Connecting) ws->state_ = WebSocketState::Open;
+      if (ws->onOpen) {
+        auto h = ws->onOpen;
+        h(*ws);
+      }
+      break;
+    case EventKind::Message:
+      if (ws->onMessage) {
+        auto h = ws->onMessage;
+        h(*ws, e.message);
+      }
+      break;
+    case EventKind::Close:
+      ws->state_ = WebSocketState::Closed;
+      if (ws->onClose) {
+        auto h = ws->onClose;
+        h(*ws, e.code, e.text);
+      }
+      break;
+    case EventKind::Error:
+      ws->state_ = WebSocketState::Closed;
+      if (ws->onError) {
+        auto h = ws->onError;
+        h(*ws, e.text);
+      }
+      break;
+  }
+}
+
+}  // namespace detail
+
+WebSocket::WebSocket(std::string url) : url_(std::move(url)), link_(std::make_shared<detail::WebSocketLink>()) {
+  link_->owner = this;
+  if (!Service::Gone()) Service::Instance();
+}
+
+WebSocket::~WebSocket() {
+  link_->owner = nullptr;
+  if (Service::Gone()) return;
+  if (state_ == WebSocketState::Connecting || state_ == WebSocketState::Open) CloseAsync(1000, {});
+}
+
+void WebSocket::ConnectAsync() {
+  if (state_ != WebSocketState::Initial) return;
+  state_ = WebSocketState::Connecting;
+  if (Service::Gone()) return;
+  std::string error;
+  auto session = StartSession(link_, url_, error);
+  if (!session) {
+    // Reported like any other failure: as an event on the main thread.
+    Service::Instance().Push(PendingEvent{EventKind::Error, link_, {}, 0, error});
+    return;
+  }
+  link_->session = session;
+  net::post(Service::Instance().ioc(), [session] { session->Start(); });
+}
+
+void WebSocket::SendAsync(std::vector<uint8_t> bytes) {
+  if (state_ != WebSocketState::Connecting && state_ != WebSocketState::Open) return;
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(link_->outMutex);
+    link_->outbox.push_back(detail::OutMessage{std::move(bytes), true});
+    wake = !link_->pumping;
+    link_->pumping = true;
+  }
+  if (wake) Kick();
+}
+
+void WebSocket::SendAsync(const uint8_t* data, size_t size) { SendAsync(std::vector<uint8_t>(data, data + size)); }
+
+void WebSocket::SendTextAsync(const std::string& text) {
+  if (state_ != WebSocketState::Connecting && state_ != WebSocketState::Open) return;
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(link_->outMutex);
+    link_->outbox.push_back(detail::OutMessage{std::vector<uint8_t>(text.begin(), text.end()), false});
+    wake = !link_->pumping;
+    link_->pumping = true;
+  }
+  if (wake) Kick();
+}
+
+void WebSocket::CloseAsync(uint16_t statusCode, const std::string& reason) {
+  if (state_ != WebSocketState::Connecting && state_ != WebSocketState::Open) return;
+  state_ = WebSocketState::Closing;
+  {
+    std::lock_guard<std::mutex> lock(link_->outMutex);
+    link_->closeRequested = true;
+    link_->closeCode = statusCode;
+    link_->closeReason = reason;
+  }
+  Kick();
+}
+
+void WebSocket::Kick() {
+  if (Service::Gone()) return;
+  auto session = link_->session.lock();
+  if (!session) return;
+  net::post(Service::Instance().ioc(), [session] { session->Kick(); });
+}
+
+void WebSocket::AddTrustedCaFile(const std::string& pemPath) { Service::Instance().AddCa(pemPath); }
+void WebSocket::ClearTrustedCaFiles() { Service::Instance().ClearCas(); }
+
+void WebSocket::DispatchEvents() {
+  if (!Service::Gone()) Service::Instance().Drain();
+}
+
+bool WebSocket::WaitForEvents(std::chrono::milliseconds timeout) {
+  return !Service::Gone() && Service::Instance().Wait(timeout);
+}
+
+}  // namespace engine

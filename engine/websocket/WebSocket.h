@@ -1,0 +1,88 @@
+#pragma once
+// WebSocket client (ws:// and wss://) over Boost.Beast. Connects, sends and receives on the
+// engine's one WebSocket I/O thread; its events are queued and raised on the main thread when the
+// frame hook drains the queue (FrameHooks::RunAll, once per frame).
+//
+// A connect that cannot reach the server (name lookup, refused, unreachable, timed out) raises an
+// error whose text contains "Unable to connect"; no other error text contains it.
+// wss:// checks the server's certificate chain against the default verify paths (plus the CA files
+// given to AddTrustedCaFile) and its host name; there is no way to turn the checks off.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class WebSocketState { Initial = 0, Connecting = 1, Open = 2, Closing = 3, Closed = 4 };
+
+enum class WebSocketMessageType { Binary = 0, Text = 1 };
+
+struct WebSocketMessage {
+  WebSocketMessageType type = WebSocketMessageType::Binary;
+  std::vector<uint8_t> data;  // the payload; for a text message its UTF-8 bytes
+
+  bool isBinary() const { return type == WebSocketMessageType::Binary; }
+  std::string text() const { return std::string(data.begin(), data.end()); }
+};
+
+namespace detail {
+struct WebSocketLink;
+}
+
+class WebSocket {
+ public:
+  using OpenHandler = std::function<void(WebSocket& ws)>;
+  using MessageHandler = std::function<void(WebSocket& ws, const WebSocketMessage& msg)>;
+  using CloseHandler = std::function<void(WebSocket& ws, uint16_t statusCode, const std::string& reason)>;
+  using ErrorHandler = std::function<void(WebSocket& ws, const std::string& text)>;
+
+  explicit WebSocket(std::string url);
+  // A socket still open is closed (status 1000) in the background; no event is raised after this.
+  ~WebSocket();
+  WebSocket(const WebSocket&) = delete;
+  WebSocket& operator=(const WebSocket&) = delete;
+
+  const std::string& url() const { return url_; }
+  // The state as the main thread sees it: it turns Open when the open event is raised and Closed
+  // when the close or error event is raised.
+  WebSocketState state() const { return state_; }
+  bool isOpen() const { return state_ == WebSocketState::Open; }
+
+  // Starts the asynchronous connect; once per client.
+  void ConnectAsync();
+  // Sends one binary (or text) message. Messages leave in the order they were handed over; a
+  // message handed over while connecting leaves after the open. Ignored once closing or closed.
+  void SendAsync(std::vector<uint8_t> bytes);
+  void SendAsync(const uint8_t* data, size_t size);
+  void SendTextAsync(const std::string& text);
+  // Starts the closing handshake after the messages already handed over; the close event follows.
+  void CloseAsync(uint16_t statusCode = 1000, const std::string& reason = {});
+
+  // Events, raised on the main thread. An unset handler drops its event.
+  OpenHandler onOpen;
+  MessageHandler onMessage;
+  CloseHandler onClose;
+  ErrorHandler onError;
+
+  // Extra certificate authorities trusted by wss:// connects made afterwards (a private CA).
+  static void AddTrustedCaFile(const std::string& pemPath);
+  static void ClearTrustedCaFiles();
+
+  // Raises every queued event now (the frame hook calls this each frame).
+  static void DispatchEvents();
+  // Blocks until an event waits for the main thread or the timeout passes; true when one waits.
+  static bool WaitForEvents(std::chrono::milliseconds timeout);
+
+ private:
+  friend struct detail::WebSocketLink;
+  void Kick();
+
+  std::string url_;
+  WebSocketState state_ = WebSocketState::Initial;
+  std::shared_ptr<detail::WebSocketLink> link_;
+};
+
+}  // namespace engine

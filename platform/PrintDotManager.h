@@ -1,0 +1,30 @@
+#pragma once
+// Start-up step reports: each step is logged, and reported at most once per run on a device
+// without the returning-user marker "old.user".
+#include <map>
+#include <string>
+
+#include "platform/EnumPrintDotType.h"
+
+class PrintDotManager {
+ public:
+  // The instance, created on first access.
+  static PrintDotManager* ins();
+
+  // Reports are on: "old.user" was empty when the instance was created.
+  bool m_needDot = false;
+  // The steps reported this run.
+  std::map<EnumPrintDotType, bool> m_dotHistory;
+
+  void PrintDot(EnumPrintDotType dotType);
+
+  // The step's member name in lower case ("start_game"); "没找到dot变量" (logged as an error) for a
+  // value outside the enumeration.
+  static std::string GetDotName(EnumPrintDotType dotType);
+
+  // Drops the instance (tests: the next access creates it again).
+  static void ResetForTest();
+
+ private:
+  PrintDotManager();
+};

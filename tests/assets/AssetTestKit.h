@@ -1,0 +1,83 @@
+#pragma once
+// Shared pieces of the asset tests: a temporary folder, the packer, version records, frames.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "com.orbix.proto/com.orbix.proto.pb.h"
+#include "engine/proto/ProtoCodec.h"
+#include "engine/runtime/Application.h"
+
+namespace assettest {
+
+namespace fs = std::filesystem;
+
+inline fs::path MakeTempDir(const std::string& tag) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path p = fs::temp_directory_path() /
+               ("as_" + tag + "_" + std::to_string(::getpid()) + "_" + (info ? info->name() : "x"));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+inline void WriteFile(const fs::path& p, const std::string& content) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << content;
+}
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Runs the built packer; returns its exit code.
+inline int RunAssetPack(const std::string& args, std::string* output = nullptr) {
+  fs::path exe = fs::path(CLIENT_BINARY_DIR) / "assetpack";
+  EXPECT_TRUE(fs::exists(exe)) << "build the assetpack target first: " << exe;
+  fs::path out = fs::temp_directory_path() / ("assetpack_out_" + std::to_string(::getpid()));
+  int rc = std::system((Quote(exe.string()) + " " + args + " >" + Quote(out.string()) + " 2>&1").c_str());
+  if (output) *output = ReadFile(out);
+  fs::remove(out);
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+inline com::orbix::proto::ResouceVersion ReadRecord(const fs::path& p) {
+  com::orbix::proto::ResouceVersion r;
+  std::string b = ReadFile(p);
+  EXPECT_TRUE(engine::proto::Decode(b, &r)) << p;
+  return r;
+}
+
+inline void WriteRecord(const fs::path& p, const com::orbix::proto::ResouceVersion& r) {
+  WriteFile(p, engine::proto::Encode(r));
+}
+
+inline const com::orbix::proto::FileVersion* FindEntry(const com::orbix::proto::ResouceVersion& r,
+                                                       const std::string& name) {
+  for (const auto& e : r.versionfiles())
+    if (e.filename() == name) return &e;
+  return nullptr;
+}
+
+// Runs frames until pred holds; bounded in real time because real servers answer on their own
+// threads. Returns whether pred held.
+inline bool RunFramesUntil(const std::function<bool()>& pred, int maxFrames = 1 << 30) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    engine::Application::RunFrame();
+  }
+  return pred();
+}
+
+}  // namespace assettest

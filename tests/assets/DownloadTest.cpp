@@ -1,0 +1,264 @@
+#include <random>
+
+#include "assets/AssetVersion.h"
+#include "assets/HttpDldFile.h"
+#include "assets/Helps.h"
+#include "assets/HttpPreDldFile.h"
+#include "core/LuaFacade.h"
+#include "engine/http/Network.h"
+#include "engine/http/WebRequest.h"
+#include "tests/assets/AssetFixture.h"
+#include "tests/support/HttpServer.h"
+
+namespace {
+using namespace assettest;
+using testsupport::HttpServer;
+using FileVersionPtr = std::shared_ptr<com::orbix::proto::FileVersion>;
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(g());
+  return s;
+}
+
+class DownloadTest : public AssetFixture {
+ protected:
+  void SetUp() override {
+    AssetFixture::SetUp();
+    WriteFile(dir / "src/Conf/data.txt", RandomBytes(30000, 1));
+    WriteFile(dir / "src/a.bin", RandomBytes(5000, 2));
+    WriteFile(dir / "src/b.bin", RandomBytes(7000, 3));
+    WriteFile(dir / "src/same1.bin", "same content");
+    WriteFile(dir / "src/same2.bin", "same content");
+    std::string out;
+    ASSERT_EQ(RunAssetPack("--src " + Quote((dir / "src").string()) + " --server " + Quote((dir / "www").string()) +
+                               " --version 2",
+                           &out),
+              0)
+        << out;
+    record = ReadRecord(dir / "www/ver/2/version.dat");
+    for (auto& e : *record.mutable_versionfiles()) e.set_localversion(0);
+    server = std::make_unique<HttpServer>((dir / "www").string());
+    HttpHelp::rootUrl = server->url();
+    LuaFacade::callback = [this](const std::string& name, const std::any& body, const std::string&) {
+      notices.push_back(name);
+      if (auto* v = std::any_cast<std::vector<std::string>>(&body)) noticeBody = *v;
+    };
+  }
+  void TearDown() override {
+    LuaFacade::callback = nullptr;
+    engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    engine::Application::Reset();
+    engine::WebRequest::CloseIdleConnections();
+    server.reset();
+    AssetFixture::TearDown();
+  }
+  void InitTable() { AssetVersion::instance()->Init(nullptr, std::make_shared<com::orbix::proto::ResouceVersion>(record)); }
+  std::string Md5Of(const std::string& name) { return FindEntry(record, name)->filemd5name(); }
+  std::string RemotePath(const std::string& name) { return "/ver/2/" + Md5Of(name); }
+  bool NoTmpFiles() {
+    for (auto& e : fs::directory_iterator(cache))
+      if (e.path().string().find("_TMP") != std::string::npos) return false;
+    return true;
+  }
+
+  com::orbix::proto::ResouceVersion record;
+  std::unique_ptr<HttpServer> server;
+  std::vector<std::string> notices;
+  std::vector<std::string> noticeBody;
+};
+
+// ---- single-file downloader
+
+struct SingleOutcome {
+  bool done = false, ok = false;
+  std::string error;
+};
+
+SingleOutcome LoadOne(const std::string& name) {
+  SingleOutcome o;
+  HttpDldFile::instance()->Load(
+      name, [&](const std::string&) { o.done = o.ok = true; },
+      [&](const std::string&, const std::string& e) {
+        o.done = true;
+        o.error = e;
+      });
+  EXPECT_TRUE(RunFramesUntil([&] { return o.done; }));
+  return o;
+}
+
+TEST_F(DownloadTest, SingleFileIsVerifiedAndMovedIntoTheCache) {
+  InitTable();
+  auto o = LoadOne("Conf/data.txt");
+  EXPECT_TRUE(o.ok) << o.error;
+  EXPECT_EQ(Helps::GetFileMD5((cache / Md5Of("Conf/data.txt")).string()), AssetVersion::GetRealMd5(Md5Of("Conf/data.txt")));
+  EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("Conf/data.txt"));
+  EXPECT_TRUE(NoTmpFiles());
+  EXPECT_EQ(server->RequestCount(RemotePath("Conf/data.txt")), 1);
+
+  // Current now: reported in a later frame without a request.
+  auto again = LoadOne("Conf/data.txt");
+  EXPECT_TRUE(again.ok);
+  EXPECT_EQ(server->RequestCount(RemotePath("Conf/data.txt")), 1);
+
+  auto unknown = false;
+  HttpDldFile::instance()->Load("Nope", nullptr, [&](const std::string& n, const std::string& e) {
+    unknown = n == "Nope" && e == "FileVersion == null";
+  });
+  EXPECT_TRUE(unknown) << "refused at once";
+}
+
+TEST_F(DownloadTest, SingleFileFaultsAndRetries) {
+  struct Case {
+    const char* what;
+    HttpServer::Fault fault;
+    int times;
+    bool ok;
+    int requests;
+    std::string errorPart;
+  } cases[] = {
+      {"dropped once", HttpServer::Fault::DropMidFile, 1, true, 2, ""},
+      {"wrong body three times", HttpServer::Fault::WrongBody, 3, true, 4, ""},
+      {"wrong body always", HttpServer::Fault::WrongBody, -1, false, 4, "File md5 not the same."},
+      {"404", HttpServer::Fault::NotFound, -1, false, 4, "404"},
+      {"500", HttpServer::Fault::ServerError, -1, false, 4, "500"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitTable();
+    fs::remove(cache / Md5Of("a.bin"));
+    server->ResetRequests();
+    server->ClearFaults();
+    notices.clear();
+    server->SetFault(RemotePath("a.bin"), c.fault, c.times);
+    auto o = LoadOne("a.bin");
+    EXPECT_EQ(o.ok, c.ok) << o.error;
+    EXPECT_NE(o.error.find(c.errorPart), std::string::npos) << o.error;
+    EXPECT_EQ(server->RequestCount(RemotePath("a.bin")), c.requests);
+    auto reqs = server->Requests();
+    for (size_t i = 0; i < reqs.size(); ++i)
+      EXPECT_EQ(reqs[i].find("?ver=") != std::string::npos, i >= 2) << "cache-buster on the third and fourth: " << reqs[i];
+    EXPECT_TRUE(NoTmpFiles());
+    EXPECT_EQ(fs::exists(cache / Md5Of("a.bin")), c.ok) << "nothing half-written is taken for a good file";
+    EXPECT_EQ(AssetVersion::instance()->IsAssetNeedUpdate("a.bin"), !c.ok);
+    if (!c.ok) {
+      ASSERT_EQ(notices, std::vector<std::string>{"HTTP_DOWNLOAD_FILE_FAILED"});
+      EXPECT_EQ(noticeBody, (std::vector<std::string>{"a.bin", server->url() + RemotePath("a.bin"), o.error}));
+    }
+  }
+}
+
+TEST_F(DownloadTest, SlowServerPastTheTimeOutFails) {
+  HttpDldFile::downloadTimeout = 0.2;
+  server->SetSlowDelayMs(2000);
+  server->SetFault(RemotePath("b.bin"), HttpServer::Fault::Slow);
+  InitTable();
+  auto o = LoadOne("b.bin");
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error, "Request timeout");
+  EXPECT_TRUE(NoTmpFiles());
+}
+
+TEST_F(DownloadTest, UnsafeNamesAreNeverFetchedOrWritten) {
+  auto* e = record.add_versionfiles();
+  e->set_filename("evil");
+  e->set_version(2);
+  e->set_localversion(0);
+  e->set_filemd5name("../../outside.txt");
+  e->set_forceupdate(false);
+  e->set_size(1);
+  InitTable();
+  EXPECT_FALSE(AssetVersion::instance()->GetServerFileInfo("evil"));
+  EXPECT_FALSE(errors.empty());
+  auto fv = std::make_shared<com::orbix::proto::FileVersion>(*e);
+  std::vector<std::string> failed;
+  HttpPreDldFile::instance()->Load({fv}, "", 1, [] {}, [&](const std::vector<std::string>& f) { failed = f; });
+  EXPECT_TRUE(RunFramesUntil([&] { return !failed.empty(); }));
+  EXPECT_EQ(failed, std::vector<std::string>{"evil"});
+  EXPECT_TRUE(server->Requests().empty());
+  EXPECT_FALSE(fs::exists(dir / "outside.txt"));
+}
+
+// ---- bulk downloader
+
+std::vector<FileVersionPtr> OutOfDate() {
+  std::vector<FileVersionPtr> out;
+  for (auto& e : AssetVersion::instance()->Entries())
+    if (e->localversion() != e->version()) out.push_back(e);
+  return out;
+}
+
+int64_t TotalSize(const std::vector<FileVersionPtr>& list) {
+  int64_t s = 0;
+  for (auto& e : list) s += e->size();
+  return s;
+}
+
+TEST_F(DownloadTest, BulkDownloadCompletesOnceWithProgressOne) {
+  InitTable();
+  auto list = OutOfDate();
+  ASSERT_EQ(list.size(), 5u);
+  int completions = 0;
+  int outOfDateAtCallback = -1;
+  auto* bulk = HttpPreDldFile::instance();
+  bulk->Load(list, "", TotalSize(list), [&] {
+    ++completions;
+    outOfDateAtCallback = static_cast<int>(OutOfDate().size());
+  });
+  EXPECT_TRUE(RunFramesUntil([&] { return completions > 0; }));
+  for (int i = 0; i < 5; ++i) engine::Application::RunFrame();
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(outOfDateAtCallback, 1) << "the last file is marked current right after the callback";
+  EXPECT_TRUE(OutOfDate().empty());
+  EXPECT_DOUBLE_EQ(bulk->downloadProgress(), 1.0);
+  EXPECT_EQ(bulk->currDownloadSize(), TotalSize(list));
+  EXPECT_EQ(server->RequestCount("/ver/2/" + Md5Of("same1.bin")), 1) << "equal content is fetched once";
+  EXPECT_TRUE(NoTmpFiles());
+}
+
+TEST_F(DownloadTest, BulkRetryOnceWithCacheBusterAndFailuresEndTheDownload) {
+  InitTable();
+  server->SetFault(RemotePath("a.bin"), HttpServer::Fault::DropMidFile, 1);    // retry succeeds
+  server->SetFault(RemotePath("b.bin"), HttpServer::Fault::WrongBody, -1);     // fails for good
+  server->SetFault(RemotePath("Conf/data.txt"), HttpServer::Fault::NotFound, -1);
+  auto list = OutOfDate();
+  int completions = 0;
+  std::vector<std::string> failed;
+  auto* bulk = HttpPreDldFile::instance();
+  bulk->Load(list, "", TotalSize(list), [&] { ++completions; },
+             [&](const std::vector<std::string>& f) { failed = f; });
+  EXPECT_TRUE(RunFramesUntil([&] { return !failed.empty() || completions > 0; }));
+  EXPECT_EQ(completions, 0);
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{"Conf/data.txt", "b.bin"}));
+  EXPECT_EQ(server->RequestCount(RemotePath("a.bin")), 2);
+  EXPECT_EQ(server->RequestCount(RemotePath("b.bin")), 2);
+  auto reqs = server->Requests();
+  EXPECT_EQ(std::count_if(reqs.begin(), reqs.end(), [](auto& r) { return r.find("?ver=") != std::string::npos; }), 3);
+  EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("a.bin"));
+  EXPECT_TRUE(AssetVersion::instance()->IsAssetNeedUpdate("b.bin"));
+  EXPECT_EQ(bulk->_loadingCount, 0);
+  EXPECT_EQ(bulk->currDownloadSize(), TotalSize(list) - FindEntry(record, "b.bin")->size() -
+                                          FindEntry(record, "Conf/data.txt")->size())
+      << "a retried file counts once, failed ones not at all";
+  EXPECT_TRUE(NoTmpFiles());
+}
+
+TEST_F(DownloadTest, BulkPausesWhileTheNetworkIsUnreachable) {
+  InitTable();
+  auto list = OutOfDate();
+  int completions = 0;
+  auto* bulk = HttpPreDldFile::instance();
+  engine::Network::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  bulk->Load(list, "", TotalSize(list), [&] { ++completions; });
+  for (int i = 0; i < 3; ++i) engine::Application::RunFrame();
+  EXPECT_EQ(CountLog("HttpPreDldFile isStopLoading"), 3);
+  EXPECT_TRUE(server->Requests().empty());
+  engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_TRUE(RunFramesUntil([&] { return completions > 0; }));
+  EXPECT_EQ(completions, 1);
+  EXPECT_LE(bulk->downloadProgress(), 1.0f);
+}
+
+}  // namespace

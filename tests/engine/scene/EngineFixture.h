@@ -1,0 +1,49 @@
+#pragma once
+// Test fixture: a clean engine on the virtual clock, with the log captured.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+
+namespace enginetest {
+
+struct LogEntry {
+  engine::LogType type;
+  std::string text;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Application::Reset();
+    engine::Application::UseVirtualClock(0.1);
+    engine::Debug::SetFilterLogType(engine::LogType::Log);
+    logId_ = engine::Debug::AddLogCallback([this](const std::string& t, const std::string&, engine::LogType type) {
+      logs.push_back({type, t});
+    });
+  }
+  void TearDown() override {
+    engine::Application::Reset();
+    engine::Debug::RemoveLogCallback(logId_);
+  }
+  int Count(engine::LogType type) const {
+    int n = 0;
+    for (auto& l : logs)
+      if (l.type == type) ++n;
+    return n;
+  }
+  bool Logged(engine::LogType type, const std::string& part) const {
+    for (auto& l : logs)
+      if (l.type == type && l.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<LogEntry> logs;
+
+ private:
+  int logId_ = 0;
+};
+
+}  // namespace enginetest

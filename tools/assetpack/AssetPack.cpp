@@ -1,0 +1,309 @@
+#include "tools/assetpack/AssetPack.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "assets/AssetBundleEncrypt.h"
+#include "assets/Helps.h"
+#include "com.orbix.proto/com.orbix.proto.pb.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/proto/ProtoCodec.h"
+#include "engine/zip/ZipArchive.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) throw std::runtime_error("cannot read " + p.string());
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& p, const void* data, size_t size) {
+  fs::create_directories(p.parent_path());
+  fs::path tmp = p;
+  tmp += ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) throw std::runtime_error("cannot write " + tmp.string());
+    f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    f.flush();
+    if (!f) throw std::runtime_error("cannot write " + tmp.string());
+  }
+  fs::rename(tmp, p);
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Ext(const std::string& name) {
+  size_t slash = name.find_last_of('/');
+  size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return name.substr(dot);
+}
+
+std::string AssetType(const std::string& name) {
+  std::string e = Lower(Ext(name));
+  if (e == ".prefab") return "template";
+  if (e == ".png" || e == ".jpg" || e == ".jpeg" || e == ".tga" || e == ".psd") return "texture";
+  if (e == ".wav" || e == ".ogg" || e == ".mp3") return "audio";
+  if (e == ".txt" || e == ".json" || e == ".xml" || e == ".lua") return "text";
+  if (e == ".mat") return "material";
+  if (e == ".scene") return "scene";
+  return "bytes";
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Rel(const fs::path& p, const fs::path& base) {
+  std::string r = p.lexically_relative(base).generic_string();
+  return r;
+}
+
+// Files of a folder, sorted by relative path, so that packing is reproducible.
+std::vector<fs::path> FilesUnder(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Bytes BuildBundle(const fs::path& dir) {
+  std::vector<std::pair<engine::AssetBundleEntry, Bytes>> assets;
+  std::string mainAsset;
+  std::vector<std::string> deps;
+  for (const auto& f : FilesUnder(dir)) {
+    std::string name = Rel(f, dir);
+    if (name == "bundle.json") {
+      Bytes b = ReadFile(f);
+      auto j = nlohmann::json::parse(b.begin(), b.end());
+      mainAsset = j.value("mainAsset", std::string());
+      if (j.contains("dependencies")) deps = j["dependencies"].get<std::vector<std::string>>();
+      continue;
+    }
+    assets.push_back({{name, AssetType(name), {}}, ReadFile(f)});
+  }
+  return engine::AssetBundle::Build(assets, mainAsset, deps);
+}
+
+struct Item {
+  std::string fileName;
+  Bytes bytes;
+};
+
+}  // namespace
+
+const char* AssetPack::Usage() {
+  return "Usage: assetpack --src DIR [--package DIR] [--server DIR] [options]\n"
+         "\n"
+         "Packs a folder of sources into a package folder and a resource-server folder.\n"
+         "\n"
+         "Sources (--src DIR):\n"
+         "  A folder whose name ends in \".tavno3d\" (\"UI/Common.tavno3d/\", also\n"
+         "  \"UI/ModuleUI/Guide.bundle.tavno3d/\") becomes one asset bundle of that path.\n"
+         "  Its files are the assets, named by their path inside the folder; the type\n"
+         "  comes from the extension: .prefab template (JSON object tree), .png .jpg .tga\n"
+         "  .psd texture, .wav .ogg .mp3 audio, .txt .json .xml .lua text, .mat material,\n"
+         "  .scene scene, anything else bytes. An optional \"bundle.json\" in the folder\n"
+         "  gives {\"mainAsset\": NAME, \"dependencies\": [PATH, ...]}.\n"
+         "  Every other file is copied as it is (\"Conf/data.txt\", \"localGameConfig.txt\").\n"
+         "\n"
+         "Output:\n"
+         "  --package DIR   every file under its MD5 name (32 upper-case hexadecimal\n"
+         "                  digits of its stored bytes, plus the extension after its last\n"
+         "                  \".\"), \"version.dat\" (every file current) and the app record.\n"
+         "  --server DIR    \"ver/<V>/<MD5 name>\" for every file of version V,\n"
+         "                  \"ver/<version>/version.dat\" and the app record at the root.\n"
+         "\n"
+         "Options:\n"
+         "  --version N          resource version of this build (default 1)\n"
+         "  --svn-version N      svnVersion of the record (default 0)\n"
+         "  --previous FILE      an earlier version.dat: files whose MD5 name is unchanged\n"
+         "                       keep the version they had there\n"
+         "  --scramble           scramble bundle files (files under 2048 bytes stay plain)\n"
+         "  --lua DIR            pack the Lua sources of DIR into \"Lua.txt\" (a zip,\n"
+         "                       scrambled from byte 4096), entries named by relative path\n"
+         "  --descriptor-set F   add the FileDescriptorSet F to \"Lua.txt\"\n"
+         "  --descriptor-name N  its entry name in \"Lua.txt\" (default: the file's name)\n"
+         "  --save-time TEXT     saveTime of the record\n"
+         "  --res-url URL        write an app record with this remoteResUrl\n"
+         "  --intranet-url URL   the app record's intranetResUrl\n"
+         "  --force-key KEY      the app record's forceUpdateKey\n"
+         "  --package-url URL    the app record's packageUrl\n"
+         "  --app-record NAME    file name of the app record (default appVersion.dat)\n"
+         "  --help               this text\n";
+}
+
+AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
+  if (o.src.empty() && o.lua.empty()) throw std::runtime_error("assetpack: --src or --lua is required");
+  if (o.version < 0) throw std::runtime_error("assetpack: --version must be 0 or more");
+  std::vector<Item> items;
+  if (!o.src.empty()) {
+    fs::path src(o.src);
+    if (!fs::is_directory(src)) throw std::runtime_error("assetpack: no source folder " + o.src);
+    std::vector<fs::path> bundles;
+    for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {
+      if (it->is_directory() && EndsWith(it->path().filename().string(), ".tavno3d")) {
+        bundles.push_back(it->path());
+        it.disable_recursion_pending();
+      }
+    }
+    std::sort(bundles.begin(), bundles.end());
+    for (const auto& b : bundles) {
+      Bytes bytes = BuildBundle(b);
+      if (o.scramble) AssetBundleEncrypt::EncryptAsset(bytes, false);
+      items.push_back({Rel(b, src), std::move(bytes)});
+    }
+    for (const auto& f : FilesUnder(src)) {
+      std::string rel = Rel(f, src);
+      bool inBundle = std::any_of(bundles.begin(), bundles.end(), [&](const fs::path& b) {
+        std::string br = Rel(b, src) + "/";
+        return rel.compare(0, br.size(), br) == 0;
+      });
+      if (!inBundle) items.push_back({rel, ReadFile(f)});
+    }
+  }
+  if (!o.lua.empty()) {
+    if (!fs::is_directory(o.lua)) throw std::runtime_error("assetpack: no Lua folder " + o.lua);
+    engine::ZipWriter zw;
+    for (const auto& f : FilesUnder(o.lua)) zw.Add(Rel(f, o.lua), ReadFile(f));
+    if (!o.descriptorSet.empty()) {
+      std::string n = o.descriptorName.empty() ? fs::path(o.descriptorSet).filename().string() : o.descriptorName;
+      zw.Add(n, ReadFile(o.descriptorSet));
+    }
+    Bytes zip = zw.Finish();
+    AssetBundleEncrypt::EncryptZip(zip, 4096);
+    items.push_back({"Lua.txt", std::move(zip)});
+  }
+
+  std::map<std::string, int> previous;
+  if (!o.previous.empty()) {
+    Bytes b = ReadFile(o.previous);
+    com::orbix::proto::ResouceVersion prev;
+    std::string err;
+    if (!engine::proto::Decode(b.data(), b.size(), &prev, &err))
+      throw std::runtime_error("assetpack: cannot read " + o.previous + ": " + err);
+    for (const auto& e : prev.versionfiles()) previous[e.filename() + "\n" + e.filemd5name()] = e.version();
+  }
+
+  com::orbix::proto::ResouceVersion record;
+  record.set_version(o.version);
+  record.set_svnversion(o.svnVersion);
+  record.set_savetime(o.saveTime);
+  if (!o.packageUrl.empty()) record.set_packageurl(o.packageUrl);
+  AssetPackResult result;
+  for (const auto& it : items) {
+    std::string ext = Ext(it.fileName);
+    std::string extPart = ext.size() > 1 ? ext.substr(1) : std::string();
+    bool extOk = !extPart.empty() && extPart.size() <= 16 &&
+                 std::all_of(extPart.begin(), extPart.end(), [](unsigned char c) { return std::isalnum(c); });
+    std::string md5Name = Helps::GetBytesMD5(it.bytes.data(), it.bytes.size()) + (extOk ? ext : std::string());
+    if (it.bytes.size() > static_cast<size_t>(INT32_MAX)) throw std::runtime_error("assetpack: too large: " + it.fileName);
+    int version = o.version;
+    if (auto p = previous.find(it.fileName + "\n" + md5Name); p != previous.end()) version = p->second;
+    auto* fv = record.add_versionfiles();
+    fv->set_filename(it.fileName);
+    fv->set_version(version);
+    fv->set_filemd5name(md5Name);
+    fv->set_forceupdate(false);
+    fv->set_size(static_cast<int32_t>(it.bytes.size()));
+    fv->set_localversion(version);
+    result.files.push_back({it.fileName, md5Name, version, static_cast<int64_t>(it.bytes.size())});
+    if (!o.package.empty()) WriteFile(fs::path(o.package) / md5Name, it.bytes.data(), it.bytes.size());
+    if (!o.server.empty()) {
+      fs::path p = fs::path(o.server) / "ver" / std::to_string(version) / md5Name;
+      if (!fs::exists(p)) WriteFile(p, it.bytes.data(), it.bytes.size());
+    }
+  }
+  std::string recordBytes = engine::proto::Encode(record);
+  if (!o.package.empty()) WriteFile(fs::path(o.package) / "version.dat", recordBytes.data(), recordBytes.size());
+  if (!o.server.empty())
+    WriteFile(fs::path(o.server) / "ver" / std::to_string(o.version) / "version.dat", recordBytes.data(),
+              recordBytes.size());
+  if (!o.resUrl.empty() || !o.intranetUrl.empty()) {
+    com::orbix::proto::AppVersion app;
+    app.set_version(o.version);
+    app.set_appversion("1.0.0");
+    app.set_resversion(std::to_string(o.version));
+    app.set_forceupdatekey(o.forceUpdateKey);
+    app.set_remoteresurl(o.resUrl);
+    app.set_remoteresrealip("");
+    app.set_intranetresurl(o.intranetUrl);
+    if (!o.packageUrl.empty()) app.set_packageurl(o.packageUrl);
+    std::string appBytes = engine::proto::Encode(app);
+    if (!o.package.empty()) WriteFile(fs::path(o.package) / o.appRecordName, appBytes.data(), appBytes.size());
+    if (!o.server.empty()) WriteFile(fs::path(o.server) / o.appRecordName, appBytes.data(), appBytes.size());
+  }
+  return result;
+}
+
+int AssetPack::Main(int argc, char** argv) {
+  AssetPackOptions o;
+  auto need = [&](int& i) -> std::string {
+    if (i + 1 >= argc) throw std::runtime_error(std::string("assetpack: ") + argv[i] + " needs a value");
+    return argv[++i];
+  };
+  auto number = [](const std::string& flag, const std::string& v) {
+    try {
+      size_t used = 0;
+      int n = std::stoi(v, &used);
+      if (used != v.size()) throw std::invalid_argument(v);
+      return n;
+    } catch (const std::exception&) {
+      throw std::runtime_error("assetpack: " + flag + " needs a number, not \"" + v + "\"");
+    }
+  };
+  try {
+    if (argc <= 1) {
+      std::fputs(Usage(), stderr);
+      return 2;
+    }
+    for (int i = 1; i < argc; ++i) {
+      std::string a = argv[i];
+      if (a == "--help" || a == "-h") {
+        std::fputs(Usage(), stdout);
+        return 0;
+      } else if (a == "--src") o.src = need(i);
+      else if (a == "--lua") o.lua = need(i);
+      else if (a == "--descriptor-set") o.descriptorSet = need(i);
+      else if (a == "--descriptor-name") o.descriptorName = need(i);
+      else if (a == "--package") o.package = need(i);
+      else if (a == "--server") o.server = need(i);
+      else if (a == "--previous") o.previous = need(i);
+      else if (a == "--version") o.version = number(a, need(i));
+      else if (a == "--svn-version") o.svnVersion = number(a, need(i));
+      else if (a == "--scramble") o.scramble = true;
+      else if (a == "--save-time") o.saveTime = need(i);
+      else if (a == "--res-url") o.resUrl = need(i);
+      else if (a == "--intranet-url") o.intranetUrl = need(i);
+      else if (a == "--force-key") o.forceUpdateKey = need(i);
+      else if (a == "--package-url") o.packageUrl = need(i);
+      else if (a == "--app-record") o.appRecordName = need(i);
+      else throw std::runtime_error("assetpack: unknown option " + a + " (see --help)");
+    }
+    AssetPackResult r = AssetPack::Run(o);
+    for (const auto& f : r.files)
+      std::printf("%s\t%s\t%d\t%lld\n", f.fileName.c_str(), f.fileMD5Name.c_str(), f.version,
+                  static_cast<long long>(f.size));
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}

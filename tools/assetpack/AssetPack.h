@@ -1,0 +1,43 @@
+#pragma once
+// The packer: from a folder of sources, a package folder and a resource-server folder.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AssetPackOptions {
+  std::string src;        // sources: "*.tavno3d" folders are bundles, other files are copied
+  std::string lua;        // Lua sources packed into "Lua.txt" (optional)
+  std::string descriptorSet;  // a FileDescriptorSet added to "Lua.txt" (optional)
+  std::string descriptorName;  // its entry name in "Lua.txt" (default: its file name)
+  std::string package;    // package folder to write (optional)
+  std::string server;     // resource-server folder to write (optional)
+  std::string previous;   // an earlier "version.dat": unchanged files keep their version
+  int version = 1;
+  int svnVersion = 0;
+  bool scramble = false;
+  std::string saveTime;
+  std::string resUrl;       // app record: remoteResUrl (an app record is written when set)
+  std::string intranetUrl;  // app record: intranetResUrl
+  std::string forceUpdateKey;
+  std::string packageUrl;
+  std::string appRecordName = "appVersion.dat";
+};
+
+struct AssetPackResult {
+  struct File {
+    std::string fileName;     // as the loader names it ("UI/Common.tavno3d")
+    std::string fileMD5Name;  // MD5 of the stored bytes, upper case, plus its last extension
+    int version = 0;
+    int64_t size = 0;
+  };
+  std::vector<File> files;
+};
+
+class AssetPack {
+ public:
+  // Throws std::runtime_error with a clear text on bad input.
+  static AssetPackResult Run(const AssetPackOptions& options);
+  // Parses the command line; returns the exit code (prints --help or errors).
+  static int Main(int argc, char** argv);
+  static const char* Usage();
+};

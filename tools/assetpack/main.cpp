@@ -1,0 +1,3 @@
+#include "tools/assetpack/AssetPack.h"
+
+int main(int argc, char** argv) { return AssetPack::Main(argc, argv); }
