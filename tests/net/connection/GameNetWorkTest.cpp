@@ -287,6 +287,21 @@ TEST_F(GameNetWorkTest, SocketEndsReachTheScripts) {
   EXPECT_EQ(Got(again, 1)[0], Frame(9, "ok"));
 }
 
+// The scripts' usual reaction: reconnect from inside the close callback.
+TEST_F(GameNetWorkTest, ReconnectFromTheCloseCallback) {
+  WsServer first;
+  WsServer second;
+  second.SetEcho(false);
+  Open(first);
+  net->onClose.Add([&] { net->Connect(second.url()); });
+  first.Close(1001, "restart");
+  ASSERT_TRUE(Pump([&] { return Events().size() == 3 && net->isConnected(); }));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"connect", "close", "connect"}));
+  EXPECT_EQ(net->address, second.url());
+  net->Lua_SendByteBuffer(5, "hi");
+  EXPECT_EQ(Got(second, 1)[0], Frame(5, "hi"));
+}
+
 // The error text decides: "Unable to connect" anywhere in it, exact case, is a failed connect.
 TEST_F(GameNetWorkTest, ErrorTextChoosesTheCallback) {
   const std::pair<const char*, const char*> cases[] = {
