@@ -93,6 +93,7 @@ engine::GameObject* GameVars::getCommonObj() {
     if (!found) {
       found = engine::GameObject::Create(commonKey);
       engine::DontDestroyOnLoad(found);
+      found->hideFlags = engine::HideFlags::NotEditable;
     }
     commonObj = found;
   }

@@ -10,6 +10,7 @@ HttpPostDingDingRobot* HttpPostDingDingRobot::CreatePost() {
   if (PluginsBridge::BridgeControl* control = PluginsBridge::BridgeControl::Instance()) {
     obj->transform()->SetParent(control->transform(), true);
   } else {
+    obj->hideFlags = engine::HideFlags::HideAndDontSave;
     engine::DontDestroyOnLoad(obj);
   }
   HttpPostDingDingRobot* robot = obj->AddComponent<HttpPostDingDingRobot>();

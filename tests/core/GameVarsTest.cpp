@@ -236,6 +236,7 @@ TEST_F(GameVarsTest, DestroyedCommonObjectIsReplaced) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->name, "GameVars_common");
   EXPECT_TRUE(second->dontDestroyOnLoad());
+  EXPECT_EQ(second->hideFlags, engine::HideFlags::NotEditable);
   EXPECT_EQ(engine::GameObject::Find("GameVars_common"), second);
 }
 
