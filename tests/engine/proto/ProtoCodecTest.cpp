@@ -20,6 +20,7 @@
 #include "role/role.pb.h"
 #include "server/server.pb.h"
 #include "worldBoss/worldBoss.pb.h"
+#include "tests/support/HexBytes.h"
 
 namespace {
 
@@ -27,24 +28,8 @@ using engine::proto::Decode;
 using engine::proto::Encode;
 using google::protobuf::Message;
 
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out.push_back(' ');
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
-std::string Bytes(const std::string& hex) {
-  std::string out;
-  std::istringstream in(hex);
-  std::string b;
-  while (in >> b) out.push_back(static_cast<char>(std::stoi(b, nullptr, 16)));
-  return out;
-}
+using test::Bytes;
+using test::Hex;
 
 struct EncodeCase {
   const char* name;

@@ -9,7 +9,7 @@
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
-#include "tests/engine/runtime/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -5,7 +5,7 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/PlayerPrefs.h"
-#include "tests/engine/runtime/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;

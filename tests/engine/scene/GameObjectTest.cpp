@@ -9,7 +9,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
-#include "tests/engine/scene/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 using enginetest::EngineTest;

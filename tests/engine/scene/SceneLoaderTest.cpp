@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
-#include "tests/engine/scene/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;

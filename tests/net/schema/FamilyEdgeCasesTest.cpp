@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/proto/ProtoCodec.h"
+#include "tests/support/HexBytes.h"
 
 namespace {
 
@@ -71,24 +72,8 @@ std::string Get(const Message& m, const std::string& what) {
   return out.str();
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out.push_back(' ');
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
-std::string Bytes(const std::string& hex) {
-  std::string out;
-  std::istringstream in(hex);
-  std::string b;
-  while (in >> b) out.push_back(static_cast<char>(std::stoi(b, nullptr, 16)));
-  return out;
-}
+using test::Bytes;
+using test::Hex;
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
