@@ -1,6 +1,11 @@
 #include "assets/Helps.h"
 
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/rsa.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +24,109 @@ std::string Hex(const unsigned char* d, unsigned n) {
     s[2 * i + 1] = kDigits[d[i] & 15];
   }
   return s;
+}
+
+// Logs nothing: the caller gets the cipher's error text.
+[[noreturn]] void ThrowSsl(const std::string& what) {
+  std::string detail;
+  unsigned long e;
+  while ((e = ERR_get_error()) != 0) {
+    char buf[256];
+    ERR_error_string_n(e, buf, sizeof buf);
+    if (detail.empty()) detail = buf;  // the first entry names the cause
+  }
+  throw std::runtime_error(what + (detail.empty() ? std::string() : ": " + detail));
+}
+
+std::string Base64Encode(const unsigned char* d, size_t n) {
+  std::string out(4 * ((n + 2) / 3), '\0');
+  int len = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), d, static_cast<int>(n));
+  out.resize(len < 0 ? 0 : static_cast<size_t>(len));
+  return out;
+}
+
+// Base64 with padding and white space; throws on anything else.
+std::vector<unsigned char> Base64Decode(const std::string& text, const std::string& what) {
+  std::vector<unsigned char> out(text.size() / 4 * 3 + 3);
+  EVP_ENCODE_CTX* ctx = EVP_ENCODE_CTX_new();
+  if (!ctx) ThrowSsl(what);
+  EVP_DecodeInit(ctx);
+  int n = 0, tail = 0;
+  int rc = EVP_DecodeUpdate(ctx, out.data(), &n, reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
+  if (rc >= 0) rc = EVP_DecodeFinal(ctx, out.data() + n, &tail);
+  EVP_ENCODE_CTX_free(ctx);
+  if (rc < 0) throw std::runtime_error(what + ": invalid Base64");
+  out.resize(static_cast<size_t>(n + tail));
+  return out;
+}
+
+// The Base64 text of <tag>...</tag> in an XML key; empty when absent.
+std::string XmlValue(const std::string& xml, const std::string& tag) {
+  const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+  size_t a = xml.find(open);
+  if (a == std::string::npos) return {};
+  a += open.size();
+  size_t b = xml.find(close, a);
+  return b == std::string::npos ? std::string() : xml.substr(a, b - a);
+}
+
+struct PkeyFree {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct PkeyCtxFree {
+  void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
+};
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
+
+// An RSA key from the XML key-value form: public (Modulus, Exponent) or with its private parts.
+PkeyPtr KeyFromXml(const std::string& xml, bool isPrivate) {
+  struct Part {
+    const char* tag;
+    const char* param;
+  };
+  static const Part kPublic[] = {{"Modulus", OSSL_PKEY_PARAM_RSA_N}, {"Exponent", OSSL_PKEY_PARAM_RSA_E}};
+  static const Part kPrivate[] = {{"D", OSSL_PKEY_PARAM_RSA_D},
+                                  {"P", OSSL_PKEY_PARAM_RSA_FACTOR1},
+                                  {"Q", OSSL_PKEY_PARAM_RSA_FACTOR2},
+                                  {"DP", OSSL_PKEY_PARAM_RSA_EXPONENT1},
+                                  {"DQ", OSSL_PKEY_PARAM_RSA_EXPONENT2},
+                                  {"InverseQ", OSSL_PKEY_PARAM_RSA_COEFFICIENT1}};
+  std::vector<BIGNUM*> nums;
+  OSSL_PARAM_BLD* bld = OSSL_PARAM_BLD_new();
+  OSSL_PARAM* params = nullptr;
+  auto cleanup = [&] {
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(bld);
+    for (BIGNUM* b : nums) BN_clear_free(b);
+  };
+  try {
+    if (!bld) ThrowSsl("RSA key");
+    auto add = [&](const Part& part) {
+      std::string text = XmlValue(xml, part.tag);
+      if (text.empty()) throw std::runtime_error(std::string("RSA key: no ") + part.tag + " in the XML key");
+      auto bytes = Base64Decode(text, std::string("RSA key ") + part.tag);
+      BIGNUM* bn = BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+      if (!bn) ThrowSsl("RSA key");
+      nums.push_back(bn);
+      if (!OSSL_PARAM_BLD_push_BN(bld, part.param, bn)) ThrowSsl("RSA key");
+    };
+    for (const auto& part : kPublic) add(part);
+    if (isPrivate)
+      for (const auto& part : kPrivate) add(part);
+    params = OSSL_PARAM_BLD_to_param(bld);
+    PkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    EVP_PKEY* key = nullptr;
+    if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
+        EVP_PKEY_fromdata(ctx.get(), &key, isPrivate ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params) <= 0)
+      ThrowSsl("RSA key");
+    cleanup();
+    return PkeyPtr(key);
+  } catch (...) {
+    cleanup();
+    throw;
+  }
 }
 
 std::string Format2(std::string f, const std::string& a, const std::string& b) {
@@ -109,4 +217,56 @@ bool Helps::ContainerAlpha(const engine::Texture2D* texture) {
   for (const auto& px : texture->GetPixels32())
     if (px.a != 255) return true;
   return false;
+}
+
+#ifndef CLIENT_LOGIN_RSA_PUBLIC_KEY
+// The start value, a setting of the build: the public half of the game server's login key.
+#define CLIENT_LOGIN_RSA_PUBLIC_KEY                                                                         \
+  "<RSAKeyValue><Modulus>tNxC6QDiihPIBBO4x2gVWyQk6nHmZDHJUSxOVBOqaYxsg7MkqlbAMAaGJGw9a3OEqn1Do1Ka8WE1GhnFoybD" \
+  "F2Bvw3IodOpy/+ER01x01gKNLxNvf5FMiNyv5hicqgcZy/4CaVX0NGcASHwGk+2Cwv5kp9NF3FdRVYpB7W/tRh42ENDcJByLYcHQYssKOcX" \
+  "mWmpsmoIJtDSQyCZ+LYO4DgjAIJv2/2wGoeJnVYkv8t2RbuKyfR4WY/ngtHmoKR1r+OkgexWEglZDiyVlKI0SYKRDxn78AnVzbq4z3mpsWNE" \
+  "Fha7cVqiXmI58wBJO5VmQxk82tEuw28Pi0EVQbL7ggw==</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>"
+#endif
+
+std::string Helps::loginPublicKey = CLIENT_LOGIN_RSA_PUBLIC_KEY;
+
+std::string Helps::checkLoginData(const std::string& content) {
+  std::vector<std::string> fields(1);
+  for (char c : content) {
+    if (c == '\'') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (fields.size() < 13) return "0";
+  if (fields[7].size() > 20) return "1";
+  if (fields[11].size() > 20) return "2";
+  return RSAEncrypt(content);
+}
+
+std::string Helps::RSAEncrypt(const std::string& content) {
+  PkeyPtr key = KeyFromXml(loginPublicKey, false);
+  PkeyCtxPtr ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
+  size_t len = 0;
+  if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
+    ThrowSsl("RSAEncrypt");
+  const auto* in = reinterpret_cast<const unsigned char*>(content.data());
+  if (EVP_PKEY_encrypt(ctx.get(), nullptr, &len, in, content.size()) <= 0) ThrowSsl("RSAEncrypt");
+  std::vector<unsigned char> out(len);
+  if (EVP_PKEY_encrypt(ctx.get(), out.data(), &len, in, content.size()) <= 0) ThrowSsl("RSAEncrypt");
+  return Base64Encode(out.data(), len);
+}
+
+std::string Helps::RSADecrypt(const std::string& privatekey, const std::string& content) {
+  PkeyPtr key = KeyFromXml(privatekey, true);
+  auto cipher = Base64Decode(content, "RSADecrypt");
+  PkeyCtxPtr ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
+  size_t len = 0;
+  if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
+      EVP_PKEY_decrypt(ctx.get(), nullptr, &len, cipher.data(), cipher.size()) <= 0)
+    ThrowSsl("RSADecrypt");
+  std::vector<unsigned char> out(len);
+  if (EVP_PKEY_decrypt(ctx.get(), out.data(), &len, cipher.data(), cipher.size()) <= 0) ThrowSsl("RSADecrypt");
+  return std::string(reinterpret_cast<const char*>(out.data()), len);
 }

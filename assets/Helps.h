@@ -1,6 +1,6 @@
 #pragma once
 // File helpers of the asset side: MD5 digests of files and bytes, the letter-case check of a path,
-// the transparency test of a texture.
+// the transparency test of a texture, and the RSA encryption of the login data.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,4 +38,18 @@ class Helps {
   static bool RealExists(std::string checkUrl);
   // Whether any pixel of the texture is not fully opaque; false for no texture.
   static bool ContainerAlpha(const engine::Texture2D* texture);
+
+  // The login encryption key: an RSA public key as <RSAKeyValue> with Base64 <Modulus> and
+  // <Exponent>. Starts as the build setting CLIENT_LOGIN_RSA_PUBLIC_KEY; must match the game
+  // server's private key.
+  static std::string loginPublicKey;
+  // "0" with fewer than 13 fields split at "'", "1" when field 7 is over 20 UTF-8 bytes, "2" when
+  // field 11 is, else RSAEncrypt(content).
+  static std::string checkLoginData(const std::string& content);
+  // The bytes of content encrypted with loginPublicKey (RSA, PKCS #1 v1.5 padding), as Base64.
+  // Throws std::runtime_error with the cipher's error (a content longer than one block, a bad key).
+  static std::string RSAEncrypt(const std::string& content);
+  // Base64 content decrypted with a private key in the same XML form (adding <P>, <Q>, <DP>, <DQ>,
+  // <InverseQ>, <D>). Native only: the scripts are not given a private-key decrypt.
+  static std::string RSADecrypt(const std::string& privatekey, const std::string& content);
 };

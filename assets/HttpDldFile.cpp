@@ -133,7 +133,8 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
     info->errorString.clear();
     auto req = engine::WebRequest::Get(url);
     req->timeout = downloadTimeout;
-    req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath));
+    // The digest of the temporary file is computed while its bytes stream in.
+    req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true));
     req->SendWebRequest();
     while (!req->isDone()) {
       currentPercent = req->downloadProgress();
@@ -141,8 +142,8 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
     }
     currentPercent = 1;
     if (req->error().empty()) {
+      std::string md5 = req->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex();
       req->Dispose();
-      std::string md5 = Helps::GetFileMD5(tmpPath);
       if (md5 == AssetVersion::GetRealMd5(entry.filemd5name())) {
         std::filesystem::rename(tmpPath, finalPath, ec);
         if (!ec) {

@@ -59,14 +59,23 @@ void HttpPreDldFile::Update() {
     Recover();
     _isStopLoading = false;
   }
-  while (_loadingCount < _maxLoadingCount && !_downLoadList.empty()) {
+  StartDownloads();
+  CheckFinished();
+}
+
+void HttpPreDldFile::StartDownloads() {
+  // A task that ends before its first wait reports back from inside this loop: no nesting.
+  if (starting_) return;
+  starting_ = true;
+  const bool reachable = engine::Network::internetReachability() != engine::NetworkReachability::NotReachable;
+  while (on_ && reachable && !_isStopLoading && _loadingCount < _maxLoadingCount && !_downLoadList.empty()) {
     ++_loadingCount;
     FileVersionPtr entry = _downLoadList.front();
     _downLoadList.erase(_downLoadList.begin());
     running_.insert(entry);
     StartCoroutine(DownloadTask(entry));
   }
-  CheckFinished();
+  starting_ = false;
 }
 
 void HttpPreDldFile::Recover() {
@@ -87,6 +96,7 @@ void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
   if (!ok) {
     if (std::find(_waitingLoadList.begin(), _waitingLoadList.end(), entry) == _waitingLoadList.end())
       _waitingLoadList.push_back(entry);
+    StartDownloads();
     CheckFinished();
     return;
   }
@@ -98,6 +108,8 @@ void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
     if (_completeCallBack) _completeCallBack();
   }
   AssetVersion::instance()->UpdateLocalMD5(entry->filename());
+  // The freed slot takes the next file in this frame.
+  if (!last) StartDownloads();
 }
 
 void HttpPreDldFile::CheckFinished() {
@@ -133,14 +145,16 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
     }
     auto req = engine::WebRequest::Get(url);
     req->timeout = HttpDldFile::downloadTimeout;
-    req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath));
+    // The digest of the temporary file is computed while its bytes stream in.
+    req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true));
     req->SendWebRequest();
     tavnoWebList[entry] = req;
     co_await std::static_pointer_cast<engine::AsyncOperation>(req);
     tavnoWebList.erase(entry);
     if (req->error().empty()) {
+      std::string md5 = req->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex();
       req->Dispose();
-      if (Helps::GetFileMD5(tmpPath) == AssetVersion::GetRealMd5(entry->filemd5name())) {
+      if (md5 == AssetVersion::GetRealMd5(entry->filemd5name())) {
         std::filesystem::rename(tmpPath, finalPath, ec);
         if (!ec) {
           engine::Debug::Log("Write Server File " + entry->filename() + " to " + finalPath);

@@ -51,7 +51,10 @@ class HttpPreDldFile : public engine::Component {
   void OnLoadDownDone(const FileVersionPtr& entry, bool ok);
   void Recover();
   void CheckFinished();
+  // Starts downloads while slots are free and files wait.
+  void StartDownloads();
   void RemoveWaiting(const FileVersionPtr& entry);
   bool on_ = false;
+  bool starting_ = false;
   std::set<FileVersionPtr> running_;
 };

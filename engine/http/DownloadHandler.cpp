@@ -1,5 +1,7 @@
 #include "engine/http/DownloadHandler.h"
 
+#include <openssl/evp.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +18,20 @@ bool DownloadHandlerBuffer::Receive(const uint8_t* data, size_t size, std::strin
   return true;
 }
 
+DownloadHandlerFile::~DownloadHandlerFile() {
+  CloseFile();
+  FreeDigest();
+}
+
+void DownloadHandlerFile::FreeDigest() {
+  EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(digest_));
+  digest_ = nullptr;
+}
+
 bool DownloadHandlerFile::Open(std::string& error) {
   CloseFile();
+  FreeDigest();
+  md5Hex_.clear();
   std::error_code ec;
   auto parent = std::filesystem::path(path_).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -25,6 +39,16 @@ bool DownloadHandlerFile::Open(std::string& error) {
   if (!file_) {
     error = "cannot create " + path_ + ": " + std::strerror(errno);
     return false;
+  }
+  if (computeMd5_) {
+    auto* ctx = EVP_MD_CTX_new();
+    if (!ctx || EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) {
+      EVP_MD_CTX_free(ctx);
+      CloseFile();
+      error = "cannot start MD5 for " + path_;
+      return false;
+    }
+    digest_ = ctx;
   }
   return true;
 }
@@ -38,6 +62,10 @@ bool DownloadHandlerFile::Receive(const uint8_t* data, size_t size, std::string&
     error = "cannot write " + path_ + ": " + std::strerror(errno);
     return false;
   }
+  if (digest_ && EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(digest_), data, size) != 1) {
+    error = "MD5 failed for " + path_;
+    return false;
+  }
   return true;
 }
 
@@ -47,8 +75,23 @@ void DownloadHandlerFile::CloseFile() {
 }
 
 void DownloadHandlerFile::Complete(bool ok) {
+  if (!file_) ok = false;
   if (file_ && std::fflush(file_) != 0) ok = false;
-  CloseFile();
+  if (file_ && std::fclose(file_) != 0) ok = false;
+  file_ = nullptr;
+  if (ok && digest_) {
+    static const char* kDigits = "0123456789ABCDEF";
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned n = 0;
+    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(digest_), md, &n) == 1) {
+      md5Hex_.resize(2 * n);
+      for (unsigned i = 0; i < n; ++i) {
+        md5Hex_[2 * i] = kDigits[md[i] >> 4];
+        md5Hex_[2 * i + 1] = kDigits[md[i] & 15];
+      }
+    }
+  }
+  FreeDigest();
   if (!ok && removeFileOnAbort_) {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
@@ -57,6 +100,8 @@ void DownloadHandlerFile::Complete(bool ok) {
 
 void DownloadHandlerFile::Abort() {
   CloseFile();
+  FreeDigest();
+  md5Hex_.clear();
   if (removeFileOnAbort_) {
     std::error_code ec;
     std::filesystem::remove(path_, ec);

@@ -50,12 +50,13 @@ class DownloadHandlerBuffer : public DownloadHandler {
 };
 
 // Streams the body into a file, created empty when the transfer starts. A failed or aborted
-// transfer removes the file when removeFileOnAbort is set.
+// transfer removes the file when removeFileOnAbort is set. With computeMd5 the MD5 of the bytes
+// written is computed as they stream in, so the file need not be read again to check it.
 class DownloadHandlerFile : public DownloadHandler {
  public:
-  explicit DownloadHandlerFile(std::string path, bool removeFileOnAbort = true)
-      : path_(std::move(path)), removeFileOnAbort_(removeFileOnAbort) {}
-  ~DownloadHandlerFile() override { CloseFile(); }
+  explicit DownloadHandlerFile(std::string path, bool removeFileOnAbort = true, bool computeMd5 = false)
+      : path_(std::move(path)), removeFileOnAbort_(removeFileOnAbort), computeMd5_(computeMd5) {}
+  ~DownloadHandlerFile() override;
   bool Open(std::string& error) override;
   bool Receive(const uint8_t* data, size_t size, std::string& error) override;
   void Complete(bool ok) override;
@@ -63,12 +64,19 @@ class DownloadHandlerFile : public DownloadHandler {
   void Dispose() override { CloseFile(); }
   const std::string& path() const { return path_; }
   bool removeFileOnAbort() const { return removeFileOnAbort_; }
+  // With computeMd5, after a complete transfer whose file was written and flushed: the MD5 of the
+  // file's bytes as 32 upper-case hexadecimal digits. Empty otherwise.
+  const std::string& md5Hex() const { return md5Hex_; }
 
  private:
   void CloseFile();
+  void FreeDigest();
   std::string path_;
   bool removeFileOnAbort_;
+  bool computeMd5_;
   std::FILE* file_ = nullptr;
+  void* digest_ = nullptr;  // EVP_MD_CTX while streaming
+  std::string md5Hex_;
 };
 
 class DownloadHandlerAssetBundle : public DownloadHandlerBuffer {

@@ -162,12 +162,14 @@ struct StaticOverload final : Overload {
   }
   int Call(lua_State* L) const override {
     if (lua_gettop(L) - Offset > N) throw ScriptError("too many arguments");
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-      using R = typename FnTraits<F>::Ret;
-      return CallAndPush<R>(L, [&]() -> decltype(auto) {
-        return fn(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)...);
-      });
-    }(std::make_index_sequence<N>{});
+    return Invoke(L, fn, std::make_index_sequence<N>{});
+  }
+  template <size_t... I>
+  static int Invoke(lua_State* L, const F& f, std::index_sequence<I...>) {
+    using R = typename FnTraits<F>::Ret;
+    return CallAndPush<R>(L, [L, &f]() -> decltype(auto) {
+      return f(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)...);
+    });
   }
 };
 
@@ -190,17 +192,19 @@ struct InstanceOverload final : Overload {
   int Call(lua_State* L) const override {
     T& self = ToRef<T>(L, 1);
     if (lua_gettop(L) - 1 > N) throw ScriptError("too many arguments");
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-      return CallAndPush<R>(L, [&]() -> decltype(auto) {
-        if constexpr (Tr::member) {
-          return (self.*fn)(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
-        } else {
-          using P0 = std::tuple_element_t<0, typename Tr::Args>;
-          if constexpr (std::is_pointer_v<P0>) return fn(&self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
-          else return fn(self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
-        }
-      });
-    }(std::make_index_sequence<N>{});
+    return Invoke(L, self, fn, std::make_index_sequence<N>{});
+  }
+  template <size_t... I>
+  static int Invoke(lua_State* L, T& self, const F& f, std::index_sequence<I...>) {
+    return CallAndPush<R>(L, [L, &self, &f]() -> decltype(auto) {
+      if constexpr (Tr::member) {
+        return (self.*f)(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+      } else {
+        using P0 = std::tuple_element_t<0, typename Tr::Args>;
+        if constexpr (std::is_pointer_v<P0>) return f(&self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+        else return f(self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+      }
+    });
   }
 };
 

@@ -235,8 +235,9 @@ int Load(lua_State* L) {
 
 int Encode(lua_State* L) {
   luaL_checktype(L, 2, LUA_TTABLE);
-  std::string type = luaL_checkstring(L, 1);
+  const char* typeName = luaL_checkstring(L, 1);
   return Protect(L, [&] {
+    std::string type = typeName;
     const gp::Descriptor* d = FindType(type);
     if (!d) Fail("pb.encode: unknown type " + type);
     std::unique_ptr<gp::Message> msg(TheSchema().factory->GetPrototype(d)->New());
@@ -251,8 +252,9 @@ int Encode(lua_State* L) {
 int Decode(lua_State* L) {
   size_t n = 0;
   const char* s = luaL_optlstring(L, 2, "", &n);
-  std::string type = luaL_checkstring(L, 1);
+  const char* typeName = luaL_checkstring(L, 1);
   return Protect(L, [&] {
+    std::string type = typeName;
     const gp::Descriptor* d = FindType(type);
     if (!d) Fail("pb.decode: unknown type " + type);
     std::unique_ptr<gp::Message> msg(TheSchema().factory->GetPrototype(d)->New());
@@ -278,8 +280,9 @@ int Clear(lua_State* L) {
 }
 
 int Type(lua_State* L) {
-  std::string type = luaL_checkstring(L, 1);
+  const char* typeName = luaL_checkstring(L, 1);
   return Protect(L, [&] {
+    std::string type = typeName;
     const gp::Descriptor* d = FindType(type);
     if (!d) return 0;
     lua_pushstring(L, ("." + d->full_name()).c_str());
@@ -290,8 +293,9 @@ int Type(lua_State* L) {
 }
 
 int Enum(lua_State* L) {
-  std::string type = luaL_checkstring(L, 1);
+  const char* typeName = luaL_checkstring(L, 1);
   return Protect(L, [&] {
+    std::string type = typeName;
     std::string n = !type.empty() && type[0] == '.' ? type.substr(1) : type;
     const gp::EnumDescriptor* e = TheSchema().pool->FindEnumTypeByName(n);
     if (!e) return 0;

@@ -217,6 +217,27 @@ TEST_F(DownloadTest, BulkDownloadCompletesOnceWithProgressOne) {
   EXPECT_TRUE(NoTmpFiles());
 }
 
+TEST_F(DownloadTest, BulkFreedSlotTakesTheNextFileInTheSameFrame) {
+  InitTable();
+  auto list = OutOfDate();
+  bool done = false;
+  auto* bulk = HttpPreDldFile::instance();
+  bulk->_maxLoadingCount = 2;
+  bulk->Load(list, "", TotalSize(list), [&] { done = true; });
+  int checks = 0;
+  int64_t seen = 0;
+  EXPECT_TRUE(RunFramesUntil([&] {
+    if (!done && bulk->_baseLoadSize != seen) {
+      seen = bulk->_baseLoadSize;
+      // A frame in which a file ended has already started its successor.
+      EXPECT_TRUE(bulk->_loadingCount == 2 || bulk->_downLoadList.empty()) << bulk->_loadingCount;
+      ++checks;
+    }
+    return done;
+  }));
+  EXPECT_GT(checks, 0);
+}
+
 TEST_F(DownloadTest, BulkRetryOnceWithCacheBusterAndFailuresEndTheDownload) {
   InitTable();
   server->SetFault(RemotePath("a.bin"), HttpServer::Fault::DropMidFile, 1);    // retry succeeds

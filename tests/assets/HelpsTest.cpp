@@ -1,6 +1,10 @@
 #include "assets/Helps.h"
 
 #include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
 
 #include <set>
 
@@ -82,6 +86,89 @@ TEST(AssetBundleEncryptTest, ArchiveXorStartsAtTheOffsetAndIndexesFromTheFileSta
   EXPECT_EQ(4096 % 14, 8);
   AssetBundleEncrypt::EncryptZip(b, 4096);
   EXPECT_EQ(b, AssetBundleEncrypt::Bytes(5000, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh RSA key pair in the XML key-value form: the public key and the private key.
+std::pair<std::string, std::string> MakeXmlKeys(int bits) {
+  EVP_PKEY* key = EVP_RSA_gen(bits);
+  EXPECT_TRUE(key);
+  auto b64 = [&](const char* param) {
+    BIGNUM* bn = nullptr;
+    EXPECT_EQ(EVP_PKEY_get_bn_param(key, param, &bn), 1) << param;
+    std::vector<unsigned char> bytes(BN_num_bytes(bn));
+    BN_bn2bin(bn, bytes.data());
+    BN_free(bn);
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    out.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size())));
+    return out;
+  };
+  auto tag = [&](const char* t, const char* param) { return std::string("<") + t + ">" + b64(param) + "</" + t + ">"; };
+  std::string pub = tag("Modulus", OSSL_PKEY_PARAM_RSA_N) + tag("Exponent", OSSL_PKEY_PARAM_RSA_E);
+  std::string priv = pub + tag("P", OSSL_PKEY_PARAM_RSA_FACTOR1) + tag("Q", OSSL_PKEY_PARAM_RSA_FACTOR2) +
+                     tag("DP", OSSL_PKEY_PARAM_RSA_EXPONENT1) + tag("DQ", OSSL_PKEY_PARAM_RSA_EXPONENT2) +
+                     tag("InverseQ", OSSL_PKEY_PARAM_RSA_COEFFICIENT1) + tag("D", OSSL_PKEY_PARAM_RSA_D);
+  EVP_PKEY_free(key);
+  return {"<RSAKeyValue>" + pub + "</RSAKeyValue>", "<RSAKeyValue>" + priv + "</RSAKeyValue>"};
+}
+
+class HelpsRsaTest : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = Helps::loginPublicKey; }
+  void TearDown() override { Helps::loginPublicKey = saved_; }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(HelpsRsaTest, EncryptsWithTheSettingKeyInPkcs1V15) {
+  EXPECT_EQ(Helps::RSAEncrypt("x").size(), 344u) << "the built-in key is a 2048-bit key";
+
+  auto [pub, priv] = MakeXmlKeys(2048);
+  Helps::loginPublicKey = pub;
+  const std::string text = "账号'密码'abc";
+  std::string a = Helps::RSAEncrypt(text);
+  std::string b = Helps::RSAEncrypt(text);
+  EXPECT_EQ(a.size(), 344u);
+  EXPECT_NE(a, b) << "v1.5 padding is random";
+  EXPECT_EQ(Helps::RSADecrypt(priv, a), text);
+  EXPECT_EQ(Helps::RSADecrypt(priv, b), text);
+
+  // One block at most: 256 - 11 bytes.
+  EXPECT_EQ(Helps::RSADecrypt(priv, Helps::RSAEncrypt(std::string(245, 'a'))), std::string(245, 'a'));
+  EXPECT_THROW(Helps::RSAEncrypt(std::string(246, 'a')), std::runtime_error);
+}
+
+TEST_F(HelpsRsaTest, BadKeysAndCiphertextsFailWithAnError) {
+  auto [pub, priv] = MakeXmlKeys(1024);
+  Helps::loginPublicKey = "<RSAKeyValue><Exponent>AQAB</Exponent></RSAKeyValue>";
+  EXPECT_THROW(Helps::RSAEncrypt("x"), std::runtime_error);
+  Helps::loginPublicKey = "<RSAKeyValue><Modulus>@@@</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>";
+  EXPECT_THROW(Helps::RSAEncrypt("x"), std::runtime_error);
+  EXPECT_THROW(Helps::RSADecrypt(pub, "AAAA"), std::runtime_error) << "no private parts";
+  EXPECT_THROW(Helps::RSADecrypt(priv, "not base64!"), std::runtime_error);
+}
+
+TEST_F(HelpsRsaTest, CheckLoginDataLimitsFieldsSevenAndEleven) {
+  auto [pub, priv] = MakeXmlKeys(2048);
+  Helps::loginPublicKey = pub;
+  auto fields = [](const std::string& f7, const std::string& f11, int count = 13) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += (i ? "'" : "") + (i == 7 ? f7 : i == 11 ? f11 : "f" + std::to_string(i));
+    return s;
+  };
+  const std::string long21(21, 'x'), ok20(20, 'x');
+  EXPECT_EQ(Helps::checkLoginData(fields(ok20, ok20, 12)), "0");
+  EXPECT_EQ(Helps::checkLoginData(""), "0");
+  EXPECT_EQ(Helps::checkLoginData(fields(long21, long21)), "1");
+  EXPECT_EQ(Helps::checkLoginData(fields("七个汉字七个汉", ok20)), "1") << "21 bytes in UTF-8";
+  EXPECT_EQ(Helps::checkLoginData(fields(ok20, long21)), "2");
+  std::string good = fields(ok20, "六个汉字六个", 14);
+  EXPECT_EQ(Helps::RSADecrypt(priv, Helps::checkLoginData(good)), good);
+  EXPECT_EQ(Helps::RSADecrypt(priv, Helps::checkLoginData(fields("", ""))), fields("", "")) << "empty fields count";
 }
 
 }  // namespace

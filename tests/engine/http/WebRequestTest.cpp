@@ -61,12 +61,21 @@ TEST_F(WebRequestTest, GetsIntoMemoryAndIntoAFile) {
 
   auto f = engine::WebRequest::Get(Url("/a.bin"));
   std::string out = (dir_ / "out/a.bin").string();
-  f->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(out));
+  f->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(out, true, true));
   f->SendWebRequest();
   Wait(f);
   EXPECT_EQ(f->error(), "");
   f->Dispose();
   EXPECT_EQ(fs::file_size(out), 100000u);
+  // The digest streamed with the body is the file's.
+  EXPECT_EQ(f->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex(),
+            "1AF6D6F2F682F76F80E606AEAAEE1680");
+  // A file receiver asked for no digest has none.
+  auto g = engine::WebRequest::Get(Url("/hello.txt"));
+  g->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>((dir_ / "out/h.txt").string()));
+  g->SendWebRequest();
+  Wait(g);
+  EXPECT_EQ(g->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex(), "");
 }
 
 TEST_F(WebRequestTest, ServerFaultsBecomeErrorsAndRemovePartialFiles) {
@@ -83,10 +92,11 @@ TEST_F(WebRequestTest, ServerFaultsBecomeErrorsAndRemovePartialFiles) {
     server_->SetFault("/a.bin", c.fault);
     std::string out = (dir_ / "partial.bin").string();
     auto r = engine::WebRequest::Get(Url("/a.bin"));
-    r->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(out));
+    r->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(out, true, true));
     r->SendWebRequest();
     Wait(r);
     EXPECT_FALSE(r->error().empty());
+    EXPECT_EQ(r->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex(), "") << "no digest of a failed body";
     EXPECT_NE(r->error().find(c.errorPart), std::string::npos) << r->error();
     EXPECT_EQ(r->result(), c.result) << r->error();
     EXPECT_FALSE(fs::exists(out)) << "a failed transfer leaves no file: " << r->error();

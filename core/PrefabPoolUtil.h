@@ -1,0 +1,39 @@
+#pragma once
+// A pool of scene objects instantiated from view templates of the asset cache, keyed by bundle url
+// (and template name). Parked objects wait, inactive, under a parking object kept across scene
+// loads; at most MaxCachePerKey of them per key.
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "engine/scene/GameObject.h"
+
+class PrefabPoolUtil {
+ public:
+  static constexpr size_t MaxCachePerKey = 100;
+
+  // Creates the parking object under that name, kept across scene loads.
+  explicit PrefabPoolUtil(const std::string& name);
+  PrefabPoolUtil(const PrefabPoolUtil&) = delete;
+  PrefabPoolUtil& operator=(const PrefabPoolUtil&) = delete;
+
+  // The bundle url alone without a template name, else url + "@" + name.
+  static std::string PoolKey(const std::string& bundleUrl, const std::string& prefabName);
+
+  // Forgets both tables; parked objects are not destroyed.
+  void Reset();
+  // The oldest parked object of the key, else a new copy of the template from the asset cache;
+  // active either way. Throws std::runtime_error when the cache cannot supply the template.
+  engine::GameObject* LoadGameObject(const std::string& bundleUrl, const std::string& prefabName = {});
+  // Parks an object this pool handed out (inactive, under the parking object) while its key has
+  // room and the parking object is active; destroys it otherwise. An inactive object is ignored.
+  void RecoverObj(engine::GameObject* obj);
+  // Destroys every parked object and empties both tables; objects out at the time are forgotten.
+  void Clear();
+
+  // Pool key -> parked objects, oldest first.
+  std::unordered_map<std::string, std::deque<engine::Ref<engine::GameObject>>> dicCache;
+  // Handed-out object (by instance id) -> its pool key.
+  std::unordered_map<int, std::string> dicObj;
+  engine::Ref<engine::GameObject> cacheRoot;
+};
