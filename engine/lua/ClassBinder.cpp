@@ -11,29 +11,20 @@ int MethodCall(lua_State* L) {
   return Protect(L, [&] { return set->Dispatch(L); });
 }
 
+// A metamethod calling fn on the ClassData of upvalue 1.
+template <int (ClassData::*fn)(lua_State*)>
+int ClassMetamethod(lua_State* L) {
+  auto* c = static_cast<ClassData*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Protect(L, [&] { return (c->*fn)(L); });
+}
+
 int InstanceIndex(lua_State* L) {
   // Methods first, straight from the methods table.
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(2));
   if (!lua_isnil(L, -1)) return 1;
   lua_pop(L, 1);
-  auto* c = static_cast<ClassData*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Protect(L, [&] { return c->Index(L); });
-}
-
-int InstanceNewIndex(lua_State* L) {
-  auto* c = static_cast<ClassData*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Protect(L, [&] { return c->NewIndex(L); });
-}
-
-int ClassIndex(lua_State* L) {
-  auto* c = static_cast<ClassData*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Protect(L, [&] { return c->StaticIndex(L); });
-}
-
-int ClassNewIndex(lua_State* L) {
-  auto* c = static_cast<ClassData*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Protect(L, [&] { return c->StaticNewIndex(L); });
+  return ClassMetamethod<&ClassData::Index>(L);
 }
 
 int ClassCall(lua_State* L) {
@@ -42,14 +33,6 @@ int ClassCall(lua_State* L) {
     if (c->ctor.overloads.empty()) throw ScriptError(c->name + " has no constructor");
     return c->ctor.Dispatch(L);
   });
-}
-
-int ObjectGc(lua_State* L) {
-  auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
-  if (ud && ud->index >= 0) {
-    if (ObjectTable* t = ObjectTable::Of(L)) t->QueueRelease(ud->index, ud->gen);
-  }
-  return 0;
 }
 
 int ObjectToString(lua_State* L) {
@@ -67,6 +50,14 @@ int ObjectToString(lua_State* L) {
   throw ScriptError("bad self for " + c.name);
 }
 
+// The entry of self (argument 1), which must be a live object.
+ObjectTable::Entry* LiveSelf(lua_State* L, const ClassData& c) {
+  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, 1);
+  if (!e) DeadSelf(L, c);
+  if (e->life && !e->life->alive) throw ScriptError("the " + c.name + " object has been destroyed");
+  return e;
+}
+
 }  // namespace
 
 int MethodSet::Dispatch(lua_State* L) const {
@@ -78,9 +69,7 @@ int MethodSet::Dispatch(lua_State* L) const {
 }
 
 int ClassData::Index(lua_State* L) {
-  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, 1);
-  if (!e) DeadSelf(L, *this);
-  if (e->life && !e->life->alive) throw ScriptError("the " + name + " object has been destroyed");
+  ObjectTable::Entry* e = LiveSelf(L, *this);
   if (lua_type(L, 2) != LUA_TSTRING) {
     lua_pushnil(L);
     return 1;
@@ -106,9 +95,7 @@ int ClassData::Index(lua_State* L) {
 }
 
 int ClassData::NewIndex(lua_State* L) {
-  ObjectTable::Entry* e = ObjectTable::Of(L)->EntryAt(L, 1);
-  if (!e) DeadSelf(L, *this);
-  if (e->life && !e->life->alive) throw ScriptError("the " + name + " object has been destroyed");
+  ObjectTable::Entry* e = LiveSelf(L, *this);
   std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : std::string("?");
   void* p = e->ptr;
   for (ClassData* c = this; c; c = c->base) {
@@ -194,9 +181,9 @@ ClassData& CreateClass(State& s, const TypeInfo* type, const TypeInfo* base, con
   lua_pushcclosure(L, InstanceIndex, 2);
   lua_setfield(L, -2, "__index");
   lua_pushlightuserdata(L, c);
-  lua_pushcclosure(L, InstanceNewIndex, 1);
+  lua_pushcclosure(L, ClassMetamethod<&ClassData::NewIndex>, 1);
   lua_setfield(L, -2, "__newindex");
-  lua_pushcfunction(L, ObjectGc);
+  lua_pushcfunction(L, ObjectTable::GcMetamethod);
   lua_setfield(L, -2, "__gc");
   lua_pushlightuserdata(L, c);
   lua_pushcclosure(L, ObjectToString, 1);
@@ -208,10 +195,10 @@ ClassData& CreateClass(State& s, const TypeInfo* type, const TypeInfo* base, con
   s.PushNamespace(name);  // the class table
   lua_newtable(L);
   lua_pushlightuserdata(L, c);
-  lua_pushcclosure(L, ClassIndex, 1);
+  lua_pushcclosure(L, ClassMetamethod<&ClassData::StaticIndex>, 1);
   lua_setfield(L, -2, "__index");
   lua_pushlightuserdata(L, c);
-  lua_pushcclosure(L, ClassNewIndex, 1);
+  lua_pushcclosure(L, ClassMetamethod<&ClassData::StaticNewIndex>, 1);
   lua_setfield(L, -2, "__newindex");
   lua_pushlightuserdata(L, c);
   lua_pushcclosure(L, ClassCall, 1);

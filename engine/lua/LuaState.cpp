@@ -43,6 +43,25 @@ std::string ValueText(lua_State* L, int idx) {
   }
 }
 
+// Pushes the compiled chunk; a syntax error throws with the stack back at top.
+void LoadChunk(lua_State* L, int top, std::string_view chunk, const char* chunkName) {
+  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName) != 0) {
+    std::string msg = ValueText(L, -1);
+    lua_settop(L, top);
+    throw LuaException(msg);
+  }
+}
+
+// State::PCall, leaving the stack back at top when it throws.
+void CallOrRestore(State& s, lua_State* L, int top, int nargs, int nresults) {
+  try {
+    s.PCall(L, nargs, nresults);
+  } catch (...) {
+    lua_settop(L, top);
+    throw;
+  }
+}
+
 // The error handler of protected calls: keeps the message, records the traceback.
 int ErrorHandler(lua_State* L) {
   auto* life = static_cast<detail::StateLife*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -75,6 +94,19 @@ int ErrorHandler(lua_State* L) {
   return 1;
 }
 
+// The file's bytes from the current loader, or nullopt with the "not found" text in *missing.
+// The loader's exceptions pass through.
+std::optional<std::string> ReadThroughLoader(const std::string& name, std::string* missing) {
+  FileLoader* loader = FileLoader::Instance();
+  if (!loader) {
+    *missing = "no file loader for " + name;
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes = loader->ReadFile(name);
+  if (!bytes) *missing = loader->FindFileError(name);
+  return bytes;
+}
+
 // package.loaders entry: the current file loader. Returns 1 with the chunk or the "not found"
 // text pushed, or -1 with an error message pushed (raised by the caller, outside C++ frames).
 int SearchImpl(lua_State* L, const char* requested) {
@@ -83,12 +115,7 @@ int SearchImpl(lua_State* L, const char* requested) {
   std::optional<std::string> bytes;
   std::string missing;
   try {
-    if (FileLoader* loader = FileLoader::Instance()) {
-      bytes = loader->ReadFile(name);
-      if (!bytes) missing = loader->FindFileError(name);
-    } else {
-      missing = "no file loader for " + name;
-    }
+    bytes = ReadThroughLoader(name, &missing);
   } catch (const std::exception& e) {
     lua_pushstring(L, e.what());
     return -1;
@@ -113,12 +140,7 @@ int LoadThroughLoader(lua_State* L, const char* name) {
   std::optional<std::string> bytes;
   std::string missing;
   try {
-    if (FileLoader* loader = FileLoader::Instance()) {
-      bytes = loader->ReadFile(name);
-      if (!bytes) missing = loader->FindFileError(name);
-    } else {
-      missing = std::string("no file loader for ") + name;
-    }
+    bytes = ReadThroughLoader(name, &missing);
   } catch (const std::exception& e) {
     missing = e.what();
   }
@@ -238,40 +260,22 @@ void State::PCall(lua_State* L, int nargs, int nresults) {
 
 void State::DoFile(const std::string& fileName) {
   if (!L_) throw LuaException("Lua state disposed");
-  FileLoader* loader = FileLoader::Instance();
-  std::optional<std::string> bytes = loader ? loader->ReadFile(fileName) : std::nullopt;
-  if (!bytes) throw LuaException(loader ? loader->FindFileError(fileName) : "no file loader for " + fileName);
+  std::string missing;
+  std::optional<std::string> bytes = ReadThroughLoader(fileName, &missing);
+  if (!bytes) throw LuaException(missing);
   int top = lua_gettop(L_);
   std::string chunk = "@" + fileName;
-  if (luaL_loadbuffer(L_, bytes->data(), bytes->size(), chunk.c_str()) != 0) {
-    std::string msg = ValueText(L_, -1);
-    lua_settop(L_, top);
-    throw LuaException(msg);
-  }
+  LoadChunk(L_, top, *bytes, chunk.c_str());
   bytes.reset();  // the interpreter has the chunk now
-  try {
-    PCall(L_, 0, 0);
-  } catch (...) {
-    lua_settop(L_, top);
-    throw;
-  }
+  CallOrRestore(*this, L_, top, 0, 0);
   lua_settop(L_, top);
 }
 
 void State::DoString(std::string_view chunk, const std::string& chunkName) {
   if (!L_) throw LuaException("Lua state disposed");
   int top = lua_gettop(L_);
-  if (luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
-    std::string msg = ValueText(L_, -1);
-    lua_settop(L_, top);
-    throw LuaException(msg);
-  }
-  try {
-    PCall(L_, 0, 0);
-  } catch (...) {
-    lua_settop(L_, top);
-    throw;
-  }
+  LoadChunk(L_, top, chunk, chunkName.c_str());
+  CallOrRestore(*this, L_, top, 0, 0);
   lua_settop(L_, top);
 }
 
@@ -346,12 +350,7 @@ void State::OpenModule(const char* name, lua_CFunction open) {
   int top = lua_gettop(L_);
   lua_pushcfunction(L_, open);
   lua_pushstring(L_, name);
-  try {
-    PCall(L_, 1, 1);
-  } catch (...) {
-    lua_settop(L_, top);
-    throw;
-  }
+  CallOrRestore(*this, L_, top, 1, 1);
   if (lua_istable(L_, -1)) {
     lua_getfield(L_, LUA_REGISTRYINDEX, "_LOADED");
     lua_getfield(L_, -1, name);
@@ -379,12 +378,7 @@ void State::OpenToLoaded(const char* name, lua_CFunction open) {
   lua_getfield(L_, LUA_REGISTRYINDEX, "_LOADED");
   lua_pushcfunction(L_, open);
   lua_pushstring(L_, name);
-  try {
-    PCall(L_, 1, 1);
-  } catch (...) {
-    lua_settop(L_, top);
-    throw;
-  }
+  CallOrRestore(*this, L_, top, 1, 1);
   lua_setfield(L_, -2, name);
   lua_settop(L_, top);
 }
@@ -396,17 +390,8 @@ void State::Start() {
   started_ = true;
   if (!bytes) return;  // no base library in this archive
   int top = lua_gettop(L_);
-  if (luaL_loadbuffer(L_, bytes->data(), bytes->size(), "@QuenoLib/Init.lua") != 0) {
-    std::string msg = ValueText(L_, -1);
-    lua_settop(L_, top);
-    throw LuaException(msg);
-  }
-  try {
-    PCall(L_, 0, 0);
-  } catch (...) {
-    lua_settop(L_, top);
-    throw;
-  }
+  LoadChunk(L_, top, *bytes, "@QuenoLib/Init.lua");
+  CallOrRestore(*this, L_, top, 0, 0);
   lua_settop(L_, top);
 }
 

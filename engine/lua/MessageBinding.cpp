@@ -9,6 +9,7 @@
 #include <google/protobuf/dynamic_message.h>
 
 #include "engine/lua/Enumerator.h"
+#include "engine/lua/ProtoField.h"
 #include "engine/lua/Protect.h"
 
 namespace engine::lua {
@@ -77,11 +78,7 @@ void EnsureListMetatable(lua_State* L) {
   lua_setfield(L, -2, "__newindex");
   lua_pushcfunction(L, ListLen);
   lua_setfield(L, -2, "__len");
-  lua_pushcfunction(L, [](lua_State* L) -> int {
-    auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
-    if (ud && ud->index >= 0) ObjectTable::Of(L)->QueueRelease(ud->index, ud->gen);
-    return 0;
-  });
+  lua_pushcfunction(L, ObjectTable::GcMetamethod);
   lua_setfield(L, -2, "__gc");
   ObjectTable::RegisterMetatable(L, &ListType());
 }
@@ -160,13 +157,6 @@ int MessageIndex(lua_State* L) {
   });
 }
 
-int64_t Whole(lua_State* L, int idx, const gp::FieldDescriptor* f, double lo, double hi) {
-  if (lua_type(L, idx) != LUA_TNUMBER) throw ScriptError("field " + f->name() + ": number expected");
-  double d = std::trunc(lua_tonumber(L, idx));
-  if (!std::isfinite(d) || d < lo || d > hi) throw ScriptError("field " + f->name() + ": number out of range");
-  return static_cast<int64_t>(d);
-}
-
 int MessageNewIndex(lua_State* L) {
   return Protect(L, [&] {
     Self self = SelfAt(L, 1);
@@ -181,42 +171,15 @@ int MessageNewIndex(lua_State* L) {
       r->ClearField(m, f);
       return 0;
     }
-    using T = gp::FieldDescriptor;
-    switch (f->cpp_type()) {
-      case T::CPPTYPE_INT32: r->SetInt32(m, f, static_cast<int32_t>(Whole(L, 3, f, -2147483648.0, 2147483647.0))); break;
-      case T::CPPTYPE_INT64: r->SetInt64(m, f, Whole(L, 3, f, -9223372036854775808.0, 9223372036854774784.0)); break;
-      case T::CPPTYPE_UINT32: {
-        int64_t v = Whole(L, 3, f, -2147483648.0, 4294967295.0);
-        r->SetUInt32(m, f, static_cast<uint32_t>(v));
-        break;
-      }
-      case T::CPPTYPE_UINT64: {
-        double d2 = std::trunc(lua_tonumber(L, 3));
-        if (lua_type(L, 3) != LUA_TNUMBER || !std::isfinite(d2) || d2 < 0 || d2 >= 18446744073709551616.0)
-          throw ScriptError("field " + key + ": number out of range");
-        r->SetUInt64(m, f, static_cast<uint64_t>(d2));
-        break;
-      }
-      case T::CPPTYPE_DOUBLE: r->SetDouble(m, f, lua_tonumber(L, 3)); break;
-      case T::CPPTYPE_FLOAT: r->SetFloat(m, f, static_cast<float>(lua_tonumber(L, 3))); break;
-      case T::CPPTYPE_BOOL: r->SetBool(m, f, lua_toboolean(L, 3) != 0); break;
-      case T::CPPTYPE_ENUM: r->SetEnumValue(m, f, static_cast<int>(Whole(L, 3, f, -2147483648.0, 2147483647.0))); break;
-      case T::CPPTYPE_STRING: {
-        if (lua_type(L, 3) != LUA_TSTRING && lua_type(L, 3) != LUA_TNUMBER) throw ScriptError("field " + key + ": string expected");
-        size_t n = 0;
-        const char* s = lua_tolstring(L, 3, &n);
-        r->SetString(m, f, std::string(s, n));
-        break;
-      }
-      case T::CPPTYPE_MESSAGE: {
-        std::shared_ptr<gp::Message> src = MessageBinding::Get(L, 3);
-        if (!src || src->GetDescriptor() != f->message_type())
-          throw ScriptError("field " + key + ": " + f->message_type()->full_name() + " expected");
-        gp::Message* dst = r->MutableMessage(m, f);
-        if (dst != src.get()) dst->CopyFrom(*src);
-        break;
-      }
+    if (f->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+      StoreScalarField(L, 3, m, f);
+      return 0;
     }
+    std::shared_ptr<gp::Message> src = MessageBinding::Get(L, 3);
+    if (!src || src->GetDescriptor() != f->message_type())
+      FieldError(f, f->message_type()->full_name() + " expected");
+    gp::Message* dst = r->MutableMessage(m, f);
+    if (dst != src.get()) dst->CopyFrom(*src);
     return 0;
   });
 }
@@ -228,12 +191,6 @@ int MessageToString(lua_State* L) {
     lua_pushlstring(L, text.data(), text.size());
     return 1;
   });
-}
-
-int ObjectGcFn(lua_State* L) {
-  auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
-  if (ud && ud->index >= 0) ObjectTable::Of(L)->QueueRelease(ud->index, ud->gen);
-  return 0;
 }
 
 void EnsureMessageMetatable(lua_State* L, const gp::Descriptor* d) {
@@ -249,7 +206,7 @@ void EnsureMessageMetatable(lua_State* L, const gp::Descriptor* d) {
   lua_setfield(L, -2, "__newindex");
   lua_pushcfunction(L, MessageToString);
   lua_setfield(L, -2, "__tostring");
-  lua_pushcfunction(L, ObjectGcFn);
+  lua_pushcfunction(L, ObjectTable::GcMetamethod);
   lua_setfield(L, -2, "__gc");
   ObjectTable::RegisterMetatable(L, t);
 }

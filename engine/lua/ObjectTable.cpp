@@ -203,6 +203,14 @@ void ObjectTable::Free(int index) {
 
 void ObjectTable::QueueRelease(int index, uint32_t gen) { pending_.emplace_back(index, gen); }
 
+int ObjectTable::GcMetamethod(lua_State* L) {
+  auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
+  if (ud && ud->index >= 0) {
+    if (ObjectTable* t = Of(L)) t->QueueRelease(ud->index, ud->gen);
+  }
+  return 0;
+}
+
 void ObjectTable::Collect() {
   if (pending_.empty()) return;
   std::vector<std::pair<int, uint32_t>> pending;

@@ -97,6 +97,8 @@ class ObjectTable {
 
   // Called from the userdata's __gc: the entry is released by the next Collect().
   void QueueRelease(int index, uint32_t gen);
+  // The __gc of every object userdata: queues the entry's release.
+  static int GcMetamethod(lua_State* L);
   // Releases every queued entry.
   void Collect();
   int pendingReleases() const { return static_cast<int>(pending_.size()); }

@@ -1,14 +1,15 @@
 // The "pb" and "protobuf_c" modules: a schema loaded from a FileDescriptorSet, Lua tables encoded
 // to bytes and bytes decoded to tables through engine::proto's Encode/Decode (the schema's rules).
-#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>
 
 #include "engine/lua/LuaModules.h"
+#include "engine/lua/ProtoField.h"
 #include "engine/lua/Protect.h"
 #include "engine/proto/ProtoCodec.h"
 
@@ -38,92 +39,18 @@ const gp::Descriptor* FindType(const std::string& name) {
 
 [[noreturn]] void Fail(const std::string& text) { throw ScriptError(text); }
 
-int64_t ToInt64(lua_State* L, int idx, const gp::FieldDescriptor* f) {
-  if (lua_type(L, idx) != LUA_TNUMBER && !(lua_type(L, idx) == LUA_TSTRING && lua_tonumber(L, idx) != 0))
-    Fail("field " + f->full_name() + ": number expected, got " + luaL_typename(L, idx));
-  double d = std::trunc(lua_tonumber(L, idx));
-  if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-    Fail("field " + f->full_name() + ": number out of range");
-  return static_cast<int64_t>(d);
-}
-
-uint64_t ToUint64(lua_State* L, int idx, const gp::FieldDescriptor* f) {
-  if (lua_type(L, idx) != LUA_TNUMBER) Fail("field " + f->full_name() + ": number expected, got " + luaL_typename(L, idx));
-  double d = std::trunc(lua_tonumber(L, idx));
-  if (!std::isfinite(d) || d >= 18446744073709551616.0) Fail("field " + f->full_name() + ": number out of range");
-  if (d < 0) return static_cast<uint64_t>(static_cast<int64_t>(d));
-  return static_cast<uint64_t>(d);
-}
-
-int EnumValue(lua_State* L, int idx, const gp::FieldDescriptor* f) {
-  if (lua_type(L, idx) == LUA_TSTRING) {
-    const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(lua_tostring(L, idx));
-    if (!v) Fail("field " + f->full_name() + ": unknown enum value " + lua_tostring(L, idx));
-    return v->number();
-  }
-  int64_t n = ToInt64(L, idx, f);
-  if (n < INT32_MIN || n > INT32_MAX) Fail("field " + f->full_name() + ": enum value out of range");
-  return static_cast<int>(n);
-}
-
-std::string Bytes(lua_State* L, int idx, const gp::FieldDescriptor* f) {
-  if (lua_type(L, idx) != LUA_TSTRING && lua_type(L, idx) != LUA_TNUMBER)
-    Fail("field " + f->full_name() + ": string expected, got " + luaL_typename(L, idx));
-  size_t n = 0;
-  const char* s = lua_tolstring(L, idx, &n);
-  return std::string(s, n);
-}
-
 void FillMessage(lua_State* L, int idx, gp::Message* msg, int depth);
 
-void SetSingle(lua_State* L, int idx, gp::Message* msg, const gp::FieldDescriptor* f, int depth) {
-  const gp::Reflection* r = msg->GetReflection();
-  using T = gp::FieldDescriptor;
-  switch (f->cpp_type()) {
-    case T::CPPTYPE_INT32: {
-      int64_t v = ToInt64(L, idx, f);
-      if (v < INT32_MIN || v > INT32_MAX) Fail("field " + f->full_name() + ": number out of range");
-      r->SetInt32(msg, f, static_cast<int32_t>(v));
-      break;
-    }
-    case T::CPPTYPE_INT64: r->SetInt64(msg, f, ToInt64(L, idx, f)); break;
-    case T::CPPTYPE_UINT32: r->SetUInt32(msg, f, static_cast<uint32_t>(ToUint64(L, idx, f))); break;
-    case T::CPPTYPE_UINT64: r->SetUInt64(msg, f, ToUint64(L, idx, f)); break;
-    case T::CPPTYPE_DOUBLE: r->SetDouble(msg, f, lua_tonumber(L, idx)); break;
-    case T::CPPTYPE_FLOAT: r->SetFloat(msg, f, static_cast<float>(lua_tonumber(L, idx))); break;
-    case T::CPPTYPE_BOOL: r->SetBool(msg, f, lua_toboolean(L, idx) != 0); break;
-    case T::CPPTYPE_ENUM: r->SetEnumValue(msg, f, EnumValue(L, idx, f)); break;
-    case T::CPPTYPE_STRING: r->SetString(msg, f, Bytes(L, idx, f)); break;
-    case T::CPPTYPE_MESSAGE:
-      if (!lua_istable(L, idx)) Fail("field " + f->full_name() + ": table expected, got " + luaL_typename(L, idx));
-      FillMessage(L, idx, r->MutableMessage(msg, f, TheSchema().factory.get()), depth + 1);
-      break;
+// Sets or appends the value at idx: a table for a message field, a scalar otherwise.
+void StoreValue(lua_State* L, int idx, gp::Message* msg, const gp::FieldDescriptor* f, int depth) {
+  if (f->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+    StoreScalarField(L, idx, msg, f);
+    return;
   }
-}
-
-void AddRepeated(lua_State* L, int idx, gp::Message* msg, const gp::FieldDescriptor* f, int depth) {
+  if (!lua_istable(L, idx)) FieldError(f, std::string("table expected, got ") + luaL_typename(L, idx));
   const gp::Reflection* r = msg->GetReflection();
-  using T = gp::FieldDescriptor;
-  switch (f->cpp_type()) {
-    case T::CPPTYPE_INT32: {
-      int64_t v = ToInt64(L, idx, f);
-      if (v < INT32_MIN || v > INT32_MAX) Fail("field " + f->full_name() + ": number out of range");
-      r->AddInt32(msg, f, static_cast<int32_t>(v));
-      break;
-    }
-    case T::CPPTYPE_INT64: r->AddInt64(msg, f, ToInt64(L, idx, f)); break;
-    case T::CPPTYPE_UINT32: r->AddUInt32(msg, f, static_cast<uint32_t>(ToUint64(L, idx, f))); break;
-    case T::CPPTYPE_UINT64: r->AddUInt64(msg, f, ToUint64(L, idx, f)); break;
-    case T::CPPTYPE_DOUBLE: r->AddDouble(msg, f, lua_tonumber(L, idx)); break;
-    case T::CPPTYPE_FLOAT: r->AddFloat(msg, f, static_cast<float>(lua_tonumber(L, idx))); break;
-    case T::CPPTYPE_BOOL: r->AddBool(msg, f, lua_toboolean(L, idx) != 0); break;
-    case T::CPPTYPE_ENUM: r->AddEnumValue(msg, f, EnumValue(L, idx, f)); break;
-    case T::CPPTYPE_STRING: r->AddString(msg, f, Bytes(L, idx, f)); break;
-    case T::CPPTYPE_MESSAGE:
-      if (!lua_istable(L, idx)) Fail("field " + f->full_name() + ": table expected, got " + luaL_typename(L, idx));
-      FillMessage(L, idx, r->AddMessage(msg, f, TheSchema().factory.get()), depth + 1);
-      break;
-  }
+  gp::MessageFactory* factory = TheSchema().factory.get();
+  FillMessage(L, idx, f->is_repeated() ? r->AddMessage(msg, f, factory) : r->MutableMessage(msg, f, factory), depth + 1);
 }
 
 void FillMessage(lua_State* L, int idx, gp::Message* msg, int depth) {
@@ -137,15 +64,15 @@ void FillMessage(lua_State* L, int idx, gp::Message* msg, int depth) {
       int v = lua_gettop(L);
       if (f && !lua_isnil(L, v)) {
         if (f->is_repeated()) {
-          if (!lua_istable(L, v)) Fail("field " + f->full_name() + ": table expected, got " + luaL_typename(L, v));
+          if (!lua_istable(L, v)) FieldError(f, std::string("table expected, got ") + luaL_typename(L, v));
           int n = static_cast<int>(lua_objlen(L, v));
           for (int i = 1; i <= n; ++i) {
             lua_rawgeti(L, v, i);
-            AddRepeated(L, lua_gettop(L), msg, f, depth);
+            StoreValue(L, lua_gettop(L), msg, f, depth);
             lua_pop(L, 1);
           }
         } else {
-          SetSingle(L, v, msg, f, depth);
+          StoreValue(L, v, msg, f, depth);
         }
       }
     }
