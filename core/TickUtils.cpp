@@ -96,6 +96,8 @@ void TickUtils::Tick(float deltaTime, float timeScale, float unscaledDeltaTime) 
   // again (the overshoot is dropped: at most one call per frame, no catching up). A value that is
   // not a number is not due.
   for (; pos < n; ++pos) {
+    // Records are visited once each; ask for one a few calls ahead so it is near when reached.
+    if (pos + 16 < n) __builtin_prefetch(itemList[pos + 16].get());
     TickUtils_Item* item = itemList[pos].get();
     if (item->markDelete) break;
     float left = item->curTime - stepOf(item);
