@@ -72,10 +72,7 @@ void GameNetWork::SendData(StreamPtr sendData) {
   for (int i = sendCount; i < maxSendCount; ++i) SendMessage();
 }
 
-void GameNetWork::Update() {
-  sendCount = 0;
-  for (int i = sendCount; i < maxSendCount; ++i) SendMessage();
-}
+void GameNetWork::Update() { UpdateSend(true); }
 
 void GameNetWork::UpdateSend(bool resetCount) {
   if (resetCount) sendCount = 0;
