@@ -1,22 +1,42 @@
 #include "assets/AssetBundleEncrypt.h"
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/runtime/Random.h"
 
-static_assert(sizeof(CLIENT_CORVA_HEAD) == 15, "CLIENT_CORVA_HEAD must be 14 bytes");
+namespace {
 
-const std::array<uint8_t, 32>& AssetBundleEncrypt::AssetHead() { return engine::AssetBundle::Head(); }
+// A build setting given as hex; a wrong length or digit fails the build's first use loudly.
+template <size_t N>
+std::array<uint8_t, N> FromHexSetting(const char* name, const char* hex) {
+  std::array<uint8_t, N> out{};
+  auto nibble = [&](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    throw std::invalid_argument(std::string(name) + " is not hex");
+  };
+  if (std::strlen(hex) != 2 * N) throw std::invalid_argument(std::string(name) + " must be " + std::to_string(N) + " bytes");
+  for (size_t k = 0; k < N; ++k) out[k] = static_cast<uint8_t>(nibble(hex[2 * k]) << 4 | nibble(hex[2 * k + 1]));
+  return out;
+}
 
-const std::array<uint8_t, 14>& AssetBundleEncrypt::CorvaHead() {
-  static const std::array<uint8_t, 14> head = [] {
-    std::array<uint8_t, 14> h{};
-    std::memcpy(h.data(), CLIENT_CORVA_HEAD, h.size());
-    return h;
-  }();
+}  // namespace
+
+const std::array<uint8_t, 32>& AssetBundleEncrypt::AssetHead() {
+  static const std::array<uint8_t, 32> head = FromHexSetting<32>("CLIENT_ASSET_BUNDLE_HEAD_HEX", CLIENT_ASSET_BUNDLE_HEAD_HEX);
   return head;
 }
+
+const std::array<uint8_t, 14>& AssetBundleEncrypt::CorvaHead() {
+  static const std::array<uint8_t, 14> head = FromHexSetting<14>("CLIENT_CORVA_HEAD_HEX", CLIENT_CORVA_HEAD_HEX);
+  return head;
+}
+
+void AssetBundleEncrypt::ApplyBundleHead() { engine::AssetBundle::SetHead(AssetHead()); }
 
 namespace {
 constexpr size_t kPairs = 18;  // AssetHead length minus CorvaHead length

@@ -7,20 +7,18 @@
 #include <set>
 #include <vector>
 
-#ifndef CLIENT_CORVA_HEAD
-// The 14-byte marker and key stream: a setting of the build (define CLIENT_CORVA_HEAD to a
-// 14-character string literal to change it). Obfuscation only, never integrity.
-#define CLIENT_CORVA_HEAD "\x43\x6f\x72\x76\x61\x9e\x21\xd4\x5b\x07\xe3\x8a\x16\x7c"
-#endif
-
 class AssetBundleEncrypt {
  public:
   using Bytes = std::vector<uint8_t>;
   static constexpr size_t kMinScrambleSize = 2048;
 
-  // The first 32 bytes of every bundle file of the build (the engine's bundle head).
+  // The first 32 bytes of every bundle file of the build (the build setting
+  // CLIENT_ASSET_BUNDLE_HEAD_HEX), handed to the engine by ApplyBundleHead.
   static const std::array<uint8_t, 32>& AssetHead();
+  // The marker and key stream (the build setting CLIENT_CORVA_HEAD_HEX). Obfuscation only.
   static const std::array<uint8_t, 14>& CorvaHead();
+  // Makes AssetHead the engine's bundle head; programs call it once before any bundle work.
+  static void ApplyBundleHead();
 
   // Unscrambles a bundle file in place, or a copy when needNewByts is set. Files under 2048
   // bytes come back unchanged.

@@ -6,8 +6,8 @@
 
 #include "assets/HttpDldFile.h"
 #include "assets/HttpHelp.h"
-#include "core/GameScene.h"
-#include "core/GameVars.h"
+#include "core/base/GameScene.h"
+#include "core/base/GameVars.h"
 #include "engine/proto/ProtoCodec.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/GameObject.h"

@@ -2,8 +2,8 @@
 
 #include "assets/AssetContainer.h"
 #include "assets/GameLoader.h"
-#include "core/GameVars.h"
-#include "core/LogEnableVars.h"
+#include "core/base/GameVars.h"
+#include "core/base/LogEnableVars.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Debug.h"

@@ -6,8 +6,8 @@
 
 #include "assets/AssetBundleEncrypt.h"
 #include "assets/AssetContainer.h"
-#include "core/GameVars.h"
-#include "core/LogEnableVars.h"
+#include "core/base/GameVars.h"
+#include "core/base/LogEnableVars.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Debug.h"

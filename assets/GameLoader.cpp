@@ -4,7 +4,7 @@
 
 #include "assets/AssetVersion.h"
 #include "assets/HttpDldFile.h"
-#include "core/GameVars.h"
+#include "core/base/GameVars.h"
 
 namespace LoadUtil {
 

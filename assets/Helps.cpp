@@ -219,15 +219,7 @@ bool Helps::ContainerAlpha(const engine::Texture2D* texture) {
   return false;
 }
 
-#ifndef CLIENT_LOGIN_RSA_PUBLIC_KEY
-// The start value, a setting of the build: the public half of the game server's login key.
-#define CLIENT_LOGIN_RSA_PUBLIC_KEY                                                                         \
-  "<RSAKeyValue><Modulus>tNxC6QDiihPIBBO4x2gVWyQk6nHmZDHJUSxOVBOqaYxsg7MkqlbAMAaGJGw9a3OEqn1Do1Ka8WE1GhnFoybD" \
-  "F2Bvw3IodOpy/+ER01x01gKNLxNvf5FMiNyv5hicqgcZy/4CaVX0NGcASHwGk+2Cwv5kp9NF3FdRVYpB7W/tRh42ENDcJByLYcHQYssKOcX" \
-  "mWmpsmoIJtDSQyCZ+LYO4DgjAIJv2/2wGoeJnVYkv8t2RbuKyfR4WY/ngtHmoKR1r+OkgexWEglZDiyVlKI0SYKRDxn78AnVzbq4z3mpsWNE" \
-  "Fha7cVqiXmI58wBJO5VmQxk82tEuw28Pi0EVQbL7ggw==</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>"
-#endif
-
+// The start value is the build setting CLIENT_LOGIN_RSA_PUBLIC_KEY.
 std::string Helps::loginPublicKey = CLIENT_LOGIN_RSA_PUBLIC_KEY;
 
 std::string Helps::checkLoginData(const std::string& content) {

@@ -7,7 +7,7 @@
 #include "assets/AssetVersion.h"
 #include "assets/Helps.h"
 #include "assets/HttpDldFile.h"
-#include "core/GameVars.h"
+#include "core/base/GameVars.h"
 #include "engine/http/Network.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Random.h"

@@ -4,7 +4,7 @@
 
 #include "assets/AssetContainer.h"
 #include "assets/AssetsManager.h"
-#include "core/LogEnableVars.h"
+#include "core/base/LogEnableVars.h"
 #include "engine/runtime/Debug.h"
 
 namespace LoadUtil {

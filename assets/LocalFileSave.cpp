@@ -8,8 +8,8 @@
 
 #include "assets/AssetVersion.h"
 #include "assets/Helps.h"
-#include "core/AppFacade.h"
-#include "core/GameVars.h"
+#include "core/base/AppFacade.h"
+#include "core/base/GameVars.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/GameObject.h"
 

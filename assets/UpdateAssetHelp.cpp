@@ -1,6 +1,6 @@
 #include "assets/UpdateAssetHelp.h"
 
-#include "core/GameVars.h"
+#include "core/base/GameVars.h"
 #include "engine/runtime/Application.h"
 
 void UpdateAssetHelp::Init() {

@@ -17,7 +17,7 @@
 #include "assets/Helps.h"
 #include "assets/HttpHelp.h"
 #include "assets/HttpPreDldFile.h"
-#include "core/GameVars.h"
+#include "core/base/GameVars.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 

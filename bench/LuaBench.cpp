@@ -2,8 +2,8 @@
 // Lua call of a bound native method, each beside the bare Lua C API doing the same work.
 #include <benchmark/benchmark.h>
 
-#include "core/LuaMainState.h"
-#include "core/LuaPort.h"
+#include "core/base/LuaMainState.h"
+#include "core/base/LuaPort.h"
 #include "engine/lua/Lua.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AppFacade.h"
-#include "core/TickUtils.h"
+#include "core/base/AppFacade.h"
+#include "core/base/TickUtils.h"
 #include "engine/mvc/Mediator.h"
 #include "engine/scene/GameObject.h"
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/LogEnableVars.h"
+#include "core/base/LogEnableVars.h"
 #include "engine/runtime/Debug.h"
 
 using engine::Debug;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectPoolUtil.h"
+#include "core/base/ObjectPoolUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/websocket/WebSocket.h"
 #include "net/ByteStream.h"

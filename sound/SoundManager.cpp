@@ -1,6 +1,6 @@
 #include "sound/SoundManager.h"
 
-#include "core/GameVars.h"
+#include "core/base/GameVars.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 

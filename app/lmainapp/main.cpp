@@ -14,9 +14,9 @@
 #include <string>
 #include <system_error>
 
-#include "core/ClientLibrary.h"
-#include "core/GameVersion.h"
-#include "core/LMainApp.h"
+#include "core/startup/ClientLibrary.h"
+#include "core/base/GameVersion.h"
+#include "core/base/LMainApp.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/PlayerPrefs.h"

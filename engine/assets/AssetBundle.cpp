@@ -15,8 +15,6 @@
 
 namespace engine {
 
-static_assert(sizeof(ENGINE_ASSET_BUNDLE_HEAD) == AssetBundle::kHeadSize + 1,
-              "ENGINE_ASSET_BUNDLE_HEAD must be 32 bytes");
 
 namespace detail {
 namespace {
@@ -93,14 +91,16 @@ struct AssetBundle::Impl {
   ZipArchive zip;
 };
 
-const std::array<uint8_t, AssetBundle::kHeadSize>& AssetBundle::Head() {
-  static const std::array<uint8_t, kHeadSize> head = [] {
-    std::array<uint8_t, kHeadSize> h{};
-    std::memcpy(h.data(), ENGINE_ASSET_BUNDLE_HEAD, kHeadSize);
-    return h;
-  }();
+namespace {
+std::array<uint8_t, AssetBundle::kHeadSize>& BundleHead() {
+  static std::array<uint8_t, AssetBundle::kHeadSize> head{};
   return head;
 }
+}  // namespace
+
+const std::array<uint8_t, AssetBundle::kHeadSize>& AssetBundle::Head() { return BundleHead(); }
+
+void AssetBundle::SetHead(const std::array<uint8_t, kHeadSize>& head) { BundleHead() = head; }
 
 void AssetBundle::RegisterAssetType(const std::string& type, Decoder decoder) { Decoders()[type] = std::move(decoder); }
 

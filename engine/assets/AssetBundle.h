@@ -14,12 +14,6 @@
 #include "engine/assets/Asset.h"
 #include "engine/runtime/AsyncOperation.h"
 
-#ifndef ENGINE_ASSET_BUNDLE_HEAD
-// The head every bundle file of the build starts with: a setting of the build (define
-// ENGINE_ASSET_BUNDLE_HEAD to a 32-character string literal to change it).
-#define ENGINE_ASSET_BUNDLE_HEAD "EngineAssetBundle\x1a\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-#endif
-
 namespace engine {
 
 using Bytes = std::vector<uint8_t>;
@@ -53,8 +47,10 @@ class AssetBundleRequest : public AsyncOperation {
 class AssetBundle : public Object, public std::enable_shared_from_this<AssetBundle> {
  public:
   static constexpr size_t kHeadSize = 32;
-  // The build's bundle head.
+  // The build's bundle head: the caller sets it before any bundle is built or parsed (32 zero
+  // bytes until then).
   static const std::array<uint8_t, kHeadSize>& Head();
+  static void SetHead(const std::array<uint8_t, kHeadSize>& head);
   // The engine's extension of template assets.
   static inline const std::string templateExtension = ".prefab";
   // Name of the main asset in every bundle that has one.

@@ -383,14 +383,15 @@ void State::OpenToLoaded(const char* name, lua_CFunction open) {
   lua_settop(L_, top);
 }
 
-void State::Start() {
+void State::Start(const std::string& baseFolder) {
   if (!L_) return;
   FileLoader* loader = FileLoader::Instance();
-  std::optional<std::string> bytes = loader ? loader->ReadFile("QuenoLib/Init") : std::nullopt;
+  std::optional<std::string> bytes = loader ? loader->ReadFile(baseFolder + "/Init") : std::nullopt;
   started_ = true;
   if (!bytes) return;  // no base library in this archive
   int top = lua_gettop(L_);
-  LoadChunk(L_, top, *bytes, "@QuenoLib/Init.lua");
+  const std::string chunkName = "@" + baseFolder + "/Init.lua";
+  LoadChunk(L_, top, *bytes, chunkName.c_str());
   CallOrRestore(*this, L_, top, 0, 0);
   lua_settop(L_, top);
 }

@@ -61,7 +61,7 @@ class State {
   void OpenToLoaded(const char* name, lua_CFunction open);
 
   // The layer's own start: runs the base library "QuenoLib/Init" when the loader has it.
-  void Start();
+  void Start(const std::string& baseFolder);
   bool started() const { return started_; }
 
   // Memory used by the interpreter in kilobytes.

@@ -1,8 +1,9 @@
 #pragma once
 // A fresh engine, global state and local cache folder per test.
+#include "assets/AssetBundleEncrypt.h"
 #include "assets/HttpDldFile.h"
 #include "assets/HttpHelp.h"
-#include "core/GameVars.h"
+#include "core/base/GameVars.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "tests/assets/AssetTestKit.h"
@@ -13,6 +14,7 @@ class AssetFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Application::Reset();
+    AssetBundleEncrypt::ApplyBundleHead();
     GameVars::ResetForTest();
     dir = MakeTempDir("fx");
     cache = dir / "cache";

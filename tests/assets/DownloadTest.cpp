@@ -4,7 +4,7 @@
 #include "assets/HttpDldFile.h"
 #include "assets/Helps.h"
 #include "assets/HttpPreDldFile.h"
-#include "core/LuaFacade.h"
+#include "core/base/LuaFacade.h"
 #include "engine/http/Network.h"
 #include "engine/http/WebRequest.h"
 #include "tests/assets/AssetFixture.h"

@@ -2,7 +2,7 @@
 #include "assets/AssetVersion.h"
 #include "assets/AssetsManager.h"
 #include "assets/GameLoader.h"
-#include "core/LogEnableVars.h"
+#include "core/base/LogEnableVars.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AudioClip.h"
 #include "tests/assets/AssetFixture.h"

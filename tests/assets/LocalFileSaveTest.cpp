@@ -6,7 +6,7 @@
 
 #include "assets/AssetVersion.h"
 #include "assets/Helps.h"
-#include "core/AppFacade.h"
+#include "core/base/AppFacade.h"
 #include "engine/http/WebRequest.h"
 #include "engine/mvc/Facade.h"
 #include "engine/mvc/Mediator.h"

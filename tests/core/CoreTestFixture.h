@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/ClientLibrary.h"
-#include "core/GameVars.h"
-#include "core/GameVersion.h"
+#include "core/startup/ClientLibrary.h"
+#include "core/base/GameVars.h"
+#include "core/base/GameVersion.h"
 #include "engine/mvc/Facade.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"

@@ -254,6 +254,7 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
 }
 
 int AssetPack::Main(int argc, char** argv) {
+  AssetBundleEncrypt::ApplyBundleHead();
   AssetPackOptions o;
   auto need = [&](int& i) -> std::string {
     if (i + 1 >= argc) throw std::runtime_error(std::string("assetpack: ") + argv[i] + " needs a value");

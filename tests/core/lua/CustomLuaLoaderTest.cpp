@@ -1,5 +1,5 @@
-#include "core/CustomLuaLoader.h"
-#include "core/GameVersion.h"
+#include "core/lua/CustomLuaLoader.h"
+#include "core/base/GameVersion.h"
 #include "engine/zip/ZipArchive.h"
 #include "tests/core/lua/LuaHostFixture.h"
 

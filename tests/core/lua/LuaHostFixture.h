@@ -6,12 +6,12 @@
 #include <map>
 #include <sstream>
 
-#include "core/AppFacade.h"
-#include "core/CustomLuaLoader.h"
-#include "core/LuaFacade.h"
-#include "core/LuaMain.h"
-#include "core/LuaPort.h"
-#include "core/NoticeConst.h"
+#include "core/base/AppFacade.h"
+#include "core/lua/CustomLuaLoader.h"
+#include "core/base/LuaFacade.h"
+#include "core/lua/LuaMain.h"
+#include "core/base/LuaPort.h"
+#include "core/base/NoticeConst.h"
 #include "engine/lua/Lua.h"
 #include "engine/mvc/Mediator.h"
 #include "engine/runtime/Time.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/LuaTablePackWrap.h"
+#include "core/lua/LuaTablePackWrap.h"
 #include "engine/lua/Lua.h"
 
 namespace {

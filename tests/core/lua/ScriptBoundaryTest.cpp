@@ -1,7 +1,7 @@
-#include "core/LocalGameConfig.h"
-#include "core/LogEnableVars.h"
-#include "core/LuaIterationWrap.h"
-#include "core/LuaTools.h"
+#include "core/config/LocalGameConfig.h"
+#include "core/base/LogEnableVars.h"
+#include "core/lua/LuaIterationWrap.h"
+#include "core/lua/LuaTools.h"
 #include "engine/proto/ProtoCodec.h"
 #include "login/login.pb.h"
 #include "tests/core/lua/LuaHostFixture.h"
@@ -249,7 +249,7 @@ function SetChild(m) local s = login.ServerList.New(); s.serverName = 'solo'; m.
 
 }  // namespace
 
-#include "core/TickUtils.h"
+#include "core/base/TickUtils.h"
 
 namespace {
 

@@ -180,11 +180,11 @@ TEST_F(LuaStateTest, FileLoaderServesDoFileRequireAndReportsMissingFiles) {
 }
 
 TEST_F(LuaStateTest, StartRunsBaseLibraryWhenPresent) {
-  state.Start();  // no base library: nothing happens
+  state.Start("QuenoLib");  // no base library: nothing happens
   EXPECT_TRUE(state.started());
   State withBase;
   loader.files["QuenoLib/Init.lua"] = "BaseLoaded = true";
-  withBase.Start();
+  withBase.Start("QuenoLib");
   lua_getglobal(withBase.L(), "BaseLoaded");
   EXPECT_TRUE(lua_toboolean(withBase.L(), -1));
 }

@@ -1,7 +1,7 @@
 // The connection as the scripts use it, through the bindings, against a loopback server.
 #include <gtest/gtest.h>
 
-#include "core/LogEnableVars.h"
+#include "core/base/LogEnableVars.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/MessageBinding.h"
 #include "engine/proto/ProtoCodec.h"

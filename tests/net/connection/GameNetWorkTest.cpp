@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "core/LogEnableVars.h"
+#include "core/base/LogEnableVars.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/proto/ProtoCodec.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectPoolUtil.h"
+#include "core/base/ObjectPoolUtil.h"
 #include "net/BigerEndianUtil.h"
 #include "net/ByteStream.h"
 

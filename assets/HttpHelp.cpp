@@ -1,0 +1,3 @@
+#include "assets/HttpHelp.h"
+
+std::string HttpHelp::rootUrl = CLIENT_RES_ROOT_URL;

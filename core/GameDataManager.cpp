@@ -1,6 +1,0 @@
-#include "core/GameDataManager.h"
-
-GameDataManager* GameDataManager::Inst() {
-  static GameDataManager* manager = new GameDataManager();
-  return manager;
-}

@@ -1,9 +1,0 @@
-#include "core/LocalGameConfig.h"
-#include "core/LuaBindings.h"
-#include "engine/lua/Lua.h"
-
-void BindLocalGameConfig(engine::lua::State& state) {
-  engine::lua::Class<LocalGameConfig>(state, "LocalGameConfig")
-      .StaticProperty("FILE_NAME", [] { return LocalGameConfig::FILE_NAME; })
-      .StaticMethod("GetValue", &LocalGameConfig::GetValue);
-}

@@ -1,3 +1,0 @@
-#include "core/LuaMainState.h"
-
-LuaMainState* LuaMainState::instance() { return dynamic_cast<LuaMainState*>(engine::lua::State::main()); }

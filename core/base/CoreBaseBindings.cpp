@@ -1,0 +1,13 @@
+#include "core/base/CoreBaseBindings.h"
+
+void RegisterCoreBaseBindings(engine::lua::State& state) {
+  BindLuaFacade(state);
+  BindGameVars(state);
+  BindGameVersion(state);
+  BindLogEnableVars(state);
+  BindNoticeConst(state);
+  BindTavnoEditorDefine(state);
+  BindLMainApp(state);
+  BindAppFacade(state);
+  BindTickUtils(state);
+}

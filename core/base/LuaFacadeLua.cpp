@@ -1,0 +1,18 @@
+#include "core/base/CoreBaseBindings.h"
+#include "core/base/LuaFacade.h"
+#include "engine/lua/Lua.h"
+
+void BindLuaFacade(engine::lua::State& state) {
+  using engine::lua::LuaValue;
+  engine::lua::Class<LuaFacade>(state, "LuaFacade")
+      .StaticProperty(
+          "fnNotification", [] { return LuaFacade::fnNotification; },
+          [](engine::lua::LuaFunction fn) { LuaFacade::fnNotification = std::move(fn); })
+      .StaticMethod("SendNotification", +[](const std::string& name) { LuaFacade::SendNotification(name); })
+      .StaticMethod("SendNotification", +[](const std::string& name, LuaValue body) {
+        LuaFacade::SendNotification(name, std::any(body));
+      })
+      .StaticMethod("SendNotification", +[](const std::string& name, LuaValue body, const std::string& type) {
+        LuaFacade::SendNotification(name, std::any(body), type);
+      });
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The native record of the player; only isLoginIn changes while the system runs.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/base/DataBase.h"
+
+class PlayerBaseData : public DataBase {
+ public:
+  bool isLoginIn = false;
+  uint32_t userId = 0;
+  std::optional<std::string> name;
+  int jobId = 0;
+  int wingId = 0;
+  int sex = 1;
+  int level = 1;
+  float cancelSelectDis = 18;
+  float autoSelectDis = 12;
+  uint32_t mapId = 0;
+  uint32_t mapGId = 0;
+  uint32_t curServerID = 0;
+  uint32_t srcServerID = 0;
+  int _cameraLevel = -1;
+  std::string _worlkMusic;
+  std::string _rideRunMusic;
+  bool _needPlayRideRunMusic = false;
+
+  void Init() override {}
+  // Logged out.
+  void Clear() override { isLoginIn = false; }
+  // Logged in.
+  void SyncLuaPlayerInfo() { isLoginIn = true; }
+};

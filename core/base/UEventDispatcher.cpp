@@ -1,0 +1,53 @@
+#include "core/base/UEventDispatcher.h"
+
+#include <algorithm>
+#include <utility>
+
+EventCallBack::EventCallBack(void (*fn)(UEventData)) : plain_(fn) {}
+
+void UEventDispatcher::AddEventListener(const std::string& type, const EventCallBack& callBack) {
+  auto& list = dic[type];
+  if (std::find(list.begin(), list.end(), callBack) != list.end()) return;
+  list.push_back(callBack);
+}
+
+bool UEventDispatcher::RemoveEventListener(const std::string& type, const EventCallBack& callBack) {
+  auto it = dic.find(type);
+  if (it == dic.end()) return false;
+  auto& list = it->second;
+  auto pos = std::find(list.begin(), list.end(), callBack);
+  if (pos == list.end()) return false;
+  list.erase(pos);
+  return true;
+}
+
+bool UEventDispatcher::HasEventListener(const std::string& type) const {
+  auto it = dic.find(type);
+  return it != dic.end() && !it->second.empty();
+}
+
+void UEventDispatcher::DispatcherEvent(const std::string& eventType, std::any data) {
+  DispatcherEvent(UEventData{eventType, std::move(data), this});
+}
+
+void UEventDispatcher::DispatcherEvent(const UEventData& eventData) {
+  auto it = dic.find(eventData.eventType);
+  if (it == dic.end()) return;
+  // Callbacks added or removed meanwhile take effect from the next dispatch. A dispatch from
+  // inside a callback gets a list of its own so the outer one is not disturbed.
+  std::vector<EventCallBack> nested;
+  std::vector<EventCallBack>& copy = dispatchDepth_ == 0 ? helpList : nested;
+  copy.assign(it->second.begin(), it->second.end());
+  ++dispatchDepth_;
+  struct Leave {
+    int& depth;
+    std::vector<EventCallBack>& list;
+    ~Leave() {
+      --depth;
+      list.clear();
+    }
+  } leave{dispatchDepth_, copy};
+  for (const auto& cb : copy) cb(eventData);
+}
+
+void UEventDispatcher::Clear() { dic.clear(); }

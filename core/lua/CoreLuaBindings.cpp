@@ -1,0 +1,3 @@
+#include "core/lua/CoreLuaBindings.h"
+
+void RegisterCoreLuaBindings(engine::lua::State& state) { BindLuaTools(state); }

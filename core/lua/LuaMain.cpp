@@ -1,0 +1,233 @@
+#include "core/lua/LuaMain.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/base/AppFacade.h"
+#include "assets/GameLoader.h"
+#include "core/base/GameVars.h"
+#include "core/lua/LuaIterationWrap.h"
+#include "core/lua/LuaTablePackWrap.h"
+#include "core/base/NoticeConst.h"
+#include "engine/lua/DelegateFactory.h"
+#include "engine/lua/LuaModules.h"
+#include "engine/lua/ScriptTasks.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "platform/EnumPrintDotType.h"
+#include "platform/FPSText.h"
+#include "platform/HttpPostDingDingRobot.h"
+#include "platform/PrintDotManager.h"
+
+namespace {
+const char* Flag(bool v) { return v ? "True" : "False"; }
+
+engine::Task WaitThenResume(engine::lua::ScriptWait wait, std::function<void()> resume) {
+  using Kind = engine::lua::ScriptWait::Kind;
+  if (wait.kind == Kind::Frames) {
+    int frames = std::max(1, static_cast<int>(wait.amount));
+    for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
+  } else if (wait.kind == Kind::Seconds) {
+    co_await engine::WaitForSeconds{static_cast<float>(wait.amount)};
+  } else {
+    co_await engine::WaitForSecondsRealtime{static_cast<float>(wait.amount)};
+  }
+  resume();
+}
+}  // namespace
+
+LuaMain::LuaMain() { instance = this; }
+
+LuaMain::~LuaMain() {
+  if (instance.get() == this) instance.reset();
+}
+
+void LuaMain::Progress(float value) {
+  if (AppFacade* f = AppFacade::instance()) f->SendNotification(NoticeConst::LOADING_UPDATE_SCENE_PROGRESS, value);
+}
+
+void LuaMain::Start() {
+  isDebug = GameVars::isDebug;
+  Progress(0.65f);
+  if (CustomLuaLoader::ArchiveData()) {
+    OnArchiveLoaded();
+    return;
+  }
+  ArchiveLoad load = loadArchive;
+  if (!load && GameVars::loader) {
+    load = [](std::function<void()> onDone, std::function<void(const std::string&)> onError) {
+      GameVars::loader->Load(
+          CustomLuaLoader::kArchiveName, std::move(onDone), {}, {},
+          [onError](const std::vector<std::string>& urls) { onError("failed: " + (urls.empty() ? std::string() : urls.front())); }, 0, 0,
+          false);
+    };
+  }
+  if (!load) {
+    engine::Debug::LogError("LuaMain: no loader for " + CustomLuaLoader::kArchiveName + ", the scripts cannot start");
+    return;
+  }
+  engine::Ref<LuaMain> self(this);
+  load(
+      [self] {
+        if (self) self->OnArchiveLoaded();
+      },
+      [](const std::string& reason) {
+        engine::Debug::LogError("LuaMain: cannot load " + CustomLuaLoader::kArchiveName + ", the scripts cannot start: " + reason);
+      });
+}
+
+void LuaMain::OnArchiveLoaded() {
+  PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_INIT_LUA);
+  luaLoader = std::make_unique<CustomLuaLoader>();
+  try {
+    luaLoader->DecodeLuaZip();
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string("LuaMain: ") + CustomLuaLoader::kArchiveName + " is damaged, the scripts cannot start: " + e.what());
+    return;
+  }
+  StartCoroutine(StartLua());
+}
+
+engine::Task LuaMain::StartLua() {
+  co_await engine::NextFrame{};
+  co_await InitLua();
+  Progress(0.9f);
+  co_await engine::NextFrame{};
+  if (LuaMainState* state = LuaMainState::instance()) {
+    engine::lua::LuaFunction start = state->GetLuaFunction("Main.Start");
+    if (start.IsAlive()) start.Call(isDebug);
+  }
+  Progress(0.95f);
+  isStart = true;
+  co_await engine::NextFrame{};
+  if (fnInitDone) {
+    auto done = std::move(fnInitDone);
+    fnInitDone = nullptr;
+    done();
+  }
+}
+
+engine::Task LuaMain::InitLua() {
+  co_await CreateLuaState();
+  luaState->DoFile(luaPath);
+  funUpdate = luaState->GetLuaFunction("GameHeartbeat.Update");
+  funLateUpdate = luaState->GetLuaFunction("GameHeartbeat.LateUpdate");
+  funFixedUpdate = luaState->GetLuaFunction("GameHeartbeat.FixedUpdate");
+}
+
+engine::Task LuaMain::CreateLuaState() {
+  luaState = std::make_unique<LuaMainState>();
+  LuaMainState& s = *luaState;
+  s.OpenModule("pb", engine::lua::luaopen_pb);
+  s.OpenModule("struct", engine::lua::luaopen_struct);
+  s.OpenModule("lpeg", luaopen_lpeg);
+  s.OpenModule("protobuf_c", engine::lua::luaopen_protobuf_c);
+  s.OpenModule("socket.core", luaopen_socket_core);
+  s.Preload("socket.core", luaopen_socket_core);
+  s.OpenToLoaded("cjson", luaopen_cjson);
+  s.OpenToLoaded("cjson.safe", luaopen_cjson_safe);
+  s.SetTop(0);
+  co_await engine::NextFrame{};
+
+  Progress(0.67f);
+  if (registerBindings) registerBindings(s);
+  Progress(0.8f);
+  co_await engine::NextFrame{};
+
+  engine::Ref<LuaMain> self(this);
+  engine::lua::ScriptTasks::Register(s, [self](const engine::lua::ScriptWait& wait, std::function<void()> resume) {
+    if (self) self->StartCoroutine(WaitThenResume(wait, std::move(resume)));
+  });
+  LuaIterationWrap::Register(s);
+  LuaTablePackWrap::Register(s.L());
+  Progress(0.82f);
+  co_await engine::NextFrame{};
+
+  engine::lua::DelegateFactory::Init(s);
+  Progress(0.85f);
+  co_await engine::NextFrame{};
+
+  s.Start(CustomLuaLoader::baseLibFolder);
+  Progress(0.87f);
+  co_await engine::NextFrame{};
+}
+
+void LuaMain::Update() {
+  if (!luaState || !isStart || !funUpdate.IsAlive()) return;
+  funUpdate.Call(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+}
+
+void LuaMain::LateUpdate() {
+  if (!luaState || !isStart) return;
+  // The collect step and the sweep run even when the script's LateUpdate fails.
+  struct AfterLateUpdate {
+    LuaMain* self;
+    ~AfterLateUpdate() {
+      if (!self->luaState) return;
+      self->luaState->Collect();
+      float now = engine::Time::realtimeSinceStartup();
+      if (FPSText::isActiveFpsShow) {
+        if (now < self->nextUpdateMemoryTime) return;
+        self->nextUpdateMemoryTime = now + 2.0f;
+        char mb[32];
+        std::snprintf(mb, sizeof mb, "%.2f", self->luaState->MemoryKB() / 1024.0);
+        FPSText::moreText = std::string("Lua: ") + mb + "MB \nLuaObj: " + std::to_string(self->luaState->objects().count());
+      }
+      if (now > self->nextLuaGCCheckTime) {
+        self->Sweep(150);
+        self->nextLuaGCCheckTime = now + 1.5f;
+      }
+    }
+  } after{this};
+  if (funLateUpdate.IsAlive()) funLateUpdate.Call();
+}
+
+void LuaMain::FixedUpdate() {
+  if (!luaState || !isStart || !funFixedUpdate.IsAlive()) return;
+  funFixedUpdate.Call(engine::Time::fixedDeltaTime());
+}
+
+void LuaMain::Sweep(int checkCount) {
+  if (!luaState) return;
+  engine::lua::ObjectTable& table = luaState->objects();
+  int size = table.size();
+  int end = std::min(gcIndex + checkCount, size);
+  for (int i = gcIndex; i < end; ++i)
+    if (table.IsDestroyedAt(i)) table.RemoveAt(i);
+  gcIndex = end == size ? 0 : end;
+}
+
+void LuaMain::OnDisable() {
+  engine::GameObject* go = gameObject();
+  HttpPostDingDingRobot* reporter = HttpPostDingDingRobot::CreatePost();
+  std::string text = std::string("LuaMain OnDisable gameObject.activeSelf:") + Flag(go && go->activeSelf()) +
+                     " gameObject.activeInHierarchy:" + Flag(go && go->activeInHierarchy()) + " enabled:" + Flag(enabled());
+  if (reporter) reporter->SendErrorReport(text);
+  if (destroyRequested() || (go && go->IsDestroyed())) return;  // on the way to destruction
+  SetEnabled(true);
+  if (go) {
+    go->SetActive(true);
+    // While the object is being deactivated the engine ignores a re-activation; do it at the
+    // start of the next frame.
+    engine::Ref<engine::GameObject> object(go);
+    auto id = std::make_shared<int>(0);
+    *id = engine::FrameHooks::Add([object, id] {
+      engine::FrameHooks::Remove(*id);
+      if (object && !object->activeSelf()) object->SetActive(true);
+    });
+  }
+}
+
+void LuaMain::OnDestroy() {
+  if (instance.get() == this) instance.reset();
+  funUpdate.Dispose();
+  funLateUpdate.Dispose();
+  funFixedUpdate.Dispose();
+  if (luaState) {
+    luaState->Destroy();
+    luaState.reset();
+  }
+  if (HttpPostDingDingRobot* reporter = HttpPostDingDingRobot::CreatePost()) reporter->SendErrorReport("LuaMain OnDestroy");
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The Lua host component: unpacks the script archive, creates the main state over five frames,
+// runs "Main.lua", calls Main.Start and then the scripts' heartbeat every frame.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/lua/CustomLuaLoader.h"
+#include "core/base/LuaMainState.h"
+#include "engine/lua/LuaRef.h"
+#include "engine/runtime/Task.h"
+#include "engine/scene/Component.h"
+
+class LuaMain : public engine::Component {
+ public:
+  static inline engine::Ref<LuaMain> instance;
+  // Binds the system's classes into a new state; handed over by the composition root before the
+  // Lua start, so the host knows no subsystem.
+  static inline std::function<void(engine::lua::State&)> registerBindings;
+  static inline bool isDebug = false;
+  static constexpr bool isLoadLuaZip = true;
+
+  // How the host asks the shared loader for "Lua.txt" when it does not hold it yet: onDone when
+  // it is loaded, onError with the reason when it failed.
+  using ArchiveLoad = std::function<void(std::function<void()> onDone, std::function<void(const std::string&)> onError)>;
+  static inline ArchiveLoad loadArchive;
+
+  std::string luaPath = "Main.lua";
+  std::function<void()> fnInitDone;
+  bool isStart = false;
+  std::unique_ptr<LuaMainState> luaState;
+  engine::lua::LuaFunction funUpdate;
+  engine::lua::LuaFunction funLateUpdate;
+  engine::lua::LuaFunction funFixedUpdate;
+  float nextUpdateMemoryTime = 0;
+  float nextLuaGCCheckTime = 0;
+  int gcIndex = 0;
+  std::unique_ptr<CustomLuaLoader> luaLoader;
+
+  LuaMain();
+  ~LuaMain() override;
+
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void FixedUpdate() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Removes destroyed engine objects from checkCount entries of the object table, from gcIndex.
+  void Sweep(int checkCount);
+
+ private:
+  void OnArchiveLoaded();
+  engine::Task StartLua();
+  engine::Task InitLua();
+  engine::Task CreateLuaState();
+  static void Progress(float value);
+};

@@ -1,0 +1,89 @@
+// LMainApp's start: reaches every subsystem, so it lives with the composition root.
+#include "core/base/LMainApp.h"
+
+#include "assets/loading/LoadingMediator.h"
+#include "core/base/AppFacade.h"
+#include "core/base/GameDataManager.h"
+#include "core/startup/GamePreStartLoader.h"
+#include "core/base/GameVars.h"
+#include "core/base/GameVersion.h"
+#include "core/module/ModuleWorkMediator.h"
+#include "core/base/NoticeConst.h"
+#include "core/startup/StartUpCommand.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UITweener.h"
+#include "net/ProtoMsgManager.h"
+#include "platform/EnumPrintDotType.h"
+#include "platform/HttpPostDingDingRobot.h"
+#include "platform/PrintDotManager.h"
+#include "platform/bridge/BridgeControl.h"
+#include "sound/SoundManager.h"
+
+void LMainApp::Awake() {
+  GameVars::isDebug = false;
+  if (languageArea == LanguageType::en_en) engine::TextLayout::isIgnoreMarkTheEndOfWord = true;
+  Instatce = this;
+  engine::Application::SetTargetFrameRate(30);
+  engine::DontDestroyOnLoad(gameObject());
+  GameVars::init();
+  if (!GameVars::uiRoot) {
+    // Nothing of the start can go on without the interface root.
+    engine::Debug::LogError("LMainApp: start stopped: the first scene needs an object \"UI Root\" with a UI root component");
+    startStopped_ = true;
+    return;
+  }
+  SoundManager::ins();
+  ProtoMsgManager::Init();
+
+  ModuleWorkMediator::Init();
+  GameDataManager::Inst()->Init();
+  AppFacade* facade = AppFacade::instance();
+  facade->RegisterCommand<StartUpCommand>(NoticeConst::START_UP);
+  facade->RegisterMediator(std::make_shared<LoadingMediator>());
+
+  engine::Debug::SetFilterLogType((GameVars::isDebug || GameVars::isPreUpdate) ? engine::LogType::Log
+                                                                               : engine::LogType::Error);
+  StartCoroutine(prepareBridgeControl());
+}
+
+void LMainApp::Start() {
+  if (startStopped_) return;
+  engine::Application::SetBackgroundLoadingPriority(engine::ThreadPriority::High);
+  if (maskObj) {
+    maskObj->SetActive(true);
+    engine::TweenScale* tween = maskObj->GetComponent<engine::TweenScale>();
+    if (tween) {
+      engine::Ref<LMainApp> self(this);
+      engine::EventDelegate::Add(tween->onFinished, [self] {
+        if (self) self->OnMaskFinished();
+      });
+    } else {
+      // A mask that cannot finish would hold the loading screen back for good.
+      engine::Debug::LogWarning("LMainApp: the splash mask has no scale tween; it counts as finished");
+      OnMaskFinished();
+    }
+  } else {
+    isMaskFinish = true;
+    if (isLoadFinish) OpenLoadingPanel();
+  }
+  if (!GameVersion::logicVersion.empty() && GameVersion::platform.empty()) HttpPostDingDingRobot::CreatePost();
+}
+
+void LMainApp::OnMaskFinished() {
+  isMaskFinish = true;
+  if (isLoadFinish) OpenLoadingPanel();
+}
+
+void LMainApp::OpenLoadingPanel() {
+  if (maskObj) engine::Destroy(maskObj.get());
+  AppFacade::instance()->SendNotification(NoticeConst::OPEN_LOADING_PANEL, GamePreStartLoader::loadingAsset);
+}
+
+engine::Task LMainApp::prepareBridgeControl() {
+  if (bridgeControl) co_await bridgeControl->StartInit();
+  PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_GAME);
+  // The loading-screen preparation (version records, main view, pre-load) follows here.
+}

@@ -1,0 +1,224 @@
+#include "core/base/LMainApp.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/core/CoreTestFixture.h"
+#include "tests/core/SceneFixture.h"
+#include "core/base/AppFacade.h"
+#include "core/base/GameDataManager.h"
+#include "core/module/ModuleWorkMediator.h"
+#include "core/base/NoticeConst.h"
+#include "engine/mvc/Mediator.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UITweener.h"
+#include "platform/HttpPostDingDingRobot.h"
+#include "platform/PrintDotManager.h"
+#include "platform/bridge/BridgeControl.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+class Counter : public engine::mvc::Mediator {
+ public:
+  Counter(std::string name, int* count) : Mediator(std::move(name)), count_(count) {}
+  std::vector<std::string> ListNotificationInterests() const override { return {NoticeConst::OPEN_LOADING_PANEL}; }
+  void HandleNotification(const engine::mvc::INotification&) override { ++*count_; }
+
+ private:
+  int* count_;
+};
+
+class LMainAppTest : public CoreTest {
+ protected:
+  LMainApp* Start(nlohmann::json fields = nlohmann::json::object(), nlohmann::json extra = nlohmann::json::array()) {
+    nlohmann::json objects = {UiRootNode(), MainCameraNode()};
+    for (auto& o : extra) objects.push_back(o);
+    objects.push_back(AppNode(std::move(fields)));
+    LoadFirstScene(objects);
+    return LMainApp::Instatce.get();
+  }
+};
+
+TEST_F(LMainAppTest, CreationSetsGlobalStateAndWiresTheFacade) {
+  LMainApp* app = Start();
+  ASSERT_NE(app, nullptr);
+  EXPECT_FALSE(app->startStopped());
+  EXPECT_FALSE(GameVars::isDebug);
+  EXPECT_TRUE(GameVars::isInit);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+  EXPECT_TRUE(app->gameObject()->dontDestroyOnLoad());
+  EXPECT_NE(SoundManager::ins(), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("SoundRoot", true)->GetComponents<SoundManager>().size(), 1u);
+  AppFacade* facade = AppFacade::instance();
+  EXPECT_TRUE(facade->HasCommand(NoticeConst::START_UP));
+  EXPECT_TRUE(facade->HasMediator(ModuleWorkMediator::name));
+  EXPECT_TRUE(facade->HasMediator(engine::mvc::Mediator::NAME));  // the loading mediator
+  EXPECT_EQ(facade->ObserverCount(NoticeConst::HANDLE_MODULE), 1u);
+  EXPECT_EQ(facade->ObserverCount(NoticeConst::OPEN_LOADING_PANEL), 1u);
+  EXPECT_FALSE(GameDataManager::Inst()->playerBaseData.isLoginIn);
+  EXPECT_FALSE(engine::TextLayout::isIgnoreMarkTheEndOfWord);
+}
+
+TEST_F(LMainAppTest, LanguageCodes) {
+  LMainApp* app = Start({{"languageArea", 6}});
+  EXPECT_EQ(app->languageType(), "vn_vn");
+  EXPECT_EQ(app->_languageType, "vn_vn");
+  app->languageArea = static_cast<LanguageType>(42);
+  EXPECT_EQ(app->languageType(), "vn_vn");  // outside the table: the stored code
+  app->languageArea = LanguageType::tw_tw;
+  EXPECT_EQ(app->languageType(), "tw_tw");
+}
+
+TEST_F(LMainAppTest, EnglishAreaWrapsAtAnyCharacter) {
+  Start({{"languageArea", 4}});
+  EXPECT_TRUE(engine::TextLayout::isIgnoreMarkTheEndOfWord);
+}
+
+TEST_F(LMainAppTest, LogFilterFollowsThePreUpdateSwitch) {
+  struct Case {
+    bool hotUpdate;
+    int preUpdatePref;
+    engine::LogType filter;
+  } cases[] = {{true, 1, engine::LogType::Log},
+               {true, 0, engine::LogType::Error},
+               {false, 1, engine::LogType::Error}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preUpdatePref);
+    engine::Application::Reset();
+    engine::Application::SetPersistentDataPath(dataDir.string());
+    GameVars::ResetForTest();
+    engine::Debug::SetFilterLogType(engine::LogType::Log);
+    GameVersion::isHotUpdate = c.hotUpdate;
+    GameVersion::isSplitAsset = c.hotUpdate;
+    engine::PlayerPrefs::SetInt("IsPreUpdate", c.preUpdatePref);
+    Start();
+    EXPECT_EQ(engine::Debug::filterLogType(), c.filter);
+  }
+  // Errors-only lets errors and exceptions through, nothing else.
+  logs.clear();
+  engine::Debug::Log("info");
+  engine::Debug::LogWarning("warning");
+  engine::Debug::LogError("error");
+  engine::Debug::LogException("exception");
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[0].text, "error");
+  EXPECT_EQ(logs[1].text, "exception");
+}
+
+TEST_F(LMainAppTest, MissingUiRootStopsTheStartWithAClearError) {
+  LoadFirstScene({MainCameraNode(), AppNode()});
+  ASSERT_TRUE(LMainApp::Instatce);
+  EXPECT_TRUE(LMainApp::Instatce->startStopped());
+  EXPECT_EQ(CountLogs(engine::LogType::Error, "\"UI Root\""), 2);
+  EXPECT_FALSE(AppFacade::instance()->HasCommand(NoticeConst::START_UP));
+  engine::Application::RunFrames(2);
+  EXPECT_FALSE(LMainApp::Instatce->isMaskFinish);
+  EXPECT_TRUE(PrintDotManager::ins()->m_dotHistory.empty());
+}
+
+TEST_F(LMainAppTest, BridgeWaitThenStartGameIsReported) {
+  nlohmann::json bridge = {{"name", "Bridge"}, {"id", "bridge"},
+                           {"components", {{{"type", "PluginsBridge.BridgeControl"}}}}};
+  LMainApp* app = Start({{"bridgeControl", {{"$ref", "bridge"}}}}, {bridge});
+  ASSERT_TRUE(app->bridgeControl);
+  EXPECT_TRUE(app->bridgeControl->isInit);
+  EXPECT_EQ(PrintDotManager::ins()->m_dotHistory.count(EnumPrintDotType::START_GAME), 1u);
+}
+
+TEST_F(LMainAppTest, WithoutABridgeTheWaitIsSkipped) {
+  Start();
+  EXPECT_EQ(PrintDotManager::ins()->m_dotHistory.count(EnumPrintDotType::START_GAME), 1u);
+}
+
+TEST_F(LMainAppTest, ReturningDeviceLogsTheStepButReportsNothing) {
+  engine::PlayerPrefs::SetString("old.user", "1");
+  engine::Debug::SetFilterLogType(engine::LogType::Log);
+  GameVersion::isHotUpdate = true;
+  engine::PlayerPrefs::SetInt("IsPreUpdate", 1);  // full logging
+  Start();
+  EXPECT_TRUE(PrintDotManager::ins()->m_dotHistory.empty());
+  EXPECT_EQ(CountLogs(engine::LogType::Log, "corva :: Print Dot : start_game"), 1);
+}
+
+TEST_F(LMainAppTest, WithoutAMaskTheMaskCountsAsFinishedAtFirstStart) {
+  LMainApp* app = Start();
+  EXPECT_FALSE(app->isMaskFinish);
+  engine::Application::RunFrames(1);
+  EXPECT_TRUE(app->isMaskFinish);
+  EXPECT_FALSE(app->isLoadFinish);
+}
+
+TEST_F(LMainAppTest, LoadingPanelOpensOnceWhenPreparationEndedFirst) {
+  int opened = 0;
+  LMainApp* app = Start();
+  AppFacade::instance()->RegisterMediator(std::make_shared<Counter>("counter", &opened));
+  app->isLoadFinish = true;
+  engine::Application::RunFrames(3);
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(LMainAppTest, MaskTweenEndingLastOpensTheLoadingPanelAndDestroysTheMask) {
+  nlohmann::json mask = {{"name", "Mask"},
+                         {"id", "mask"},
+                         {"active", false},
+                         {"components",
+                          {{{"type", "TweenScale"},
+                            {"fields", {{"from", {0, 0, 0}}, {"to", {1, 1, 1}}, {"duration", 0.2}}}}}}};
+  LMainApp* app = Start({{"maskObj", {{"$ref", "mask"}}}}, {mask});
+  int opened = 0;
+  AppFacade::instance()->RegisterMediator(std::make_shared<Counter>("counter", &opened));
+  app->isLoadFinish = true;
+  engine::Ref<engine::GameObject> maskRef = app->maskObj;
+  ASSERT_TRUE(maskRef);
+  engine::Application::RunFrames(1);
+  EXPECT_TRUE(maskRef->activeSelf());
+  EXPECT_FALSE(app->isMaskFinish);
+  EXPECT_EQ(opened, 0);
+  engine::Application::RunFrames(30);
+  EXPECT_TRUE(app->isMaskFinish);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(maskRef);
+}
+
+TEST_F(LMainAppTest, MaskTweenEndingFirstWaitsForThePreparation) {
+  nlohmann::json mask = {{"name", "Mask"},
+                         {"id", "mask"},
+                         {"components", {{{"type", "TweenScale"}, {"fields", {{"duration", 0.1}}}}}}};
+  LMainApp* app = Start({{"maskObj", {{"$ref", "mask"}}}}, {mask});
+  int opened = 0;
+  AppFacade::instance()->RegisterMediator(std::make_shared<Counter>("counter", &opened));
+  engine::Application::RunFrames(30);
+  EXPECT_TRUE(app->isMaskFinish);
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(app->maskObj);  // kept until the panel opens
+}
+
+TEST_F(LMainAppTest, ErrorReporterOnlyForBuildsWithoutAChannel) {
+  struct Case {
+    const char* logicVersion;
+    const char* platform;
+    bool created;
+  } cases[] = {{"20241119202453", "", true}, {"20241119202453", "pelix_mdqr_wq_cn", false}, {"", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    engine::Application::Reset();
+    engine::Application::SetPersistentDataPath(dataDir.string());
+    GameVars::ResetForTest();
+    GameVersion::logicVersion = c.logicVersion;
+    GameVersion::platform = c.platform;
+    Start();
+    engine::Application::RunFrames(1);
+    EXPECT_EQ(static_cast<bool>(HttpPostDingDingRobot::instance), c.created);
+    EXPECT_EQ(engine::GameObject::Find("HttpPostWebRequest", true) != nullptr, c.created);
+  }
+}
+
+}  // namespace
