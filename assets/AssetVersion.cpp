@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "assets/HttpDldFile.h"
 #include "assets/HttpHelp.h"
 #include "core/base/GameScene.h"
 #include "core/base/GameVars.h"
@@ -267,7 +266,11 @@ engine::Task AssetVersion::BackgroundDownload() {
   while (true) {
     if (m_CurDownloads.empty()) co_return;
     GameScene* scene = GameScene::instance();
-    HttpDldFile* dld = HttpDldFile::instance();
+    IBackgroundFileLoader* dld = backgroundLoader ? backgroundLoader() : nullptr;
+    if (!dld) {
+      engine::Debug::LogWarning("AssetVersion: no file downloader for the background download");
+      co_return;
+    }
     if (!(scene && scene->isBusy) && !dld->HasWaitWrite() && !fileInHand_) {
       fileInHand_ = true;
       auto done = [this](const std::string&) {

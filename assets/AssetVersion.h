@@ -3,6 +3,7 @@
 // it is stored under, its size and the version the local cache holds. Persisted as the cache's
 // "version.dat".
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,16 @@
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "engine/runtime/Task.h"
 #include "engine/scene/Component.h"
+
+// What the background download needs of the single-file downloader. The composition root hands
+// HttpDldFile over, so the version table does not depend on the downloader that depends on it.
+class IBackgroundFileLoader {
+ public:
+  virtual ~IBackgroundFileLoader() = default;
+  virtual bool HasWaitWrite() const = 0;
+  virtual void Load(const std::string& url, std::function<void(const std::string& fileName)> completeLoad,
+                    std::function<void(const std::string& fileName, const std::string& error)> iOErrorLoad) = 0;
+};
 
 class AssetVersion : public engine::Component {
  public:
@@ -62,6 +73,8 @@ class AssetVersion : public engine::Component {
   int saveCountDown = 10;
   int downloadStartCount = -1;
   static inline std::vector<FileVersionPtr> m_CurDownloads;
+  // The downloader of the background download (HttpDldFile's instance).
+  static inline std::function<IBackgroundFileLoader*()> backgroundLoader;
 
   void Update() override;
 

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "assets/AssetVersion.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Task.h"
 #include "engine/scene/Component.h"
 
-class HttpDldFile : public engine::Component {
+class HttpDldFile : public engine::Component, public IBackgroundFileLoader {
  public:
   using FileVersionPtr = std::shared_ptr<com::orbix::proto::FileVersion>;
   using CompleteFn = std::function<void(const std::string& fileName)>;
@@ -34,8 +35,8 @@ class HttpDldFile : public engine::Component {
   static HttpDldFile* instance();
 
   HttpDldFile();
-  void Load(const std::string& url, CompleteFn completeLoad, ErrorFn iOErrorLoad);
-  bool HasWaitWrite() const { return !mWaitDownloadInfos.empty() || isBusy; }
+  void Load(const std::string& url, CompleteFn completeLoad, ErrorFn iOErrorLoad) override;
+  bool HasWaitWrite() const override { return !mWaitDownloadInfos.empty() || isBusy; }
   float GetProgressByUrl(const std::string& url) const;
 
   // The remote address of an entry: "{root}/ver/{version}/{fileMD5Name}".

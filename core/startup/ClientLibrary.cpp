@@ -2,6 +2,8 @@
 #include "core/startup/ClientLibrary.h"
 
 #include "assets/AssetBundleEncrypt.h"
+#include "assets/AssetVersion.h"
+#include "assets/HttpDldFile.h"
 #include "core/base/LMainApp.h"
 #include "core/base/TickUtils.h"
 #include "core/lua/LuaMain.h"
@@ -19,6 +21,7 @@ void ClientLibrary::Register() {
 
   AssetBundleEncrypt::ApplyBundleHead();
   LuaMain::registerBindings = &LuaBindings::Bind;
+  AssetVersion::backgroundLoader = [] { return static_cast<IBackgroundFileLoader*>(HttpDldFile::instance()); };
 
   using engine::ComponentRegistry;
   ComponentRegistry::Register<LMainApp>("LMainApp")
