@@ -153,10 +153,13 @@ int main(int argc, char** argv) {
   try {
     engine::SceneManager::LoadSceneFile(scene.string());
   } catch (const std::exception& e) {
+    engine::Application::Shutdown();
     return Fail(kExitAppData, e.what());
   }
-  if (LMainApp::Instatce && LMainApp::Instatce->startStopped())
+  if (LMainApp::Instatce && LMainApp::Instatce->startStopped()) {
+    engine::Application::Shutdown();
     return Fail(kExitAppData, scene.string() + ": the start stopped (no \"UI Root\" with a UI root component)");
+  }
 
   int ran = 0;
   if (o.frames) {
@@ -166,6 +169,8 @@ int main(int argc, char** argv) {
   } else {
     while (!engine::Application::isQuitting()) ran += engine::Application::RunFrames(1000);
   }
+  // Scene, scripts and network down in order, before static objects go.
+  engine::Application::Shutdown();
   engine::PlayerPrefs::Save();
   std::cerr << "lmainapp: ran " << ran << " frames\n";
   return engine::Application::exitCode();

@@ -9,6 +9,7 @@
 #include "core/lua/LuaIterationWrap.h"
 #include "core/lua/LuaTablePackWrap.h"
 #include "core/base/NoticeConst.h"
+#include "engine/runtime/Application.h"
 #include "engine/lua/DelegateFactory.h"
 #include "engine/lua/LuaModules.h"
 #include "engine/lua/ScriptTasks.h"
@@ -225,7 +226,11 @@ void LuaMain::OnDestroy() {
   funUpdate.Dispose();
   funLateUpdate.Dispose();
   funFixedUpdate.Dispose();
-  if (luaState) {
+  if (luaState && engine::Application::isShuttingDown()) {
+    // The state closes after the network and the workers have stopped and dropped what they held.
+    std::shared_ptr<LuaMainState> held(std::move(luaState));
+    engine::Application::AddShutdownStep(engine::Application::ShutdownStage::Late, [held] { held->Destroy(); });
+  } else if (luaState) {
     luaState->Destroy();
     luaState.reset();
   }

@@ -48,6 +48,14 @@ struct AppState {
   bool quitListenersRan = false;
   int exitCode = 0;
   std::vector<std::pair<int, std::function<void()>>> quitListeners;
+  struct ShutdownStep {
+    int id;
+    Application::ShutdownStage stage;
+    std::function<void()> fn;
+  };
+  std::vector<ShutdownStep> shutdownSteps;
+  int nextShutdownId = 1;
+  bool shuttingDown = false;
   int nextListener = 1;
   int sleepTimeout = Screen::SystemSetting;
   int screenW = 1280, screenH = 720;
@@ -230,7 +238,47 @@ void Application::RemoveQuitListener(int id) {
   l.erase(std::remove_if(l.begin(), l.end(), [id](auto& e) { return e.first == id; }), l.end());
 }
 
+void Application::Shutdown() {
+  AppState& a = app();
+  if (a.shuttingDown) return;
+  a.shuttingDown = true;
+  detail::ClearAllTasks();
+  SceneManager::UnloadAll();
+  detail::ClearAllTasks();
+  for (ShutdownStage stage : {ShutdownStage::Threads, ShutdownStage::Late}) {
+    // Last registered first; a step may register or remove others while this runs.
+    while (true) {
+      auto it = std::find_if(a.shutdownSteps.rbegin(), a.shutdownSteps.rend(),
+                             [stage](const AppState::ShutdownStep& s) { return s.stage <= stage; });
+      if (it == a.shutdownSteps.rend()) break;
+      std::function<void()> fn = std::move(it->fn);
+      a.shutdownSteps.erase(std::next(it).base());
+      try {
+        if (fn) fn();
+      } catch (const std::exception& e) {
+        Debug::LogException(std::string("Shutdown: ") + e.what());
+      }
+    }
+  }
+  a.shuttingDown = false;
+}
+
+bool Application::isShuttingDown() { return app().shuttingDown; }
+
+int Application::AddShutdownStep(ShutdownStage stage, std::function<void()> fn) {
+  AppState& a = app();
+  int id = a.nextShutdownId++;
+  a.shutdownSteps.push_back({id, stage, std::move(fn)});
+  return id;
+}
+
+void Application::RemoveShutdownStep(int id) {
+  auto& s = app().shutdownSteps;
+  s.erase(std::remove_if(s.begin(), s.end(), [id](const AppState::ShutdownStep& x) { return x.id == id; }), s.end());
+}
+
 void Application::Reset() {
+  Shutdown();
   detail::ClearAllTasks();
   SceneManager::UnloadAll();
   detail::ClearAllTasks();

@@ -60,6 +60,20 @@ class Application {
   static int AddQuitListener(std::function<void()> fn);
   static void RemoveQuitListener(int id);
 
+  // The orderly end of a run, before static objects go: every object is destroyed (those kept
+  // across scenes and those made during the teardown too, with OnDisable and OnDestroy in the
+  // engine's order), tasks stop, then the shutdown steps run: first those of the network and the
+  // workers (abort transfers, close sockets, join threads, drop undelivered results), then the
+  // late ones (closing script states, whose references the earlier steps may still release).
+  // Safe to call more than once; the exit code is kept.
+  static void Shutdown();
+  static bool isShuttingDown();
+  enum class ShutdownStage { Threads = 0, Late = 1 };
+  // Registers a step of Shutdown; steps of one stage run in reverse order of registration. A
+  // step registered while Shutdown runs its stage or an earlier one still runs.
+  static int AddShutdownStep(ShutdownStage stage, std::function<void()> fn);
+  static void RemoveShutdownStep(int id);
+
   // Back to the start state: every object destroyed, tasks stopped, time and frame count 0, time
   // scale 1, virtual clock, no quit, prefs dropped from memory (not from disk). For tests.
   static void Reset();
