@@ -1,0 +1,3 @@
+#pragma once
+// The core's base components, registered for scenes and templates.
+void RegisterCoreBaseComponents();

@@ -1,0 +1,3 @@
+#pragma once
+// The platform subsystem's components, registered for scenes and templates.
+void RegisterPlatformComponents();

@@ -1,0 +1,3 @@
+#pragma once
+// The sound subsystem's components, registered for scenes and templates.
+void RegisterSoundComponents();
