@@ -10,6 +10,7 @@
 #include "core/startup/LuaBindings.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "platform/PlatformComponents.h"
+#include "platform/bridge/BridgeControl.h"
 #include "sound/SoundComponents.h"
 
 void ClientLibrary::Register() {
