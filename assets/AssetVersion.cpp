@@ -1,13 +1,12 @@
 #include "assets/AssetVersion.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <stdexcept>
 
 #include "assets/HttpHelp.h"
 #include "core/base/GameScene.h"
 #include "core/base/GameVars.h"
 #include "engine/proto/ProtoCodec.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/GameObject.h"
 
@@ -132,24 +131,10 @@ bool AssetVersion::SaveLocalVersionFile() {
     path.erase(0, GameVars::fileStr.size());
   std::string bytes = engine::proto::Encode(*local_);
   // Written beside the old file and renamed over it, so a crash never loses the record.
-  std::string tmp = path + ".tmp";
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  bool ok = false;
-  if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  if (ok) {
-    std::filesystem::rename(tmp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(tmp, ec);
-    engine::Debug::LogError("SaveLocalVersionFile failed : " + path);
-    return false;
-  }
+  std::string error;
+  // A failed write ends the calling step with its error.
+  if (!engine::AtomicFile::WriteAll(path, bytes, &error))
+    throw std::runtime_error("SaveLocalVersionFile failed : " + path + " : " + error);
   engine::Debug::Log("SaveLocalVersionFile success : " + path);
   return true;
 }

@@ -47,7 +47,7 @@ class AssetVersion : public engine::Component {
   void InitServer(const ResouceVersion& serverInfo, bool loaded);
   void UpdateVersionFilesByInfo(const ResouceVersion* info, VersionInfoType type, bool loaded);
   // Writes `local` with the table's entries to the cache's "version.dat" (atomically). False when
-  // there is no record or the write failed (logged).
+  // there is no record (logged); a failed write throws std::runtime_error, ending the caller's step.
   bool SaveLocalVersionFile();
 
   std::string GetMd5Name(const std::string& fileName) const;

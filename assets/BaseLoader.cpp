@@ -11,22 +11,18 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/StringUtil.h"
 #include "engine/scene/Template.h"
 
 namespace LoadUtil {
 namespace {
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Extension from the last "." of the file name, in lower case.
 std::string LastExt(const std::string& url) {
   size_t slash = url.find_last_of('/');
   std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
   size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? std::string() : Lower(name.substr(dot));
+  return dot == std::string::npos ? std::string() : engine::StringUtil::ToLower(name.substr(dot));
 }
 
 std::string Ms(double ms) {
@@ -150,8 +146,12 @@ engine::Task BaseLoader::LoadAssetTask(std::shared_ptr<BaseLoader> /*self: keeps
 
 // ---- AssetBundleLoader
 
-void AssetBundleLoader::AddKeepBundle(const std::string& folder) { dicKeepBundle.insert(Lower(folder)); }
-void AssetBundleLoader::AddAutoDecodeUrl(const std::string& folder) { dicAutoDecode.insert(Lower(folder)); }
+void AssetBundleLoader::AddKeepBundle(const std::string& folder) {
+  dicKeepBundle.insert(engine::StringUtil::ToLower(folder));
+}
+void AssetBundleLoader::AddAutoDecodeUrl(const std::string& folder) {
+  dicAutoDecode.insert(engine::StringUtil::ToLower(folder));
+}
 
 std::string AssetBundleLoader::GetFileName(const std::string& url) {
   size_t slash = url.find_last_of('/');
@@ -183,7 +183,7 @@ void AssetBundleLoader::AllComplete() {
 void AssetBundleLoader::OnCompleteHandler() {
   std::string name = GetFileName(loadKey);
   size_t slash = loadKey.find_last_of('/');
-  std::string folder = Lower(slash == std::string::npos ? std::string() : loadKey.substr(0, slash));
+  std::string folder = engine::StringUtil::ToLower(slash == std::string::npos ? std::string() : loadKey.substr(0, slash));
   if (!dicKeepBundle.count(folder) && assetBundle) {
     for (const std::string& candidate : {mainAssetName, name}) {
       if (assetBundle->Contains(candidate)) {

@@ -8,24 +8,17 @@
 #include <openssl/rsa.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/StringUtil.h"
 
 namespace {
-std::string Hex(const unsigned char* d, unsigned n) {
-  static const char* kDigits = "0123456789ABCDEF";
-  std::string s(n * 2, '0');
-  for (unsigned i = 0; i < n; ++i) {
-    s[2 * i] = kDigits[d[i] >> 4];
-    s[2 * i + 1] = kDigits[d[i] & 15];
-  }
-  return s;
-}
-
 // Logs nothing: the caller gets the cipher's error text.
 [[noreturn]] void ThrowSsl(const std::string& what) {
   std::string detail;
@@ -129,11 +122,6 @@ PkeyPtr KeyFromXml(const std::string& xml, bool isPrivate) {
   }
 }
 
-std::string Format2(std::string f, const std::string& a, const std::string& b) {
-  if (auto p = f.find("{0}"); p != std::string::npos) f.replace(p, 3, a);
-  if (auto p = f.find("{1}"); p != std::string::npos) f.replace(p, 3, b);
-  return f;
-}
 }  // namespace
 
 std::shared_ptr<Helps::MD5Hasher> Helps::md5Provider = std::make_shared<Helps::MD5Hasher>();
@@ -156,18 +144,36 @@ std::string Helps::MD5Hasher::FinishHex() {
   unsigned n = 0;
   EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx_), md, &n);
   Reset();
-  return Hex(md, n);
+  return engine::StringUtil::Hex(md, n);
 }
 
 std::string Helps::GetFileMD5(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return md5Null;
-  if (!md5Provider) md5Provider = std::make_shared<MD5Hasher>();
-  MD5Hasher& h = *md5Provider;
+  // The shared hasher (the scripts may replace it) serves the main thread; another thread (a
+  // worker digesting a file) uses one of its own.
+  std::shared_ptr<MD5Hasher> hasher;
+  if (engine::MainThreadQueue::IsMainThread()) {
+    if (!md5Provider) md5Provider = std::make_shared<MD5Hasher>();
+    hasher = md5Provider;
+  } else {
+    static thread_local std::shared_ptr<MD5Hasher> own = std::make_shared<MD5Hasher>();
+    hasher = own;
+  }
+  MD5Hasher& h = *hasher;
   h.Reset();
-  static thread_local std::vector<unsigned char> buf(1 << 18);
+  // Page-aligned: the kernel copies into a buffer that is off a cache-line boundary (as a large
+  // malloc block is) at half the speed.
+  constexpr size_t kBuf = 1 << 18;
+  static thread_local std::unique_ptr<unsigned char, void (*)(void*)> buf(
+      static_cast<unsigned char*>(std::aligned_alloc(4096, kBuf)), &std::free);
+  if (!buf) {
+    std::fclose(f);
+    engine::Debug::LogError("GetFileMD5: out of memory for " + path);
+    return md5Null;
+  }
   size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) h.Update(buf.data(), n);
+  while ((n = std::fread(buf.get(), 1, kBuf, f)) > 0) h.Update(buf.get(), n);
   bool bad = std::ferror(f) != 0;
   std::fclose(f);
   std::string hex = h.FinishHex();
@@ -182,7 +188,7 @@ std::string Helps::GetBytesMD5(const void* data, size_t size) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned n = 0;
   EVP_Digest(data, size, md, &n, EVP_md5(), nullptr);
-  return Hex(md, n);
+  return engine::StringUtil::Hex(md, n);
 }
 
 bool Helps::RealExists(std::string checkUrl) {
@@ -194,21 +200,18 @@ bool Helps::RealExists(std::string checkUrl) {
   if (!fs::exists(p, ec)) return false;
   fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
   std::string want = p.filename().string();
+  const std::string lowerWant = engine::StringUtil::ToLower(want);
   std::string found;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (name.size() != want.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(want[i]));
-    if (!same) continue;
+    if (name.size() != want.size() || engine::StringUtil::ToLower(name) != lowerWant) continue;
     found = (p.parent_path().empty() ? fs::path(name) : p.parent_path() / name).string();
     if (name == want) break;
   }
   for (auto& c : found)
     if (c == '\\') c = '/';
   if (found == checkUrl) return true;
-  engine::Debug::LogError(Format2("路径大小写拼写错误：{0}，真实路径：{1}", checkUrl, found));
+  engine::Debug::LogError(engine::StringUtil::Format("路径大小写拼写错误：{0}，真实路径：{1}", checkUrl, found));
   return false;
 }
 

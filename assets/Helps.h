@@ -12,7 +12,9 @@ class Texture2D;
 
 class Helps {
  public:
-  // An MD5 hasher (OpenSSL). One is shared; it is not for use from several threads at once.
+  // An MD5 hasher (OpenSSL), for one thread at a time. md5Provider is the shared one, used by
+  // GetFileMD5 on the main thread (main thread only, like the scripts that may replace it); on
+  // another thread GetFileMD5 uses a hasher of that thread's own.
   class MD5Hasher {
    public:
     MD5Hasher();
@@ -50,6 +52,6 @@ class Helps {
   // Throws std::runtime_error with the cipher's error (a content longer than one block, a bad key).
   static std::string RSAEncrypt(const std::string& content);
   // Base64 content decrypted with a private key in the same XML form (adding <P>, <Q>, <DP>, <DQ>,
-  // <InverseQ>, <D>). Native only: the scripts are not given a private-key decrypt.
+  // <InverseQ>, <D>). The scripts reach it too; the key is always the caller's, none is built in.
   static std::string RSADecrypt(const std::string& privatekey, const std::string& content);
 };

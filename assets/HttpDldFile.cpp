@@ -1,6 +1,8 @@
 #include "assets/HttpDldFile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -12,19 +14,13 @@
 #include "core/base/LuaFacade.h"
 #include "core/base/NoticeConst.h"
 #include "engine/http/WebRequest.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/StringUtil.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
-std::string Fmt(std::string f, const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string key = "{" + std::to_string(i) + "}";
-    if (auto p = f.find(key); p != std::string::npos) f.replace(p, key.size(), args[i]);
-  }
-  return f;
-}
-
 uint32_t MillisecondOfDay() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
@@ -59,7 +55,8 @@ void HttpDldFile::Load(const std::string& url, CompleteFn completeLoad, ErrorFn 
   info->iOErrorLoad = std::move(iOErrorLoad);
   info->fileInfo = entry;
   mWaitDownloadInfos.push_back(info);
-  engine::Debug::Log(Fmt("Download File : {0}", {AssetVersion::instance()->GetRemoteUrl(url).value_or("")}));
+  engine::Debug::Log(
+      engine::StringUtil::Format("Download File : {0}", AssetVersion::instance()->GetRemoteUrl(url).value_or("")));
 }
 
 float HttpDldFile::GetProgressByUrl(const std::string& url) const {
@@ -124,7 +121,7 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
     std::error_code ec;
     std::filesystem::remove(tmpPath, ec);
     if (std::filesystem::exists(finalPath, ec)) {
-      engine::Debug::Log(Fmt("Already Dowload File {0} to {1}", {info->url, finalPath}));
+      engine::Debug::Log(engine::StringUtil::Format("Already Dowload File {0} to {1}", info->url, finalPath));
       AssetVersion::instance()->UpdateLocalMD5(info->url);
       isInvalid = true;
       isBusy = false;
@@ -145,19 +142,19 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
       std::string md5 = req->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex();
       req->Dispose();
       if (md5 == AssetVersion::GetRealMd5(entry.filemd5name())) {
-        std::filesystem::rename(tmpPath, finalPath, ec);
-        if (!ec) {
-          engine::Debug::Log(Fmt("Write Server File {0} to {1}", {info->url, finalPath}));
+        std::string moveError;
+        if (engine::AtomicFile::CommitFile(tmpPath, finalPath, &moveError)) {
+          engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", info->url, finalPath));
           AssetVersion::instance()->UpdateLocalMD5(info->url);
           isInvalid = true;
           isBusy = false;
           co_return;
         }
-        info->errorString = "cannot move " + tmpPath + ": " + ec.message();
+        info->errorString = moveError;
       } else {
         if (attempt == 3)
           engine::Debug::LogError(
-              Fmt("local file : {0}, md5 : {1}, fmd5 : {2}", {tmpPath, entry.filemd5name(), md5}));
+              engine::StringUtil::Format("local file : {0}, md5 : {1}, fmd5 : {2}", tmpPath, entry.filemd5name(), md5));
         info->errorString = "File md5 not the same.";
       }
       std::filesystem::remove(tmpPath, ec);
@@ -168,5 +165,146 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
       std::filesystem::remove(tmpPath, ec);
     }
   }
+  isBusy = false;
+}
+
+namespace {
+
+// Appends the body to a file through a CACHE_SIZE copy buffer (the transfer's own thread writes).
+class AppendFileHandler : public engine::DownloadHandler {
+ public:
+  explicit AppendFileHandler(std::string path) : path_(std::move(path)) { btArray_.reserve(HttpDldFile::CACHE_SIZE); }
+  ~AppendFileHandler() override { Close(); }
+  bool Open(std::string& error) override {
+    file_ = std::fopen(path_.c_str(), "ab");
+    if (!file_) error = "cannot open " + path_;
+    return file_ != nullptr;
+  }
+  bool Receive(const uint8_t* data, size_t size, std::string& error) override {
+    while (size > 0) {
+      size_t n = std::min(size, static_cast<size_t>(HttpDldFile::CACHE_SIZE) - btArray_.size());
+      btArray_.insert(btArray_.end(), data, data + n);
+      data += n;
+      size -= n;
+      if (btArray_.size() == static_cast<size_t>(HttpDldFile::CACHE_SIZE) && !Flush(error)) return false;
+    }
+    return true;
+  }
+  bool Complete(bool ok, std::string& error) override {
+    if (!ok) return true;
+    if (!Flush(error)) return false;
+    bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) error = "cannot write " + path_;
+    return closed;
+  }
+  void Abort() override { Close(); }
+  void Dispose() override { Close(); }
+
+ private:
+  bool Flush(std::string& error) {
+    if (btArray_.empty()) return true;
+    bool ok = std::fwrite(btArray_.data(), 1, btArray_.size(), file_) == btArray_.size();
+    btArray_.clear();
+    if (!ok) error = "cannot write " + path_;
+    return ok;
+  }
+  void Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::vector<uint8_t> btArray_;
+};
+
+// Drops the first `offset` bytes of a file (a server that sent the whole body to a range request).
+bool DropPrefix(const std::string& path, uint64_t offset, std::string* error) {
+  std::string shifted = path + ".part";
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* out = in ? std::fopen(shifted.c_str(), "wb") : nullptr;
+  bool ok = in && out && std::fseek(in, static_cast<long>(offset), SEEK_SET) == 0;
+  std::vector<char> buffer(HttpDldFile::CACHE_SIZE);
+  while (ok) {
+    size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+    if (n == 0) break;
+    ok = std::fwrite(buffer.data(), 1, n, out) == n;
+  }
+  ok = ok && !std::ferror(in);
+  if (in) std::fclose(in);
+  if (out) ok = std::fclose(out) == 0 && ok;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(shifted, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(shifted, ec);
+    *error = "cannot rewrite " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
+  isBusy = true;
+  info->errorString.clear();
+  auto fail = [&](const std::string& error) {
+    engine::Debug::LogError("myRequest Error:" + error);
+    info->errorString = error;
+    isBusy = false;
+  };
+  if (!info->fileInfo) {
+    fail("FileVersion == null");
+    co_return;
+  }
+  const auto& entry = *info->fileInfo;
+  std::string unsafe;
+  if (!AssetVersion::IsSafeEntry(entry, &unsafe)) {
+    fail("unsafe version entry: " + unsafe);
+    co_return;
+  }
+  const std::string finalPath = FinalPath(entry);
+  const std::string tmpPath = finalPath + "_TMP";
+  std::error_code ec;
+  uint64_t offset = std::filesystem::is_regular_file(tmpPath, ec) ? std::filesystem::file_size(tmpPath, ec) : 0;
+  if (ec) offset = 0;
+  auto req = engine::WebRequest::Get(RemoteUrl(entry));
+  req->timeout = directTimeout;
+  if (offset > 0) req->SetRequestHeader("Range", "bytes=" + std::to_string(offset) + "-");
+  req->SetDownloadHandler(std::make_unique<AppendFileHandler>(tmpPath));
+  currentPercent = 0;
+  req->SendWebRequest();
+  while (!req->isDone()) {
+    currentPercent = req->downloadProgress();
+    co_await engine::NextFrame{};
+  }
+  currentPercent = 1;
+  std::string error = req->error();
+  long status = req->responseCode();
+  req->Dispose();
+  if (!error.empty()) {
+    // A range past the end: the partial file cannot be resumed.
+    if (status == 416) std::filesystem::remove(tmpPath, ec);
+    fail(error);
+    co_return;
+  }
+  if (offset > 0 && status == 200 && !DropPrefix(tmpPath, offset, &error)) {
+    std::filesystem::remove(tmpPath, ec);
+    fail(error);
+    co_return;
+  }
+  std::string md5 = Helps::GetFileMD5(tmpPath);
+  if (md5 != AssetVersion::GetRealMd5(entry.filemd5name())) {
+    std::filesystem::remove(tmpPath, ec);
+    fail("File md5 not the same.");
+    co_return;
+  }
+  if (!engine::AtomicFile::CommitFile(tmpPath, finalPath, &error)) {
+    fail(error);
+    co_return;
+  }
+  engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", info->url, finalPath));
+  AssetVersion::instance()->UpdateLocalMD5(info->url);
+  isInvalid = true;
   isBusy = false;
 }

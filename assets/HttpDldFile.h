@@ -46,6 +46,15 @@ class HttpDldFile : public engine::Component, public IBackgroundFileLoader {
 
   void Update() override;
 
+  // The direct variant of a file's download, without callers: one request with a time-out of
+  // directTimeout seconds that resumes a partial "_TMP" file with a byte-range request, checks the
+  // digest, moves the file into place and marks it current. A frame-stepped task, so the frame is
+  // never blocked. On any error it logs "myRequest Error:" with the error, keeps the error text in
+  // info->errorString and clears isBusy. A partial file is kept for the next try unless its bytes
+  // proved wrong.
+  engine::Task Download(std::shared_ptr<DownloadInfo> info);
+  static inline double directTimeout = 60.0;
+
   std::deque<std::shared_ptr<DownloadInfo>> mWaitDownloadInfos;
   std::shared_ptr<DownloadInfo> mCurrentInfo;
   bool isBusy = false;

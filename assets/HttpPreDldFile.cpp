@@ -9,8 +9,10 @@
 #include "assets/HttpDldFile.h"
 #include "core/base/GameVars.h"
 #include "engine/http/Network.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Random.h"
+#include "engine/runtime/WorkerPool.h"
 #include "engine/scene/GameObject.h"
 
 HttpPreDldFile* HttpPreDldFile::instance() {
@@ -150,18 +152,24 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
     req->SendWebRequest();
     tavnoWebList[entry] = req;
     co_await std::static_pointer_cast<engine::AsyncOperation>(req);
-    tavnoWebList.erase(entry);
     if (req->error().empty()) {
       std::string md5 = req->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex();
       req->Dispose();
       if (md5 == AssetVersion::GetRealMd5(entry->filemd5name())) {
-        std::filesystem::rename(tmpPath, finalPath, ec);
-        if (!ec) {
+        // Synced and renamed on a worker while the other downloads go on; the entry stays listed
+        // until then, so no other request writes its "_TMP" file meanwhile.
+        auto commit = std::make_shared<std::pair<bool, std::string>>();
+        auto committing = engine::WorkerPool::RunAsync([commit, tmpPath, finalPath] {
+          commit->first = engine::AtomicFile::CommitFile(tmpPath, finalPath, &commit->second);
+        });
+        co_await committing;
+        tavnoWebList.erase(entry);
+        if (commit->first) {
           engine::Debug::Log("Write Server File " + entry->filename() + " to " + finalPath);
           OnLoadDownDone(entry, true);
           co_return;
         }
-        engine::Debug::LogError("HttpPreDldFile cannot move " + tmpPath + ": " + ec.message());
+        engine::Debug::LogError("HttpPreDldFile cannot move " + tmpPath + ": " + commit->second);
       } else {
         engine::Debug::LogWarning("HttpPreDldFile md5 mismatch : " + entry->filename());
       }
@@ -170,6 +178,7 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
       req->Abort();
       req->Dispose();
     }
+    tavnoWebList.erase(entry);
     std::filesystem::remove(tmpPath, ec);
     if (std::find(_waitingLoadList.begin(), _waitingLoadList.end(), entry) == _waitingLoadList.end())
       _waitingLoadList.push_back(entry);

@@ -6,6 +6,7 @@
 #include "assets/AssetsManager.h"
 #include "core/base/LogEnableVars.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/StringUtil.h"
 
 namespace LoadUtil {
 
@@ -29,11 +30,7 @@ void LoaderTools::AddLoaders(LoaderFactory factory, const std::vector<std::strin
   for (const auto& e : extensions) dic_loader[e] = factory;
 }
 
-std::string LoaderTools::ConvertUrl(const std::string& url) {
-  std::string s = url;
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string LoaderTools::ConvertUrl(const std::string& url) { return engine::StringUtil::ToLower(url); }
 
 LoadDataItemPtr LoaderTools::Load(const std::string& url, Callback fnComplete, ProgressCallback fnLoading,
                                   Callback fnStartLoad, ErrorCallback fnLoadError, int priority, int maxTry,

@@ -1,9 +1,6 @@
 #include "assets/LocalFileSave.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "assets/AssetVersion.h"
@@ -73,13 +70,10 @@ void LocalFileSave::Update() {
 }
 
 void LocalFileSave::Complete(WriteItem& item) {
-  if (!item.written) return;
-  const std::string tmp = item.path + "_TMP";
-  std::error_code ec;
-  std::filesystem::rename(tmp, item.path, ec);
-  if (ec) {
-    engine::Debug::LogError("LocalFileSave cannot move " + tmp + ": " + ec.message());
-    std::filesystem::remove(tmp, ec);
+  if (!item.written || !item.file) return;
+  auto file = std::move(item.file);
+  if (!file->Commit()) {
+    engine::Debug::LogError("LocalFileSave cannot move " + file->tmpPath() + ": " + file->error());
     return;
   }
   AssetVersion::instance()->UpdateLocalMD5(item.key);
@@ -98,25 +92,19 @@ engine::Task LocalFileSave::WriteTask(std::shared_ptr<WriteItem> item, std::stri
     isBusy = false;
     co_return;
   }
-  const std::string tmp = item->path + "_TMP";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(tmp.c_str(), "wb"), &std::fclose);
-  std::string error;
-  if (!file) error = "cannot create " + tmp + ": " + std::strerror(errno);
-  for (size_t off = 0; error.empty() && off < bytes.size(); off += stepBytes) {
+  auto file = std::make_shared<engine::AtomicFile>();
+  bool ok = file->Open(item->path, "_TMP");
+  for (size_t off = 0; ok && off < bytes.size(); off += stepBytes) {
     if (off > 0) co_await engine::NextFrame{};
-    size_t n = std::min(stepBytes, bytes.size() - off);
-    if (std::fwrite(bytes.data() + off, 1, n, file.get()) != n) error = "cannot write " + tmp + ": " + std::strerror(errno);
+    ok = file->Write(bytes.data() + off, std::min(stepBytes, bytes.size() - off));
   }
-  if (error.empty() && std::fclose(file.release()) != 0) error = "cannot write " + tmp + ": " + std::strerror(errno);
-  if (!error.empty()) {
-    file.reset();
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    engine::Debug::LogError(error);
+  if (!ok) {
+    engine::Debug::LogError(file->error());  // the temporary file is gone with `file`
     isBusy = false;
     co_return;
   }
   engine::Debug::Log("Write LocalFile\t" + item->path);
+  item->file = std::move(file);
   item->written = true;
   isBusy = false;
 }

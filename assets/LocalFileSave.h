@@ -1,8 +1,8 @@
 #pragma once
 // A second writer into the local asset cache: takes finished request bodies of out-of-date files,
-// checks each body's MD5 against the version table and writes it through a "_TMP" file and a
-// rename. The hashing and writing are a frame-stepped task that does a slice of the body per
-// frame, one body at a time.
+// checks each body's MD5 against the version table and writes it through a "_TMP" file that is
+// committed (synced and renamed, engine::AtomicFile) in the next frame. The hashing and writing
+// are a frame-stepped task that does a slice of the body per frame, one body at a time.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/http/WebRequest.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Task.h"
 #include "engine/scene/Component.h"
 
@@ -26,6 +27,7 @@ class LocalFileSave : public engine::Component {
     std::vector<uint8_t> bytes;
     std::string path;  // final cache path
     bool written = false;
+    std::shared_ptr<engine::AtomicFile> file;  // the written "_TMP" file, until it is committed
   };
 
   // On "GameVars_common"; created on first use.

@@ -24,6 +24,6 @@ class SyncShareFile {
   static std::vector<std::string> SyncFiles();
   // Copies the matching files of one pair (subfolders included) that are missing or differ.
   static void SyncOne(const SyncShareInfo& info, std::vector<std::string>& copied);
-  // "*" and "?" wildcards over a file name.
+  // Wildcards over a file name, by fnmatch(3): "*", "?" and "[...]"; a backslash is literal.
   static bool MatchPattern(const std::string& name, const std::string& pattern);
 };

@@ -20,6 +20,7 @@
 #include "core/base/GameVars.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/MainThreadQueue.h"
 
 namespace fs = std::filesystem;
 
@@ -100,12 +101,17 @@ void BM_BulkDownload(benchmark::State& state) {
     bool done = false;
     state.ResumeTiming();
     HttpPreDldFile::instance()->Load(list, "", static_cast<int64_t>(kFiles * kFileSize), [&] { done = true; });
-    while (!done) engine::Application::RunFrame();
+    // Frames as fast as what the HTTP thread hands over: a frame runs once a result waits.
+    while (!done) {
+      engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(1));
+      engine::Application::RunFrame();
+    }
   }
   state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
   engine::Application::Reset();
 }
-BENCHMARK(BM_BulkDownload)->Unit(benchmark::kMillisecond);
+// Wall time: the transfers run on the engine's HTTP thread, which a CPU time of this thread misses.
+BENCHMARK(BM_BulkDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 size_t WriteToFile(char* p, size_t s, size_t n, void* f) { return std::fwrite(p, s, n, static_cast<std::FILE*>(f)); }
 
@@ -150,7 +156,7 @@ void BM_BulkDownload_Baseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
 }
-BENCHMARK(BM_BulkDownload_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkDownload_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Md5Verify(benchmark::State& state) {
   auto& d = Data();

@@ -70,7 +70,7 @@ const google::protobuf::Descriptor* MessageClassOf(const LuaValue& value) {
       break;
     case LUA_TTABLE: {
       // A message class table: its New makes a message of the class.
-      lua_getfield(L, idx, "New");
+      engine::lua::GetFieldProtected(L, idx, "New");
       if (lua_isfunction(L, -1)) {
         LuaFunction ctor(L, -1);
         if (auto m = ctor.Invoke<std::shared_ptr<google::protobuf::Message>>()) return m->GetDescriptor();
@@ -103,13 +103,13 @@ void BindGameNetWork(engine::lua::State& state) {
       .Method("Dispose", +[](NetWork& n) { n.Dispose(); })
       .Property("isConnected", &NetWork::isConnected)
       .Field("address", &NetWork::address)
-      .Property("onConnect", +[](NetWork& n) -> std::function<void()> { return [&n] { n.onConnect(); }; },
+      .Property("onConnect", +[](NetWork& n) { return engine::lua::BindWeak(&n, [](NetWork& net) { net.onConnect(); }); },
                 +[](NetWork& n, std::function<void()> f) { n.onConnect = NetAction(std::move(f)); })
-      .Property("onClose", +[](NetWork& n) -> std::function<void()> { return [&n] { n.onClose(); }; },
+      .Property("onClose", +[](NetWork& n) { return engine::lua::BindWeak(&n, [](NetWork& net) { net.onClose(); }); },
                 +[](NetWork& n, std::function<void()> f) { n.onClose = NetAction(std::move(f)); })
-      .Property("onIOError", +[](NetWork& n) -> std::function<void()> { return [&n] { n.onIOError(); }; },
+      .Property("onIOError", +[](NetWork& n) { return engine::lua::BindWeak(&n, [](NetWork& net) { net.onIOError(); }); },
                 +[](NetWork& n, std::function<void()> f) { n.onIOError = NetAction(std::move(f)); })
-      .Property("onConnectFailed", +[](NetWork& n) -> std::function<void()> { return [&n] { n.onConnectFailed(); }; },
+      .Property("onConnectFailed", +[](NetWork& n) { return engine::lua::BindWeak(&n, [](NetWork& net) { net.onConnectFailed(); }); },
                 +[](NetWork& n, std::function<void()> f) { n.onConnectFailed = NetAction(std::move(f)); });
 
   Class<GameNetWork, NetWork>(state, "GameNetWork")

@@ -32,7 +32,13 @@ void BindAppFacade(engine::lua::State& state) {
       .Property("type", +[](const INotification& n) { return n.Type(); })
       .Property("body", +[](const INotification& n) { return n.Body(); });
   engine::lua::Class<engine::mvc::Facade>(state, "Facade");
-  engine::lua::Class<AppFacade, engine::mvc::Facade>(state, "AppFacade")
+  // The constructor gives the one facade of the process: a second facade would split the
+  // registrations between two singletons.
+  using Make = AppFacade* (*)();
+  Make make = [] { return AppFacade::instance(); };
+  engine::lua::Class<AppFacade, engine::mvc::Facade> facade(state, "AppFacade");
+  facade.data().ctor.overloads.push_back(std::make_unique<engine::lua::StaticOverload<Make, std::tuple<>, 1>>(make));
+  facade.StaticMethod("New", make)
       .StaticProperty("instance", [] { return AppFacade::instance(); })
       .Method("SendNotification", +[](AppFacade& f, const std::string& name) { f.SendNotification(name); })
       .Method("SendNotification", +[](AppFacade& f, const std::string& name, LuaValue body) { f.SendNotification(name, std::any(body)); })

@@ -7,7 +7,8 @@ void RegisterCoreBaseBindings(engine::lua::State& state) {
   BindLogEnableVars(state);
   BindNoticeConst(state);
   BindTavnoEditorDefine(state);
-  BindLMainApp(state);
   BindAppFacade(state);
   BindTickUtils(state);
+  BindGameDataManager(state);
+  BindPlayerPrefs(state);
 }

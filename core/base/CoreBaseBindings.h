@@ -12,6 +12,7 @@ void BindGameVersion(engine::lua::State& state);
 void BindLogEnableVars(engine::lua::State& state);
 void BindNoticeConst(engine::lua::State& state);
 void BindTavnoEditorDefine(engine::lua::State& state);
-void BindLMainApp(engine::lua::State& state);
 void BindAppFacade(engine::lua::State& state);
 void BindTickUtils(engine::lua::State& state);
+void BindGameDataManager(engine::lua::State& state);
+void BindPlayerPrefs(engine::lua::State& state);

@@ -1,10 +1,14 @@
 #pragma once
 // The native record of the player; only isLoginIn changes while the system runs.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/DataBase.h"
+#include "engine/lua/LuaRef.h"
+#include "role/role.pb.h"
 
 class PlayerBaseData : public DataBase {
  public:
@@ -25,6 +29,11 @@ class PlayerBaseData : public DataBase {
   std::string _worlkMusic;
   std::string _rideRunMusic;
   bool _needPlayRideRunMusic = false;
+  std::optional<std::vector<std::shared_ptr<role::Buff>>> tempHeadBuffs;
+  std::optional<std::vector<std::shared_ptr<role::Buff>>> tempFightBuffs;
+  engine::lua::LuaFunction _funcIsSameTeam;
+  engine::lua::LuaFunction _funcIsSameFaction;
+  engine::lua::LuaFunction _funcGetCurRideRunMusicID;
 
   void Init() override {}
   // Logged out.

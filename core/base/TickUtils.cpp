@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/base/TimerWalk.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 
@@ -64,83 +65,16 @@ void TickUtils::Update() {
   Tick(engine::Time::deltaTime(), engine::Time::timeScale(), engine::Time::unscaledDeltaTime());
 }
 
-namespace {
-
-// Calls a timer's callback; a failure is logged and does not reach the walk.
-[[gnu::always_inline]] inline void Fire(TickUtils_Item* item) {
-  try {
-    item->fn(item->paramData);
-  } catch (const std::exception& e) {
-    engine::Debug::LogException(e.what());
-  } catch (...) {
-    engine::Debug::LogException("TickUtils: timer callback failed with an unknown exception");
-  }
-}
-
-}  // namespace
-
 void TickUtils::Tick(float deltaTime, float timeScale, float unscaledDeltaTime) {
   // With a time scale of 0 the quotient has no value: real seconds then use the unscaled step.
   float realStep = deltaTime / timeScale;
   if (!std::isfinite(realStep)) realStep = unscaledDeltaTime;
   // The step of each time base, by [useFrame][useScale].
   const float steps[2][2] = {{realStep, deltaTime}, {1.0f, 1.0f}};
-  auto stepOf = [&steps](const TickUtils_Item* item) { return steps[item->useFrame][item->useScale]; };
+  auto stepOf = [&steps](const TickUtils_Item& item) { return steps[item.useFrame][item.useScale]; };
 
   isLock = true;
-  // Timers appended during the walk are not visited in this frame.
-  const std::size_t n = itemList.size();
-  std::size_t pos = 0;
-
-  // In place while every record stays. A due timer fires; a repeating one starts its interval
-  // again (the overshoot is dropped: at most one call per frame, no catching up). A value that is
-  // not a number is not due.
-  for (; pos < n; ++pos) {
-    // Records are visited once each; ask for one a few calls ahead so it is near when reached.
-    if (pos + 16 < n) __builtin_prefetch(itemList[pos + 16].get());
-    TickUtils_Item* item = itemList[pos].get();
-    if (item->markDelete) break;
-    float left = item->curTime - stepOf(item);
-    if (left <= 0) {
-      Fire(item);
-      if (!item->isLoops) break;
-      left = item->delayTime;
-    }
-    item->curTime = left;
-  }
-
-  if (pos < n) {
-    // From the first record that ends (cancelled, or a one-shot that fired, failed or not), the
-    // kept records move down over the ended ones, keeping creation order.
-    std::size_t kept = pos;
-    Release(std::move(itemList[pos]));
-    for (++pos; pos < n; ++pos) {
-      TickUtils_Item* item = itemList[pos].get();
-      bool keep = true;
-      if (item->markDelete) {
-        keep = false;
-      } else {
-        float left = item->curTime - stepOf(item);
-        if (left <= 0) {
-          Fire(item);
-          if (item->isLoops) {
-            left = item->delayTime;
-          } else {
-            keep = false;
-          }
-        }
-        item->curTime = left;
-      }
-      if (keep) {
-        itemList[kept++] = std::move(itemList[pos]);
-      } else {
-        Release(std::move(itemList[pos]));
-      }
-    }
-    std::move(itemList.begin() + static_cast<std::ptrdiff_t>(n), itemList.end(),
-              itemList.begin() + static_cast<std::ptrdiff_t>(kept));
-    itemList.resize(itemList.size() - (n - kept));
-  }
+  timer_walk::Walk(itemList, stepOf, [this](ItemPtr item) { Release(std::move(item)); }, "TickUtils");
   isLock = false;
   // Destroyed at once by one of the callbacks: what OnDestroy could not do during the walk.
   if (destroyed_) OnDestroy();

@@ -1,3 +1,6 @@
 #include "core/lua/CoreLuaBindings.h"
 
-void RegisterCoreLuaBindings(engine::lua::State& state) { BindLuaTools(state); }
+void RegisterCoreLuaBindings(engine::lua::State& state) {
+  BindLuaTools(state);
+  BindPrefabPoolUtil(state);
+}

@@ -7,3 +7,4 @@ class State;
 void RegisterCoreLuaBindings(engine::lua::State& state);
 
 void BindLuaTools(engine::lua::State& state);
+void BindPrefabPoolUtil(engine::lua::State& state);

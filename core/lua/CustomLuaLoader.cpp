@@ -7,29 +7,22 @@
 #include "assets/AssetBundleEncrypt.h"
 #include "assets/AssetReference.h"
 #include "assets/GameLoader.h"
+#include "assets/UpdateTools.h"
 #include "core/base/GameVars.h"
 #include "engine/assets/TextAsset.h"
 #include "core/base/GameVersion.h"
 #include "core/base/LMainApp.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/StringUtil.h"
 #include "engine/zip/ZipArchive.h"
 
-namespace {
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-}
-}  // namespace
+using engine::StringUtil;
 
 std::string CustomLuaLoader::NormalisePath(const std::string& path) {
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
   if (!p.empty() && p.front() == '/') p.erase(0, 1);
-  return Lower(std::move(p));
+  return StringUtil::ToLower(std::move(p));
 }
 
 CustomLuaLoader::Bytes* CustomLuaLoader::ArchiveData() {
@@ -60,7 +53,7 @@ void CustomLuaLoader::DecodeLuaZip() {
 void CustomLuaLoader::DecodeLuaZip(Bytes& bytes) {
   auto start = std::chrono::steady_clock::now();
   AssetBundleEncrypt::UnEncryptZip(bytes, kScrambleStart);
-  engine::ZipArchive::defaultCodePage = 65001;
+  UpdateTools::ResetDefaultCode();
   engine::ZipArchive zip;
   if (!zip.OpenMemory(bytes.data(), bytes.size()))
     throw std::runtime_error("Decode Lua Error: " + kArchiveName + " is not a readable archive: " + zip.error());
@@ -97,7 +90,7 @@ std::optional<std::string> CustomLuaLoader::ReadFile(const std::string& fileName
 
 std::string CustomLuaLoader::FindFileError(const std::string& fileName) {
   std::string name = fileName;
-  if (!luaRootPath.empty()) ReplaceAll(name, luaRootPath, "");
+  if (!luaRootPath.empty()) name = StringUtil::ReplaceAll(name, luaRootPath, "");
   return "no find luaFile " + name;
 }
 
@@ -106,7 +99,7 @@ std::optional<CustomLuaLoader::Bytes> CustomLuaLoader::LoadPBFile(const std::str
 }
 
 std::optional<CustomLuaLoader::Bytes> CustomLuaLoader::LoadLuaFileBytes(const std::string& fileName) {
-  std::string lower = Lower(fileName);
+  std::string lower = StringUtil::ToLower(fileName);
   std::string code = "cn_cn";
   if (LMainApp::Instatce) {
     std::string lang = LMainApp::Instatce->languageType();
@@ -114,10 +107,10 @@ std::optional<CustomLuaLoader::Bytes> CustomLuaLoader::LoadLuaFileBytes(const st
   }
   // The channel is lower-cased like the table's keys, so that a channel with capitals finds
   // its override files.
-  std::string channel = Lower(GameVersion::serverChannel);
+  std::string channel = StringUtil::ToLower(GameVersion::serverChannel);
   if (!channel.empty() && channel != "none" && lower.find("localization/" + code + "/local_cfg") != std::string::npos) {
     std::string over = lower;
-    ReplaceAll(over, "local_cfg/", "local_cfg/" + channel + "/");
+    over = StringUtil::ReplaceAll(over, "local_cfg/", "local_cfg/" + channel + "/");
     auto it = dicLuaFile.find(over);
     if (it != dicLuaFile.end()) {
       Bytes b = std::move(it->second);

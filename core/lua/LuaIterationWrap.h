@@ -1,8 +1,6 @@
 #pragma once
 // The script module "LuaIteration": iteration over native collections held by the scripts.
-extern "C" {
-#include <lua.h>
-}
+#include <lua.hpp>
 
 namespace engine::lua {
 class State;

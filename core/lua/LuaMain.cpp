@@ -1,6 +1,7 @@
 #include "core/lua/LuaMain.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "core/base/AppFacade.h"
@@ -11,10 +12,12 @@
 #include "core/base/NoticeConst.h"
 #include "engine/runtime/Application.h"
 #include "engine/lua/DelegateFactory.h"
+#include "engine/lua/LuaException.h"
 #include "engine/lua/LuaModules.h"
 #include "engine/lua/ScriptTasks.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/StringUtil.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "platform/EnumPrintDotType.h"
@@ -25,10 +28,18 @@
 namespace {
 const char* Flag(bool v) { return v ? "True" : "False"; }
 
-engine::Task WaitThenResume(engine::lua::ScriptWait wait, std::function<void()> resume) {
+// The frames of coroutine.step(n): one for NaN and for anything below 1; more than INT_MAX is an
+// error of the calling script.
+int StepFrames(double amount) {
+  if (!(amount >= 1)) return 1;
+  if (amount > static_cast<double>(INT_MAX))
+    throw engine::lua::ScriptError("coroutine.step: " + engine::StringUtil::Text(amount) + " frames is out of range");
+  return static_cast<int>(amount);
+}
+
+engine::Task WaitThenResume(engine::lua::ScriptWait wait, int frames, std::function<void()> resume) {
   using Kind = engine::lua::ScriptWait::Kind;
   if (wait.kind == Kind::Frames) {
-    int frames = std::max(1, static_cast<int>(wait.amount));
     for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
   } else if (wait.kind == Kind::Seconds) {
     co_await engine::WaitForSeconds{static_cast<float>(wait.amount)};
@@ -139,7 +150,8 @@ engine::Task LuaMain::CreateLuaState() {
 
   engine::Ref<LuaMain> self(this);
   engine::lua::ScriptTasks::Register(s, [self](const engine::lua::ScriptWait& wait, std::function<void()> resume) {
-    if (self) self->StartCoroutine(WaitThenResume(wait, std::move(resume)));
+    int frames = wait.kind == engine::lua::ScriptWait::Kind::Frames ? StepFrames(wait.amount) : 0;
+    if (self) self->StartCoroutine(WaitThenResume(wait, frames, std::move(resume)));
   });
   LuaIterationWrap::Register(s);
   LuaTablePackWrap::Register(s.L());

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/StringUtil.h"
 
-extern "C" {
-#include <lauxlib.h>
-}
+#include <lua.hpp>
 
 namespace {
 
@@ -44,13 +43,6 @@ struct Reader {
     return v;
   }
 };
-
-std::string Format(const char* fmt, int d) {
-  std::string s = fmt;
-  size_t at = s.find("{0}");
-  if (at != std::string::npos) s.replace(at, 3, std::to_string(d));
-  return s;
-}
 
 // The value taken as a 32-bit unsigned integer: truncated, negatives as two's complement.
 bool ToUint32(lua_Number x, uint32_t* out) {
@@ -150,13 +142,13 @@ void Unsupported(lua_State* L, int idx, const char* text, int d) {
     lua_pushvalue(L, idx);
     lua_call(L, 2, 0);
   } else {
-    engine::Debug::Log(Format("too many levels({0})\n", d));
+    engine::Debug::Log(engine::StringUtil::Format("too many levels({0})\n", d));
   }
 }
 
 bool PackTable(lua_State* L, Writer& w, int tableIdx, int d) {
   if (d > LuaTablePackWrap::maxLevel || !lua_checkstack(L, 2)) {
-    engine::Debug::Log(Format("packtable - too many levels({0})\n", d));
+    engine::Debug::Log(engine::StringUtil::Format("packtable - too many levels({0})\n", d));
     return false;
   }
   lua_pushnil(L);
@@ -232,12 +224,13 @@ int ReadTyped(lua_State* L, Reader& r, int code) {
   }
 }
 
-const char* kReadPastEnd = "ByteStream: read past the end of the data";
+// The byte stream's own error for a read past the end of the data.
+const char* kReadPastEnd = "Stream is End";
 
 // 1 success, 0 failure, -1 with an error message pushed (raised by the caller).
 int UnpackTable(lua_State* L, Reader& r, int tableIdx, int d) {
   if (d > LuaTablePackWrap::maxLevel || !lua_checkstack(L, 2)) {
-    engine::Debug::Log(Format("unpacktable - too many levels({0})\n", d));
+    engine::Debug::Log(engine::StringUtil::Format("unpacktable - too many levels({0})\n", d));
     return 0;
   }
   while (r.pos < r.size) {

@@ -1,9 +1,7 @@
 #pragma once
 // The script module "bits": bit operations on 32-bit unsigned numbers, a pre-sized table
 // constructor, and the packer of script tables into a compact byte string and back.
-extern "C" {
-#include <lua.h>
-}
+#include <lua.hpp>
 
 class LuaTablePackWrap {
  public:

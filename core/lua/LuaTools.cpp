@@ -6,6 +6,7 @@
 
 #include "core/lua/CustomLuaLoader.h"
 #include "core/base/LuaMainState.h"
+#include "engine/lua/ClassBinder.h"
 #include "engine/lua/FileLoader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -60,4 +61,32 @@ void LuaTools::setParent(engine::GameObject* obj, engine::GameObject* parent, bo
   t->localPosition = pos;
   t->localRotation = rot;
   t->localScale = scale;
+}
+
+bool LuaTools::IsType(const engine::lua::LuaValue& obj, const engine::lua::LuaValue& type) {
+  lua_State* L = obj.L();
+  engine::lua::State* state = obj.state();
+  if (!L || !state || !type.IsAlive()) return false;
+  engine::lua::detail::StackGuard guard(L);
+  obj.Push(L);
+  engine::lua::ObjectTable::Entry* e = engine::lua::ObjectTable::Of(L)->EntryAt(L, -1);
+  if (!e) return false;
+  // The class named by its table or by its name.
+  const engine::lua::TypeInfo* target = nullptr;
+  type.Push(L);
+  for (const auto& c : state->classes()) {
+    bool match;
+    if (lua_type(L, -1) == LUA_TSTRING) {
+      match = c->name == lua_tostring(L, -1);
+    } else {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, c->classRef);
+      match = lua_rawequal(L, -1, -2) != 0;
+      lua_pop(L, 1);
+    }
+    if (match) {
+      target = c->type;
+      break;
+    }
+  }
+  return target && engine::lua::IsA(e->type, target);
 }

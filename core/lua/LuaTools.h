@@ -1,13 +1,18 @@
 #pragma once
 // Conversions between native values and tables of the main Lua state.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/lua/LuaStack.h"
+#include "engine/lua/PropertyRegistry.h"
 
 namespace engine {
 class GameObject;
 }
+class Module;
+class ModuleParams;
 
 class LuaTools {
  public:
@@ -50,6 +55,23 @@ class LuaTools {
 
   // The process's current directory followed by "/LuaCode/System/Wrap.lua".
   static std::string GetLuaWrapPath();
+
+  // Whether type (a bound class, or its name) is the class of the bound object obj or one of its
+  // bases.
+  static bool IsType(const engine::lua::LuaValue& obj, const engine::lua::LuaValue& type);
+
+  // A new T filled from the table by property name (T registered with the property registry):
+  // scalars converted (numbers to integers by truncation toward zero), list properties given
+  // t[1..#t] through their adder.
+  template <class T>
+  static std::shared_ptr<T> CreateDataFromLua(const engine::lua::LuaTable& table) {
+    return engine::lua::PropertyRegistry::CreateFromTable<T>(table);
+  }
+
+  // Native callbacks calling the Lua function with the module / the request (defined with the
+  // module framework, core/module/).
+  static std::function<void(Module*)> Wrap_Action_Module(const engine::lua::LuaFunction& function);
+  static std::function<void(std::shared_ptr<ModuleParams>)> wrap_Action_ModuleParams(const engine::lua::LuaFunction& function);
 };
 
 lua_State* LuaToolsMainL();

@@ -4,14 +4,20 @@
 #include "assets/AssetBundleEncrypt.h"
 #include "assets/AssetVersion.h"
 #include "assets/HttpDldFile.h"
+#include "assets/UpdateResManager.h"
 #include "core/base/CoreBaseComponents.h"
 #include "core/base/LMainApp.h"
+#include "core/config/LocalGameConfig.h"
+#include "core/config/UIlabelHelper.h"
 #include "core/lua/LuaMain.h"
+#include "core/module/CoreModuleBindings.h"
+#include "core/window/CoreWindowBindings.h"
 #include "core/startup/LuaBindings.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "platform/PlatformComponents.h"
 #include "platform/bridge/BridgeControl.h"
 #include "sound/SoundComponents.h"
+#include "ui/UiBindings.h"
 
 void ClientLibrary::Register() {
   static bool done = false;
@@ -20,6 +26,7 @@ void ClientLibrary::Register() {
 
   AssetBundleEncrypt::ApplyBundleHead();
   LuaMain::registerBindings = &LuaBindings::Bind;
+  UpdateResManager::localConfigText = &LocalGameConfig::GetValue;
   AssetVersion::backgroundLoader = [] { return static_cast<IBackgroundFileLoader*>(HttpDldFile::instance()); };
 
   engine::ComponentRegistry::Register<LMainApp>("LMainApp")
@@ -29,4 +36,8 @@ void ClientLibrary::Register() {
   RegisterCoreBaseComponents();
   RegisterSoundComponents();
   RegisterPlatformComponents();
+  RegisterUiComponents();
+  RegisterCoreModuleComponents();
+  RegisterCoreWindowComponents();
+  UIlabelHelper::InstallLabelStartHook();
 }

@@ -15,22 +15,13 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/PlayerPrefs.h"
+#include "engine/runtime/StringUtil.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIRoot.h"
 #include "platform/LogManager.h"
 #include "sound/SoundManager.h"
-
-namespace {
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size())) {
-    s.replace(pos, from.size(), to);
-  }
-}
-
-}  // namespace
 
 void GameVars::init() {
   if (isInit) return;
@@ -50,7 +41,8 @@ void GameVars::init() {
 
   rawAssetsPath = engine::Application::dataPath() + "/RawAssets/";
   std::string code = LMainApp::Instatce ? LMainApp::Instatce->languageType() : std::string("cn_cn");
-  if (code.find("cn_cn") == std::string::npos) ReplaceAll(rawAssetsPath, "RawAssets", "RawAssetsLocal/" + code);
+  if (code.find("cn_cn") == std::string::npos)
+    rawAssetsPath = engine::StringUtil::ReplaceAll(rawAssetsPath, "RawAssets", "RawAssetsLocal/" + code);
 
   localCacheAssetPath = engine::Application::persistentDataPath() + "/Assets/";
   std::error_code ec;

@@ -1,13 +1,34 @@
 #include "core/startup/LuaBindings.h"
 
+#include "assets/AssetsBindings.h"
 #include "core/base/CoreBaseBindings.h"
+#include "core/base/GameVars.h"
 #include "core/config/CoreConfigBindings.h"
 #include "core/lua/CoreLuaBindings.h"
+#include "core/module/CoreModuleBindings.h"
+#include "core/scene/CoreSceneBindings.h"
+#include "core/window/CoreWindowBindings.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/ClassBinder.h"
 #include "net/NetBindings.h"
+#include "ui/UiBindings.h"
 
 void LuaBindings::Bind(engine::lua::State& state) {
+  // The engine's classes first: the system's components derive from them.
+  engine::lua::RegisterEngineBindings(state);
   RegisterCoreBaseBindings(state);
+  // GameVars.init is defined here, with the set-up it runs.
+  engine::lua::Class<GameVars>(state, "GameVars")
+      .StaticMethod("init", &GameVars::init)
+      .StaticMethod("IsOpenMainCamera", &GameVars::IsOpenMainCamera)
+      .StaticMethod("ChangeMainCameraShowLayer", &GameVars::ChangeMainCameraShowLayer);
+  BindLMainApp(state);
+  RegisterAssetsBindings(state);
   RegisterCoreLuaBindings(state);
   RegisterCoreConfigBindings(state);
+  RegisterUiBindings(state);
+  RegisterCoreModuleBindings(state);
+  RegisterCoreWindowBindings(state);
+  RegisterCoreSceneBindings(state);
   RegisterNetBindings(state);
 }

@@ -5,6 +5,8 @@ namespace engine::lua {
 class State;
 }
 
+void BindLMainApp(engine::lua::State& state);
+
 class LuaBindings {
  public:
   static void Bind(engine::lua::State& state);

@@ -9,7 +9,8 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
-#include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/WorkerPool.h"
 #include "engine/scene/Template.h"
 #include "engine/zip/ZipArchive.h"
 
@@ -17,22 +18,7 @@ namespace engine {
 
 
 namespace detail {
-namespace {
-std::vector<std::function<void()>>& NextFrameQueue() {
-  static std::vector<std::function<void()>> q;
-  return q;
-}
-}  // namespace
-
-void PostToNextFrame(std::function<void()> fn) {
-  static int hook = FrameHooks::Add([] {
-    auto work = std::move(NextFrameQueue());
-    NextFrameQueue().clear();
-    for (auto& f : work) f();
-  });
-  (void)hook;
-  NextFrameQueue().push_back(std::move(fn));
-}
+void PostToNextFrame(std::function<void()> fn) { MainThreadQueue::Post(std::move(fn)); }
 }  // namespace detail
 
 namespace {
@@ -166,23 +152,33 @@ AssetBundlePtr AssetBundle::LoadFromFile(const std::string& path, std::string* e
   return LoadFromMemory(std::move(bytes), error);
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(Bytes bytes) {
+namespace {
+// A bundle read and parsed on a worker, handed to its request on the main thread.
+struct LoadedBundle {
+  AssetBundlePtr bundle;
+  std::string error;
+};
+
+std::shared_ptr<AssetBundleCreateRequest> LoadOnWorker(std::function<AssetBundlePtr(std::string*)> load) {
   auto req = std::make_shared<AssetBundleCreateRequest>();
-  auto data = std::make_shared<Bytes>(std::move(bytes));
-  detail::PostToNextFrame([req, data] {
-    req->assetBundle = LoadFromMemory(std::move(*data), &req->error);
-    req->done = true;
-  });
+  auto out = std::make_shared<LoadedBundle>();
+  WorkerPool::Run([out, load = std::move(load)] { out->bundle = load(&out->error); },
+                  [req, out] {
+                    req->assetBundle = std::move(out->bundle);
+                    req->error = std::move(out->error);
+                    req->done = true;
+                  });
   return req;
+}
+}  // namespace
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(Bytes bytes) {
+  auto data = std::make_shared<Bytes>(std::move(bytes));
+  return LoadOnWorker([data](std::string* error) { return LoadFromMemory(std::move(*data), error); });
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
-  auto req = std::make_shared<AssetBundleCreateRequest>();
-  detail::PostToNextFrame([req, path] {
-    req->assetBundle = LoadFromFile(path, &req->error);
-    req->done = true;
-  });
-  return req;
+  return LoadOnWorker([path](std::string* error) { return LoadFromFile(path, error); });
 }
 
 Bytes AssetBundle::Build(const std::vector<std::pair<AssetBundleEntry, Bytes>>& assets, const std::string& mainAsset,

@@ -63,7 +63,8 @@ class AssetBundle : public Object, public std::enable_shared_from_this<AssetBund
   // Loads a bundle; none when the bytes are not a bundle of this build (error tells why).
   static AssetBundlePtr LoadFromMemory(Bytes bytes, std::string* error = nullptr);
   static AssetBundlePtr LoadFromFile(const std::string& path, std::string* error = nullptr);
-  // Completes in the next frame.
+  // Read and parsed on the worker pool; the request completes on the main thread in the next frame
+  // (under the real clock, in the first frame after the work ended).
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(Bytes bytes);
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
 
@@ -114,7 +115,7 @@ class AssetBundle : public Object, public std::enable_shared_from_this<AssetBund
   std::string lastError_;
 };
 
-// Work done on the main thread in the next frame (asynchronous loads).
+// Work done on the main thread in the next frame (asynchronous loads), through the MainThreadQueue.
 namespace detail {
 void PostToNextFrame(std::function<void()> fn);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// An audio clip: its length, channels and rate, read from WAV, Ogg Vorbis or MPEG bytes. The
-// headless engine plays nothing, so the samples themselves are not decoded.
+// An audio clip: its length, channels and rate, read by libsndfile from WAV, Ogg Vorbis or MPEG
+// bytes. The headless engine plays nothing, so the samples themselves are not decoded.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,8 +1,13 @@
 #include "engine/assets/Resources.h"
 
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace engine {
 namespace {
@@ -17,6 +22,23 @@ AsyncOperationPtr Resources::UnloadUnusedAssets() {
   auto op = std::make_shared<NextFrameOperation>();
   detail::PostToNextFrame([op] { op->done = true; });
   return op;
+}
+
+std::shared_ptr<Template> Resources::LoadTemplate(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<Template>> cache;
+  std::string file = Application::dataPath() + "/Resources/" + path + ".json";
+  auto it = cache.find(file);
+  if (it != cache.end()) return it->second;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  try {
+    auto tmpl = std::make_shared<Template>(path, SceneLoader::ReadFile(file));
+    cache[file] = tmpl;
+    return tmpl;
+  } catch (const std::exception& e) {
+    Debug::LogError(e.what());
+    return nullptr;
+  }
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #pragma once
 // Engine-wide asset operations.
+#include <memory>
+#include <string>
+
 #include "engine/runtime/AsyncOperation.h"
+#include "engine/scene/Template.h"
 
 namespace engine {
 
@@ -9,6 +13,10 @@ class Resources {
   // Frees every asset nothing references any more. Assets are reference-counted, so what nobody
   // holds is already gone; the operation completes in the next frame, as an engine's does.
   static AsyncOperationPtr UnloadUnusedAssets();
+  // A template of the application's built-in resources ("UI/UIMask"): the JSON object document
+  // <data path>/Resources/<path>.json, read once per file. Null when the file is missing; a
+  // malformed file is logged as an error and gives null.
+  static std::shared_ptr<Template> LoadTemplate(const std::string& path);
 };
 
 }  // namespace engine

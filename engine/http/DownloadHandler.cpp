@@ -74,11 +74,22 @@ void DownloadHandlerFile::CloseFile() {
   file_ = nullptr;
 }
 
-void DownloadHandlerFile::Complete(bool ok) {
-  if (!file_) ok = false;
-  if (file_ && std::fflush(file_) != 0) ok = false;
-  if (file_ && std::fclose(file_) != 0) ok = false;
+bool DownloadHandlerFile::Complete(bool ok, std::string& error) {
+  bool kept = true;
+  if (ok && !file_) {
+    error = "file writer closed: " + path_;
+    kept = false;
+  }
+  if (file_ && std::fflush(file_) != 0) {
+    if (ok && kept) error = "cannot write " + path_ + ": " + std::strerror(errno);
+    kept = false;
+  }
+  if (file_ && std::fclose(file_) != 0) {
+    if (ok && kept) error = "cannot close " + path_ + ": " + std::strerror(errno);
+    kept = false;
+  }
   file_ = nullptr;
+  ok = ok && kept;
   if (ok && digest_) {
     static const char* kDigits = "0123456789ABCDEF";
     unsigned char md[EVP_MAX_MD_SIZE];
@@ -96,6 +107,7 @@ void DownloadHandlerFile::Complete(bool ok) {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
   }
+  return kept;
 }
 
 void DownloadHandlerFile::Abort() {
@@ -108,18 +120,22 @@ void DownloadHandlerFile::Abort() {
   }
 }
 
-void DownloadHandlerAssetBundle::Complete(bool ok) {
-  if (!ok) return;
+// A body that does not decode leaves the request a success without a result (the receiver says why).
+bool DownloadHandlerAssetBundle::Complete(bool ok, std::string&) {
+  if (!ok) return true;
   bundle_ = AssetBundle::LoadFromMemory(std::move(bytes_), &error_);
   bytes_.clear();
+  return true;
 }
 
-void DownloadHandlerAudioClip::Complete(bool ok) {
+bool DownloadHandlerAudioClip::Complete(bool ok, std::string&) {
   if (ok) clip_ = AudioClip::Decode(type_, bytes_.data(), bytes_.size(), &error_);
+  return true;
 }
 
-void DownloadHandlerTexture::Complete(bool ok) {
+bool DownloadHandlerTexture::Complete(bool ok, std::string&) {
   if (ok) texture_ = Texture2D::Decode(bytes_.data(), bytes_.size(), &error_);
+  return true;
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
 // Receivers of a web request's body: into memory (bytes or text), into a file, or decoded into an
-// asset bundle, an audio clip or a texture when the transfer has ended.
+// asset bundle, an audio clip or a texture when the transfer has ended. Open runs on the main thread
+// when the request is sent; Receive and Complete run on the transfer's thread (the HTTP thread or a
+// worker), so a receiver touches no script, scene or system state there; Abort and Dispose run on
+// the main thread, never while Receive or Complete runs.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,7 +27,12 @@ class DownloadHandler {
   // A piece of the body; false fails the request with error.
   virtual bool Receive(const uint8_t* data, size_t size, std::string& error) = 0;
   // After the last byte. ok is false when the request failed; the handler then keeps no result.
-  virtual void Complete(bool ok) { (void)ok; }
+  // Returning false (with error) fails a request that had succeeded: the body could not be kept.
+  virtual bool Complete(bool ok, std::string& error) {
+    (void)ok;
+    (void)error;
+    return true;
+  }
   // The request was aborted or failed before its end.
   virtual void Abort() {}
   // Drops what the handler holds (closes its file).
@@ -50,7 +58,8 @@ class DownloadHandlerBuffer : public DownloadHandler {
 };
 
 // Streams the body into a file, created empty when the transfer starts. A failed or aborted
-// transfer removes the file when removeFileOnAbort is set. With computeMd5 the MD5 of the bytes
+// transfer removes the file when removeFileOnAbort is set; so does a file that cannot be flushed or
+// closed at the end, which fails the request with the reason. With computeMd5 the MD5 of the bytes
 // written is computed as they stream in, so the file need not be read again to check it.
 class DownloadHandlerFile : public DownloadHandler {
  public:
@@ -59,7 +68,7 @@ class DownloadHandlerFile : public DownloadHandler {
   ~DownloadHandlerFile() override;
   bool Open(std::string& error) override;
   bool Receive(const uint8_t* data, size_t size, std::string& error) override;
-  void Complete(bool ok) override;
+  bool Complete(bool ok, std::string& error) override;
   void Abort() override;
   void Dispose() override { CloseFile(); }
   const std::string& path() const { return path_; }
@@ -81,7 +90,7 @@ class DownloadHandlerFile : public DownloadHandler {
 
 class DownloadHandlerAssetBundle : public DownloadHandlerBuffer {
  public:
-  void Complete(bool ok) override;
+  bool Complete(bool ok, std::string& error) override;
   // The bundle made from the body; none when the request failed or the body is not a bundle.
   AssetBundlePtr assetBundle() const { return bundle_; }
   const std::string& bundleError() const { return error_; }
@@ -98,7 +107,7 @@ class DownloadHandlerAssetBundle : public DownloadHandlerBuffer {
 class DownloadHandlerAudioClip : public DownloadHandlerBuffer {
  public:
   explicit DownloadHandlerAudioClip(AudioType type) : type_(type) {}
-  void Complete(bool ok) override;
+  bool Complete(bool ok, std::string& error) override;
   std::shared_ptr<AudioClip> audioClip() const { return clip_; }
   const std::string& decodeError() const { return error_; }
 
@@ -110,7 +119,7 @@ class DownloadHandlerAudioClip : public DownloadHandlerBuffer {
 
 class DownloadHandlerTexture : public DownloadHandlerBuffer {
  public:
-  void Complete(bool ok) override;
+  bool Complete(bool ok, std::string& error) override;
   std::shared_ptr<Texture2D> texture() const { return texture_; }
   const std::string& decodeError() const { return error_; }
 

@@ -1,31 +1,152 @@
 #include "engine/http/WebRequest.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
-#include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/WorkerPool.h"
 
 namespace engine {
 
-struct WebRequestPump {
-  CURLM* multi = nullptr;
-  std::unordered_map<CURL*, std::shared_ptr<WebRequest>> running;
-  std::vector<std::shared_ptr<WebRequest>> local;
-  std::string caFile;
+namespace {
 
+bool HasScheme(const std::string& url, const char* scheme) {
+  size_t n = std::strlen(scheme);
+  if (url.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  return true;
+}
+
+// Releases what a thread held of a request on the main thread: the last reference may go there.
+void ReleaseOnMainThread(std::shared_ptr<WebRequest> a, std::shared_ptr<WebRequest> b = nullptr) {
+  MainThreadQueue::Post([a = std::move(a), b = std::move(b)] {});
+}
+
+}  // namespace
+
+// The HTTP thread and its multi handle. The main thread hands it requests to start and requests
+// to drop (aborted); the thread runs the transfers and posts each outcome through MainThreadQueue.
+struct WebRequestPump {
+  // Main thread.
+  std::string caFile;
+  std::unordered_set<WebRequest*> active;
+  std::thread thread;
+  int shutdownStep = 0;
+
+  // Shared. The multi handle lives from before the thread starts until after it ends.
+  std::mutex mutex;
+  std::vector<std::shared_ptr<WebRequest>> starts;
+  std::vector<std::shared_ptr<WebRequest>> drops;
+  bool stopping = false;
+  CURLM* multi = nullptr;
+
+  // The HTTP thread.
+  std::unordered_map<CURL*, std::shared_ptr<WebRequest>> running;
+
+  // Never destroyed: requests may outlive static objects. The thread ends at exit (ExitGuard).
   static WebRequestPump& Get() {
-    static WebRequestPump p;
-    return p;
+    static WebRequestPump* p = new WebRequestPump;
+    return *p;
+  }
+  struct ExitGuard {
+    ~ExitGuard() { Get().Stop(false); }
+  };
+
+  static void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   }
 
   void EnsureStarted() {
-    if (multi) return;
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (thread.joinable()) return;
+    GlobalInit();
+    // Made after libcurl's and OpenSSL's set-up, so it ends the thread before their clean-up.
+    static ExitGuard exitGuard;
     multi = curl_multi_init();
-    FrameHooks::Add([] { WebRequest::PollAll(); });
+    stopping = false;
+    thread = std::thread([this] { Loop(); });
+    shutdownStep = Application::AddShutdownStep(Application::ShutdownStage::Threads, [] {
+      WebRequest::Shutdown();
+      MainThreadQueue::Discard();
+    });
+  }
+
+  void Hand(std::shared_ptr<WebRequest> r, bool drop) {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      (drop ? drops : starts).push_back(std::move(r));
+    }
+    curl_multi_wakeup(multi);
+  }
+
+  // Main thread: ends the thread; what it still ran is aborted.
+  void Stop(bool removeStep) {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    curl_multi_wakeup(multi);
+    thread.join();
+    std::vector<std::shared_ptr<WebRequest>> held;
+    for (auto& [e, r] : running) held.push_back(std::move(r));
+    running.clear();
+    for (auto& r : starts) held.push_back(std::move(r));
+    for (auto& r : drops) held.push_back(std::move(r));
+    starts.clear();
+    drops.clear();
+    for (auto& r : held) {
+      Detach(r.get());
+      r->Abort();
+    }
+    held.clear();
+    curl_multi_cleanup(multi);
+    multi = nullptr;
+    if (removeStep) Application::RemoveShutdownStep(shutdownStep);
+    shutdownStep = 0;
+  }
+
+  void Loop() {
+    for (;;) {
+      std::vector<std::shared_ptr<WebRequest>> starting, dropping;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping) break;
+        starting.swap(starts);
+        dropping.swap(drops);
+      }
+      for (auto& r : starting) Start(std::move(r));
+      for (auto& r : dropping) {
+        std::shared_ptr<WebRequest> held;
+        if (auto it = running.find(static_cast<CURL*>(r->easy_)); r->easy_ && it != running.end()) {
+          held = std::move(it->second);
+          running.erase(it);
+        }
+        Detach(r.get());
+        ReleaseOnMainThread(std::move(r), std::move(held));
+      }
+      int still = 0;
+      curl_multi_perform(multi, &still);
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        if (m->msg == CURLMSG_DONE) Done(m->easy_handle, m->data.result);
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    OPENSSL_thread_stop();  // this thread's OpenSSL state
   }
 
   void Detach(WebRequest* r) {
@@ -42,6 +163,9 @@ struct WebRequestPump {
   static size_t OnWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
     auto* r = static_cast<WebRequest*>(userdata);
     size_t n = size * nmemb;
+    std::lock_guard<std::mutex> lock(r->transferMutex_);
+    if (r->aborted_) return 0;
+    r->received_.fetch_add(n, std::memory_order_relaxed);
     return r->Deliver(reinterpret_cast<const uint8_t*>(ptr), n) ? n : 0;
   }
 
@@ -71,19 +195,43 @@ struct WebRequestPump {
     return n;
   }
 
-  void Start(const std::shared_ptr<WebRequest>& r) {
+  // Ends a transfer on this thread: the receiver completes here, the outcome goes to the main thread.
+  static void Complete(std::shared_ptr<WebRequest> r, WebRequest::Result result, std::string error, long status) {
+    {
+      std::lock_guard<std::mutex> lock(r->transferMutex_);
+      if (!r->aborted_ && r->handler_) {
+        std::string why;
+        bool ok = result == WebRequest::Result::Success;
+        if (!r->handler_->Complete(ok, why) && ok) {
+          result = WebRequest::Result::DataProcessingError;
+          error = why.empty() ? "the receiver could not keep the body" : why;
+        }
+      }
+    }
+    MainThreadQueue::Post([r = std::move(r), result, error = std::move(error), status] { r->Finish(result, error, status); });
+  }
+
+  void Start(std::shared_ptr<WebRequest> r) {
+    bool aborted;
+    {
+      std::lock_guard<std::mutex> lock(r->transferMutex_);
+      aborted = r->aborted_;
+    }
+    if (aborted) return ReleaseOnMainThread(std::move(r));
     CURL* e = curl_easy_init();
+    if (!e) return Complete(std::move(r), WebRequest::Result::ConnectionError, "cannot start a transfer", 0);
     r->easy_ = e;
     curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects stay on HTTP; one from https goes to https only.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, HasScheme(r->url_, "https://") ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
-    if (r->timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r->timeout * 1000.0 + 0.5));
+    if (!r->caFile_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r->caFile_.c_str());
+    if (r->timeoutMs_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r->timeoutMs_);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequestPump::OnWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WebRequestPump::OnHeader);
@@ -101,94 +249,112 @@ struct WebRequestPump {
     CURLMcode mc = curl_multi_add_handle(multi, e);
     if (mc != CURLM_OK) {
       Detach(r.get());
-      r->Finish(WebRequest::Result::ConnectionError, curl_multi_strerror(mc));
+      return Complete(std::move(r), WebRequest::Result::ConnectionError, curl_multi_strerror(mc), 0);
+    }
+    running[e] = std::move(r);
+  }
+
+  void Done(CURL* e, CURLcode code) {
+    auto it = running.find(e);
+    if (it == running.end()) return;
+    std::shared_ptr<WebRequest> r = std::move(it->second);
+    running.erase(it);
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    std::string detail = r->errbuf_;
+    Detach(r.get());
+    std::string handlerError;
+    {
+      std::lock_guard<std::mutex> lock(r->transferMutex_);
+      handlerError = r->handlerError_;
+    }
+    using R = WebRequest::Result;
+    if (code == CURLE_OK) {
+      if (status >= 400) {
+        std::string line = r->statusLine_.empty() ? "HTTP " + std::to_string(status) : r->statusLine_;
+        return Complete(std::move(r), R::ProtocolError, line, status);
+      }
+      return Complete(std::move(r), R::Success, {}, status);
+    }
+    if (code == CURLE_WRITE_ERROR && !handlerError.empty())
+      return Complete(std::move(r), R::DataProcessingError, handlerError, status);
+    if (code == CURLE_OPERATION_TIMEDOUT) return Complete(std::move(r), R::ConnectionError, "Request timeout", status);
+    std::string msg = curl_easy_strerror(code);
+    if (!detail.empty() && detail != msg) msg += ": " + detail;
+    Complete(std::move(r), R::ConnectionError, msg, status);
+  }
+};
+
+// A local file read on a worker: the bytes go to the receiver there; the request learns its size
+// and outcome on the main thread when it is done, so what a frame sees does not depend on the disk.
+struct LocalRead {
+  WebRequest::Result result = WebRequest::Result::Success;
+  std::string error;
+  uint64_t received = 0;
+  int64_t expected = -1;
+
+  void Run(WebRequest& r, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Fail(r, WebRequest::Result::ConnectionError, "Cannot read file " + path + ": " + std::strerror(errno));
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      long sz = std::ftell(f);
+      expected = sz < 0 ? -1 : sz;
+      std::fseek(f, 0, SEEK_SET);
+    }
+    // Page-aligned: the kernel copies into a buffer off a cache-line boundary at half the speed.
+    constexpr size_t kBuf = 1 << 18;
+    static thread_local std::unique_ptr<uint8_t, void (*)(void*)> buf(
+        static_cast<uint8_t*>(std::aligned_alloc(4096, kBuf)), &std::free);
+    if (!buf) {
+      std::fclose(f);
+      return Fail(r, WebRequest::Result::ConnectionError, "Cannot read file " + path + ": out of memory");
+    }
+    bool ok = true, readError = false, aborted = false;
+    while (ok) {
+      size_t n = std::fread(buf.get(), 1, kBuf, f);
+      if (n > 0) {
+        std::lock_guard<std::mutex> lock(r.transferMutex_);
+        aborted = r.aborted_;
+        if (aborted) break;
+        ok = r.Deliver(buf.get(), n);
+        received += n;
+      }
+      if (n < kBuf) {
+        readError = std::ferror(f) != 0;
+        break;
+      }
+    }
+    std::fclose(f);
+    if (aborted) return;
+    if (readError) return Fail(r, WebRequest::Result::ConnectionError, "Cannot read file " + path);
+    std::lock_guard<std::mutex> lock(r.transferMutex_);
+    if (r.aborted_) return;
+    if (!ok) {
+      result = WebRequest::Result::DataProcessingError;
+      error = r.handlerError_;
+      std::string ignored;
+      if (r.handler_) r.handler_->Complete(false, ignored);
       return;
     }
-    running[e] = r;
-  }
-
-  void PollLocal() {
-    auto batch = std::move(local);
-    local.clear();
-    for (auto& r : batch) {
-      if (r->done_) continue;
-      std::FILE* f = std::fopen(r->localPath_.c_str(), "rb");
-      if (!f) {
-        r->Finish(WebRequest::Result::ConnectionError,
-                  "Cannot read file " + r->localPath_ + ": " + std::strerror(errno));
-        continue;
-      }
-      if (std::fseek(f, 0, SEEK_END) == 0) {
-        long sz = std::ftell(f);
-        r->expected_ = sz < 0 ? -1 : sz;
-        std::fseek(f, 0, SEEK_SET);
-      }
-      std::vector<uint8_t> buf(1 << 18);
-      bool ok = true;
-      bool readError = false;
-      while (ok) {
-        size_t n = std::fread(buf.data(), 1, buf.size(), f);
-        if (n > 0) ok = r->Deliver(buf.data(), n);
-        if (n < buf.size()) {
-          readError = std::ferror(f) != 0;
-          break;
-        }
-      }
-      std::fclose(f);
-      if (readError) {
-        r->Finish(WebRequest::Result::ConnectionError, "Cannot read file " + r->localPath_);
-      } else if (!ok) {
-        r->Finish(WebRequest::Result::DataProcessingError, r->handlerError_);
-      } else {
-        r->status_ = 200;
-        r->Finish(WebRequest::Result::Success, {});
-      }
+    std::string why;
+    if (r.handler_ && !r.handler_->Complete(true, why)) {
+      result = WebRequest::Result::DataProcessingError;
+      error = why.empty() ? "the receiver could not keep the body" : why;
     }
   }
 
-  void PollCurl() {
-    if (running.empty()) return;
-    int still = 0;
-    curl_multi_perform(multi, &still);
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-      if (m->msg != CURLMSG_DONE) continue;
-      CURL* e = m->easy_handle;
-      CURLcode code = m->data.result;
-      auto it = running.find(e);
-      if (it == running.end()) continue;
-      auto r = it->second;
-      running.erase(it);
-      long status = 0;
-      curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-      r->status_ = status;
-      std::string detail = r->errbuf_;
-      Detach(r.get());
-      if (code == CURLE_OK) {
-        if (status >= 400) {
-          std::string line = r->statusLine_.empty() ? "HTTP " + std::to_string(status) : r->statusLine_;
-          r->Finish(WebRequest::Result::ProtocolError, line);
-        } else {
-          r->Finish(WebRequest::Result::Success, {});
-        }
-      } else if (code == CURLE_WRITE_ERROR && !r->handlerError_.empty()) {
-        r->Finish(WebRequest::Result::DataProcessingError, r->handlerError_);
-      } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        r->Finish(WebRequest::Result::ConnectionError, "Request timeout");
-      } else {
-        std::string msg = curl_easy_strerror(code);
-        if (!detail.empty() && detail != msg) msg += ": " + detail;
-        r->Finish(WebRequest::Result::ConnectionError, msg);
-      }
-    }
+  void Fail(WebRequest& r, WebRequest::Result res, std::string why) {
+    result = res;
+    error = std::move(why);
+    std::lock_guard<std::mutex> lock(r.transferMutex_);
+    std::string ignored;
+    if (!r.aborted_ && r.handler_) r.handler_->Complete(false, ignored);
   }
 };
 
 WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), method_(std::move(method)) {}
 
-WebRequest::~WebRequest() {
-  if (easy_ || headerList_) WebRequestPump::Get().Detach(this);
-}
+WebRequest::~WebRequest() { WebRequestPump::Get().active.erase(this); }
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   return std::shared_ptr<WebRequest>(new WebRequest(url, "GET"));
@@ -204,6 +370,7 @@ std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, std::vector
 
 std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url,
                                                  const std::vector<std::pair<std::string, std::string>>& fields) {
+  WebRequestPump::GlobalInit();
   std::string form;
   CURL* e = curl_easy_init();
   for (const auto& [k, v] : fields) {
@@ -221,114 +388,123 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url,
 void WebRequest::SetCaFile(const std::string& path) { WebRequestPump::Get().caFile = path; }
 const std::string& WebRequest::caFile() { return WebRequestPump::Get().caFile; }
 
-size_t WebRequest::ActiveCount() {
-  auto& p = WebRequestPump::Get();
-  return p.running.size() + p.local.size();
-}
+size_t WebRequest::ActiveCount() { return WebRequestPump::Get().active.size(); }
 
 void WebRequest::CloseIdleConnections() {
   auto& p = WebRequestPump::Get();
-  if (!p.multi || !p.running.empty()) return;
-  curl_multi_cleanup(p.multi);
-  p.multi = curl_multi_init();
+  if (p.active.empty()) p.Stop(true);
 }
 
-void WebRequest::PollAll() {
+void WebRequest::PollAll() { MainThreadQueue::Drain(); }
+
+void WebRequest::Shutdown() {
   auto& p = WebRequestPump::Get();
-  p.PollLocal();
-  p.PollCurl();
+  p.Stop(true);
+  // Requests whose outcome waits in the hand-over queue, or whose local file is being read.
+  std::vector<WebRequest*> left(p.active.begin(), p.active.end());
+  for (WebRequest* r : left) r->Abort();
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  if (sent_) return;
   headersOut_.emplace_back(name, value);
 }
 
-void WebRequest::SetDownloadHandler(std::unique_ptr<DownloadHandler> handler) { handler_ = std::move(handler); }
+void WebRequest::SetDownloadHandler(std::unique_ptr<DownloadHandler> handler) {
+  if (sent_ && !isDone()) return;
+  handler_ = std::move(handler);
+}
 
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   auto self = shared_from_this();
   if (sent_) return self;
   sent_ = true;
   if (!handler_) handler_ = std::make_unique<DownloadHandlerBuffer>();
-  auto& pump = WebRequestPump::Get();
-  pump.EnsureStarted();
-  if (url_.empty()) {
-    Finish(Result::ConnectionError, "empty url");
+  auto failNow = [&](Result r, const std::string& why) {
+    std::string ignored;
+    handler_->Complete(false, ignored);
+    result_ = r;
+    error_ = why;
+    done_ = true;
     return self;
-  }
+  };
+  if (url_.empty()) return failNow(Result::ConnectionError, "empty url");
   std::string err;
-  if (!handler_->Open(err)) {
-    Finish(Result::DataProcessingError, err);
+  if (!handler_->Open(err)) return failNow(Result::DataProcessingError, err);
+  std::string localPath;
+  bool local = false;
+  if (HasScheme(url_, "file://")) {
+    local = true;
+    localPath = url_.substr(7);
+  } else if (url_.find("://") == std::string::npos) {
+    local = true;
+    localPath = url_;
+  }
+  if (local && method_ != "GET") return failNow(Result::ConnectionError, "only GET reads local files");
+  auto& pump = WebRequestPump::Get();
+  pump.active.insert(this);
+  local_ = local;
+  if (local) {
+    auto read = std::make_shared<LocalRead>();
+    WorkerPool::Run([self, read, localPath] { read->Run(*self, localPath); },
+                    [self, read] {
+                      if (self->isDone()) return;
+                      self->expected_ = read->expected;
+                      self->received_ = read->received;
+                      self->Finish(read->result, read->error, read->result == Result::Success ? 200 : 0);
+                    });
     return self;
   }
-  const std::string fileScheme = "file://";
-  if (url_.compare(0, fileScheme.size(), fileScheme) == 0) {
-    local_ = true;
-    localPath_ = url_.substr(fileScheme.size());
-  } else if (url_.find("://") == std::string::npos) {
-    local_ = true;
-    localPath_ = url_;
-  }
-  if (local_) {
-    if (method_ != "GET") {
-      Finish(Result::ConnectionError, "only GET reads local files");
-      return self;
-    }
-    pump.local.push_back(self);
-  } else {
-    pump.Start(self);
-  }
+  caFile_ = pump.caFile;
+  timeoutMs_ = timeout > 0 ? static_cast<long>(timeout * 1000.0 + 0.5) : 0;
+  pump.EnsureStarted();
+  pump.Hand(self, false);
   return self;
 }
 
 bool WebRequest::Deliver(const uint8_t* data, size_t size) {
-  if (!handler_) return true;
-  received_ += size;
-  return handler_->Receive(data, size, handlerError_);
+  return !handler_ || handler_->Receive(data, size, handlerError_);
 }
 
 float WebRequest::downloadProgress() const {
-  if (done_) return 1.0f;
-  if (expected_ <= 0) return 0.0f;
-  double p = static_cast<double>(received_) / static_cast<double>(expected_);
+  if (isDone()) return 1.0f;
+  int64_t expected = expected_.load(std::memory_order_relaxed);
+  if (expected <= 0) return 0.0f;
+  double p = static_cast<double>(downloadedBytes()) / static_cast<double>(expected);
   return static_cast<float>(p > 1.0 ? 1.0 : p);
 }
 
-void WebRequest::Finish(Result r, const std::string& error) {
-  if (done_) return;
-  done_ = true;
+void WebRequest::Finish(Result r, const std::string& error, long status) {
+  if (isDone()) return;
   result_ = r;
   error_ = error;
-  if (r == Result::Success && error_.empty()) {
-    if (handler_) handler_->Complete(true);
-  } else if (handler_) {
-    handler_->Complete(false);
-  }
+  status_ = status;
+  done_.store(true, std::memory_order_release);
+  WebRequestPump::Get().active.erase(this);
 }
 
 void WebRequest::Abort() {
-  if (done_ || !sent_) {
-    if (!sent_ && !done_) {
-      done_ = true;
-      result_ = Result::ConnectionError;
-      error_ = "Request aborted";
-    }
-    return;
-  }
-  auto& pump = WebRequestPump::Get();
-  auto self = shared_from_this();
-  if (easy_) {
-    pump.running.erase(static_cast<CURL*>(easy_));
-    pump.Detach(this);
-  }
-  done_ = true;
+  if (isDone()) return;
   result_ = Result::ConnectionError;
   error_ = "Request aborted";
-  if (handler_) handler_->Abort();
+  if (!sent_) {
+    done_ = true;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(transferMutex_);
+    aborted_ = true;
+    if (handler_) handler_->Abort();
+  }
+  done_.store(true, std::memory_order_release);
+  auto& pump = WebRequestPump::Get();
+  pump.active.erase(this);
+  // The HTTP thread drops the transfer at once; a local read stops at its next piece.
+  if (!local_) pump.Hand(shared_from_this(), true);
 }
 
 void WebRequest::Dispose() {
-  if (sent_ && !done_) Abort();
+  if (sent_ && !isDone()) Abort();
   if (handler_) handler_->Dispose();
 }
 

@@ -1,10 +1,22 @@
 #pragma once
-// HTTP(S) requests over libcurl's multi interface, pumped once per frame on the main thread
-// (engine::FrameHooks). "file://" URLs and plain paths read local files the same way, so a local
-// file counts as a download. Certificate and host-name checks are always on.
+// HTTP(S) requests over libcurl's multi interface, driven by the engine's HTTP thread, so a
+// transfer runs at the network's speed whatever the frame rate. "file://" URLs and plain paths read
+// local files the same way on the worker pool, so a local file counts as a download. Certificate
+// and host-name checks are always on; a redirect goes to http or https only, and never from https
+// down to http.
+//
+// Threads: a request is made, sent, read and aborted on the main thread. Its receiver belongs to
+// the transfer's thread from SendWebRequest until the request is done (Receive and Complete run
+// there, never at the same time as Abort); the main thread reads it, the response code and the
+// headers once isDone(). A request turns done on the main thread only: at the frame start after
+// its transfer ended (through MainThreadQueue; under the virtual clock a local file is done in the
+// frame after it was sent), or at once on Abort. downloadProgress() and downloadedBytes() may be
+// read at any time; a local file shows its bytes once done.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,16 +38,20 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
                                               const std::vector<std::pair<std::string, std::string>>& fields);
   ~WebRequest() override;
 
-  // A file of trusted certificate authorities used instead of the system store (a setting;
-  // tests point it at their own authority). Empty: the system store.
+  // A file of trusted certificate authorities used instead of the system store by requests sent
+  // afterwards (a setting; tests point it at their own authority). Empty: the system store.
   static void SetCaFile(const std::string& path);
   static const std::string& caFile();
-  // Requests not yet done, across the process.
+  // Requests sent and not yet done, across the process.
   static size_t ActiveCount();
-  // Closes the connections kept open for reuse (when no transfer runs).
+  // Closes the connections kept open for reuse and stops the HTTP thread (when no request is
+  // active; the next request starts it again).
   static void CloseIdleConnections();
-  // Pumps the transfers once (the frame hook does this each frame).
+  // Delivers the results that have arrived (the frame start does this; for code that drives
+  // requests without frames).
   static void PollAll();
+  // Aborts every active request and stops the HTTP thread (Application::Shutdown does this).
+  static void Shutdown();
 
   const std::string& url() const { return url_; }
   const std::string& method() const { return method_; }
@@ -43,7 +59,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // Time-out of the whole transfer in seconds; 0 for none.
   double timeout = 0;
 
-  // The receiver; a buffer when none was set before sending.
+  // The receiver; a buffer when none was set before sending. Not replaced while the request runs.
   void SetDownloadHandler(std::unique_ptr<DownloadHandler> handler);
   DownloadHandler* downloadHandler() const { return handler_.get(); }
   template <class T>
@@ -53,11 +69,11 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
 
   // Starts the transfer; it completes in a later frame. Returns the request as an operation.
   std::shared_ptr<WebRequest> SendWebRequest();
-  bool isDone() const override { return done_; }
+  bool isDone() const override { return done_.load(std::memory_order_acquire); }
   float progress() const override { return downloadProgress(); }
   // 0 to 1: the share of the body received (0 while its length is unknown), 1 once done.
   float downloadProgress() const;
-  uint64_t downloadedBytes() const { return received_; }
+  uint64_t downloadedBytes() const { return received_.load(std::memory_order_relaxed); }
   // Empty on success, else why the request failed (a transfer error, an HTTP status of 400 or
   // above, a receiver failure, an abort).
   const std::string& error() const { return error_; }
@@ -74,29 +90,40 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
  private:
   WebRequest(std::string url, std::string method);
   friend struct WebRequestPump;
-  void Finish(Result r, const std::string& error);
+  friend struct LocalRead;
+  // Main thread: the transfer's outcome arrived.
+  void Finish(Result r, const std::string& error, long status);
+  // The transfer's thread: a piece of the body, to the receiver (the lock is held).
   bool Deliver(const uint8_t* data, size_t size);
 
   std::string url_;
   std::string method_;
   std::vector<uint8_t> body_;
   std::vector<std::pair<std::string, std::string>> headersOut_;
-  std::map<std::string, std::string> headersIn_;
   std::unique_ptr<DownloadHandler> handler_;
-  void* easy_ = nullptr;
-  void* headerList_ = nullptr;
   bool sent_ = false;
-  bool done_ = false;
   bool local_ = false;
-  std::string localPath_;
   Result result_ = Result::InProgress;
   std::string error_;
-  std::string handlerError_;
   long status_ = 0;
+  std::atomic<bool> done_{false};
+  std::atomic<uint64_t> received_{0};
+  std::atomic<int64_t> expected_{-1};
+
+  // Shared with the transfer's thread. The lock is held while the receiver is used there and by
+  // Abort, so an abort never meets a receiver at work.
+  std::mutex transferMutex_;
+  bool aborted_ = false;
+  std::string handlerError_;
+
+  // The transfer's thread only (the headers and status line are read on the main thread once done).
+  std::string caFile_;
+  long timeoutMs_ = 0;
+  std::map<std::string, std::string> headersIn_;
   std::string statusLine_;
+  void* easy_ = nullptr;
+  void* headerList_ = nullptr;
   char errbuf_[256] = {};
-  uint64_t received_ = 0;
-  int64_t expected_ = -1;
 };
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;

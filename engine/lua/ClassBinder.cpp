@@ -45,8 +45,8 @@ int ObjectToString(lua_State* L) {
 }
 
 [[noreturn]] void DeadSelf(lua_State* L, const ClassData& c) {
-  auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
-  if (ud && ud->index < 0) throw ScriptError("the " + c.name + " object has been destroyed");
+  if (ObjectTable::Of(L)->Owns(L, 1) && static_cast<ObjectUserdata*>(lua_touserdata(L, 1))->index < 0)
+    throw ScriptError("the " + c.name + " object has been destroyed");
   throw ScriptError("bad self for " + c.name);
 }
 
@@ -59,6 +59,12 @@ ObjectTable::Entry* LiveSelf(lua_State* L, const ClassData& c) {
 }
 
 }  // namespace
+
+namespace detail {
+void ThrowObjectGone(const TypeInfo& type) {
+  throw ScriptError("the " + (type.name.empty() ? std::string("native") : type.name) + " object has been destroyed");
+}
+}  // namespace detail
 
 int MethodSet::Dispatch(lua_State* L) const {
   if (overloads.size() == 1) return overloads.front()->Call(L);

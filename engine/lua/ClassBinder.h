@@ -14,15 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/ObjectTable.h"
 #include "engine/lua/Protect.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
 
 namespace engine::lua {
 
@@ -33,6 +30,18 @@ int CallAndPush(lua_State* L, F&& f) {
     return 0;
   } else {
     PushResult<R>(L, f());
+    return 1;
+  }
+}
+
+// As CallAndPush, for a call on self (stack index 1): see PushResultOf.
+template <class R, class T, class F>
+int CallAndPushOf(lua_State* L, T& self, F&& f) {
+  if constexpr (std::is_void_v<R>) {
+    f();
+    return 0;
+  } else {
+    PushResultOf<R>(L, self, f());
     return 1;
   }
 }
@@ -83,6 +92,45 @@ template <class H, class... T>
 struct TupleTail<std::tuple<H, T...>> {
   using type = std::tuple<T...>;
 };
+
+// ---- native callables bound to an object
+
+namespace detail {
+[[noreturn]] void ThrowObjectGone(const TypeInfo& type);
+
+template <class R, class Args>
+struct WeakCall;
+template <class R, class... A>
+struct WeakCall<R, std::tuple<A...>> {
+  template <class T, class Lock, class F>
+  static std::function<R(A...)> Make(Lock lock, F fn) {
+    return [lock = std::move(lock), fn = std::move(fn)](A... args) -> R {
+      auto p = lock();
+      if (!p) ThrowObjectGone(TypeOf<T>());
+      return fn(*p, std::forward<A>(args)...);
+    };
+  }
+};
+}  // namespace detail
+
+// A native callable for the scripts that calls into obj: fn(T&, args...) becomes a
+// std::function<R(args...)> holding a weak handle to obj. Called after obj is gone, it is a
+// script error naming obj's class, never a call on freed memory.
+//
+//   .Property("onConnect", +[](NetWork& n) { return BindWeak(&n, [](NetWork& n) { n.onConnect(); }); })
+template <class T, class F>
+auto BindWeak(T* obj, F fn) {
+  static_assert(std::is_base_of_v<engine::Object, T>, "bind a plain object through its shared_ptr");
+  using Tr = FnTraits<F>;
+  return detail::WeakCall<typename Tr::Ret, typename TupleTail<typename Tr::Args>::type>::template Make<T>(
+      [ref = engine::Ref<T>(obj)] { return ref.get(); }, std::move(fn));
+}
+template <class T, class F>
+auto BindWeak(const std::shared_ptr<T>& obj, F fn) {
+  using Tr = FnTraits<F>;
+  return detail::WeakCall<typename Tr::Ret, typename TupleTail<typename Tr::Args>::type>::template Make<T>(
+      [weak = std::weak_ptr<T>(obj)] { return weak.lock(); }, std::move(fn));
+}
 
 template <class Tuple>
 constexpr int TrailingOptionals() {
@@ -196,7 +244,7 @@ struct InstanceOverload final : Overload {
   }
   template <size_t... I>
   static int Invoke(lua_State* L, T& self, const F& f, std::index_sequence<I...>) {
-    return CallAndPush<R>(L, [L, &self, &f]() -> decltype(auto) {
+    return CallAndPushOf<R>(L, self, [L, &self, &f]() -> decltype(auto) {
       if constexpr (Tr::member) {
         return (self.*f)(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
       } else {
@@ -343,9 +391,9 @@ class Class {
     using R = typename Tr::Ret;
     return [g](lua_State* L, void* self) {
       T& t = *static_cast<T*>(self);
-      if constexpr (Tr::member) PushResult<R>(L, (t.*g)());
-      else if constexpr (std::is_pointer_v<std::tuple_element_t<0, typename Tr::Args>>) PushResult<R>(L, g(&t));
-      else PushResult<R>(L, g(t));
+      if constexpr (Tr::member) PushResultOf<R>(L, t, (t.*g)());
+      else if constexpr (std::is_pointer_v<std::tuple_element_t<0, typename Tr::Args>>) PushResultOf<R>(L, t, g(&t));
+      else PushResultOf<R>(L, t, g(t));
       return 1;
     };
   }

@@ -6,6 +6,7 @@
 #include "engine/lua/DelegateFactory.h"
 #include "engine/lua/Enumerator.h"
 #include "engine/lua/FileLoader.h"
+#include "engine/lua/LuaConvert.h"
 #include "engine/lua/LuaException.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaStack.h"

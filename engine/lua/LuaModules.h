@@ -1,9 +1,9 @@
 #pragma once
 // Openers of the native Lua modules: "pb", "struct" and "protobuf_c" are ours; "lpeg",
 // "socket.core", "cjson" and "cjson.safe" come from the Debian lua-* packages.
-extern "C" {
-#include <lua.h>
+#include <lua.hpp>
 
+extern "C" {
 int luaopen_lpeg(lua_State* L);
 int luaopen_socket_core(lua_State* L);
 int luaopen_cjson(lua_State* L);

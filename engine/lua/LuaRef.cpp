@@ -4,15 +4,27 @@
 #include "engine/lua/LuaState.h"
 #include "engine/lua/Protect.h"
 
-extern "C" {
-#include <lauxlib.h>
-}
-
 namespace engine::lua {
 
 namespace detail {
 RefCore::~RefCore() {
-  if (life && life->L && ref != LUA_NOREF && ref != LUA_REFNIL) luaL_unref(life->L, LUA_REGISTRYINDEX, ref);
+  if (!life || ref == LUA_NOREF || ref == LUA_REFNIL) return;
+  if (std::this_thread::get_id() == life->mainThread) {
+    if (life->L) luaL_unref(life->L, LUA_REGISTRYINDEX, ref);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(life->releaseMutex);
+  if (life->L) life->releases.push_back(ref);
+}
+
+void StateLife::DrainReleases() {
+  std::vector<int> refs;
+  {
+    std::lock_guard<std::mutex> lock(releaseMutex);
+    refs.swap(releases);
+  }
+  if (!L) return;
+  for (int r : refs) luaL_unref(L, LUA_REGISTRYINDEX, r);
 }
 
 void ThrowDeadRef(const LuaRef& r) {
@@ -81,6 +93,43 @@ std::string TypeNameAt(lua_State* L, int idx) {
   return luaL_typename(L, idx);
 }
 
+namespace {
+int GetTableThunk(lua_State* L) {  // (t, k) -> t[k]
+  lua_gettable(L, 1);
+  return 1;
+}
+}  // namespace
+
+void GetTableProtected(lua_State* L, int idx) {
+  if (idx < 0 && idx > LUA_REGISTRYINDEX) idx = lua_gettop(L) + idx + 1;
+  if (lua_type(L, idx) == LUA_TTABLE && !lua_getmetatable(L, idx)) {
+    lua_rawget(L, idx);  // no metamethod can run
+    return;
+  }
+  if (lua_type(L, idx) == LUA_TTABLE) lua_pop(L, 1);  // the metatable
+  State* s = State::Of(L);
+  if (!s) {
+    lua_pop(L, 1);
+    throw LuaException("no Lua state");
+  }
+  lua_pushcfunction(L, GetTableThunk);
+  lua_pushvalue(L, idx);
+  lua_pushvalue(L, -3);
+  try {
+    s->PCall(L, 2, 1);
+  } catch (...) {
+    lua_pop(L, 1);
+    throw;
+  }
+  lua_remove(L, -2);
+}
+
+void GetFieldProtected(lua_State* L, int idx, std::string_view key) {
+  if (idx < 0 && idx > LUA_REGISTRYINDEX) idx = lua_gettop(L) + idx + 1;
+  lua_pushlstring(L, key.data(), key.size());
+  GetTableProtected(L, idx);
+}
+
 void ArgError(lua_State* L, int idx, const char* expected) {
   throw ScriptError("bad argument #" + std::to_string(idx) + " (" + expected + " expected, got " +
                     (lua_isnone(L, idx) ? std::string("no value") : TypeNameAt(L, idx)) + ")");
@@ -95,8 +144,7 @@ void* ToObject(lua_State* L, int idx, const TypeInfo* type, bool self) {
   ObjectTable* t = ObjectTable::Of(L);
   ObjectTable::Entry* e = t->EntryAt(L, idx);
   if (!e) {
-    auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, idx));
-    if (lua_objlen(L, idx) == sizeof(ObjectUserdata) && ud && ud->index < 0) {
+    if (t->Owns(L, idx) && static_cast<ObjectUserdata*>(lua_touserdata(L, idx))->index < 0) {
       if (self) throw ScriptError("the " + type->name + " object has been destroyed");
       return nullptr;
     }

@@ -1,14 +1,19 @@
 #pragma once
 // References from native code to Lua functions and tables held in the registry. A reference
 // is "alive" while it is set and its state has not been disposed.
+//
+// Threads: a reference is used on its state's main thread only, except that its last share may
+// be dropped on any thread (a finished transfer's callback, say): off the main thread the slot is
+// queued and freed on the main thread by the state's next Collect().
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
+#include <lua.hpp>
 
 namespace engine::lua {
 
@@ -17,11 +22,16 @@ class State;
 namespace detail {
 // Shared between a state and every reference into it; cleared when the state is disposed.
 struct StateLife {
-  lua_State* L = nullptr;
+  lua_State* L = nullptr;  // written on the main thread only, under releaseMutex
   State* state = nullptr;
   int tracebackRef = LUA_NOREF;  // the error handler used by protected calls
   std::string lastTraceback;
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::mutex releaseMutex;
+  std::vector<int> releases;  // slots dropped off the main thread
   bool alive() const { return L != nullptr; }
+  // Frees the slots dropped off the main thread (main thread only).
+  void DrainReleases();
 };
 
 struct RefCore {
@@ -95,6 +105,14 @@ class LuaTable : public LuaRef {
   // Calls fn(self, args...) where fn = self[name]; does nothing when self[name] is not a function.
   template <class... A>
   void CallMethod(std::string_view name, const A&... args) const;
+  // Walks every pair with the raw next, in the interpreter's order: fn(L, keyIndex, valueIndex)
+  // with absolute stack indices. fn must leave those slots as they are (ToText of LuaConvert.h
+  // copies before converting). A fn returning bool ends the walk by returning false.
+  template <class F>
+  void ForEachPair(F&& fn) const;
+  // The text form of t[key] or t[index] (ToText of LuaConvert.h); none for nil.
+  std::optional<std::string> GetText(std::string_view key) const;
+  std::optional<std::string> GetText(int index) const;
 };
 
 }  // namespace engine::lua

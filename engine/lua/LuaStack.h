@@ -15,16 +15,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "engine/lua/LuaException.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/ObjectTable.h"
 #include "engine/scene/Object.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
 
 namespace engine::lua {
 
@@ -47,6 +44,13 @@ struct Nil {};
 
 std::string TypeNameAt(lua_State* L, int idx);
 [[noreturn]] void ArgError(lua_State* L, int idx, const char* expected);
+
+// t[k] with metamethods, run protected, for native code reading script tables: t at idx, k on the
+// top, replaced by the value. A script error (a raising __index) throws LuaException, with k
+// popped, so that it reaches the caller as an error and never unwinds through native frames.
+void GetTableProtected(lua_State* L, int idx);
+// The same for t[key]: pushes the value.
+void GetFieldProtected(lua_State* L, int idx, std::string_view key);
 
 // Number conversions: truncation toward zero with a range check before every cast.
 template <class I>
@@ -208,8 +212,10 @@ struct Stack<LuaRef> : RefStack<LuaRef> {
 template <class T>
 constexpr bool kIsEngineObject = std::is_base_of_v<engine::Object, T>;
 
+namespace detail {
+// ownerIdx 0: a free-standing object; else the object lies inside the object userdata there.
 template <class T>
-void PushObject(lua_State* L, T* p, std::shared_ptr<void> keep = {}) {
+void PushObjectIn(lua_State* L, T* p, std::shared_ptr<void> keep, int ownerIdx) {
   if (!p) {
     lua_pushnil(L);
     return;
@@ -229,7 +235,21 @@ void PushObject(lua_State* L, T* p, std::shared_ptr<void> keep = {}) {
   }
   std::shared_ptr<engine::detail::Life> life;
   if constexpr (kIsEngineObject<U>) life = p->life();
-  ObjectTable::Of(L)->Push(L, ptr, type, identity, std::move(life), std::move(keep));
+  if (ownerIdx != 0) ObjectTable::Of(L)->PushMember(L, ownerIdx, ptr, type, std::move(life));
+  else ObjectTable::Of(L)->Push(L, ptr, type, identity, std::move(life), std::move(keep));
+}
+}  // namespace detail
+
+template <class T>
+void PushObject(lua_State* L, T* p, std::shared_ptr<void> keep = {}) {
+  detail::PushObjectIn(L, p, std::move(keep), 0);
+}
+
+// A member of the object userdata at ownerIdx (see ObjectTable::PushMember).
+template <class T>
+void PushMember(lua_State* L, int ownerIdx, T* p) {
+  if (ownerIdx < 0 && ownerIdx > LUA_REGISTRYINDEX) ownerIdx = lua_gettop(L) + ownerIdx + 1;
+  detail::PushObjectIn(L, p, nullptr, ownerIdx);
 }
 
 // The object at idx as T*: null for nil (and for a destroyed engine object unless self).
@@ -402,6 +422,22 @@ void PushResult(lua_State* L, V&& v) {
   }
 }
 
+// A result of a call on self, the object userdata at stack index 1: a reference into self's own
+// storage (a member, a member's member) becomes a member userdata of self (PushMember).
+template <class R, class T, class V>
+void PushResultOf(lua_State* L, T& self, V&& v) {
+  using D = std::decay_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<D> && !HasStack<D>::value) {
+    auto at = reinterpret_cast<std::uintptr_t>(std::addressof(v));
+    auto begin = reinterpret_cast<std::uintptr_t>(std::addressof(self));
+    if (at >= begin && at < begin + sizeof(T)) {
+      PushMember(L, 1, std::addressof(v));
+      return;
+    }
+  }
+  PushResult<R>(L, std::forward<V>(v));
+}
+
 // ---- callbacks: a Lua function becomes a std::function; a std::function becomes a C closure.
 
 void PushNativeFunction(lua_State* L, std::function<int(lua_State*)> fn);
@@ -527,12 +563,30 @@ void LuaTable::CallMethod(std::string_view name, const A&... args) const {
     lua_State* L = detail::CheckedCallState(*this);
     detail::StackGuard guard(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_gettable(L, -2);
+    GetFieldProtected(L, -1, name);
     if (!lua_isfunction(L, -1)) return;
     fn = LuaFunction(L, -1);
   }
   fn.Call(*this, args...);
+}
+
+template <class F>
+void LuaTable::ForEachPair(F&& fn) const {
+  lua_State* L = detail::CheckedCallState(*this);
+  detail::StackGuard guard(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+  if (!lua_istable(L, -1)) return;
+  int t = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, t)) {
+    int top = lua_gettop(L);
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, lua_State*, int, int>, bool>) {
+      if (!fn(L, top - 1, top)) return;
+    } else {
+      fn(L, top - 1, top);
+    }
+    lua_settop(L, top - 1);
+  }
 }
 
 template <class R, class... A>

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include <lua.hpp>
+
 #include "engine/lua/ClassBinder.h"
 #include "engine/lua/FileLoader.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/ScriptTasks.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lualib.h>
-}
 
 namespace engine::lua {
 
@@ -229,7 +226,11 @@ void State::Dispose() {
   if (main_ == this) main_ = nullptr;
   tasks_.reset();
   lua_State* L = L_;
-  life_->L = nullptr;  // every reference turns dead before the interpreter goes
+  {
+    std::lock_guard<std::mutex> lock(life_->releaseMutex);
+    life_->L = nullptr;  // every reference turns dead before the interpreter goes
+    life_->releases.clear();
+  }
   life_->state = nullptr;
   L_ = nullptr;
   if (g_stateCache.state == this) g_stateCache = {};
@@ -403,6 +404,7 @@ void State::SetTop(int top) {
 }
 
 void State::Collect() {
+  if (L_) life_->DrainReleases();
   if (objects_) objects_->Collect();
 }
 

@@ -6,14 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "engine/lua/LuaException.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/ObjectTable.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
 
 namespace engine::lua {
 
@@ -67,7 +64,8 @@ class State {
   // Memory used by the interpreter in kilobytes.
   int MemoryKB() const;
   void SetTop(int top);
-  // Releases the object entries whose userdata Lua collected.
+  // Frees the reference slots dropped off the main thread and releases the object entries whose
+  // userdata Lua collected. Main thread, once a frame.
   void Collect();
 
   // Disposes the interpreter: every reference turns dead, every bound object is dropped.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include <google/protobuf/descriptor_database.h>
@@ -17,12 +18,26 @@ namespace engine::lua {
 namespace {
 namespace gp = google::protobuf;
 
-// A repeated field of a message, handed to scripts as a read-only list.
+// A repeated field of a message, handed to scripts as a list they read, add to and clear.
 struct ProtoList {
   std::shared_ptr<gp::Message> owner;
   gp::Message* msg;
   const gp::FieldDescriptor* field;
 };
+
+// The one list object of each (message, field) while scripts hold it, so that a member read twice
+// gives the same list.
+std::shared_ptr<ProtoList> ListFor(const std::shared_ptr<gp::Message>& owner, gp::Message* msg,
+                                   const gp::FieldDescriptor* f) {
+  static std::map<std::pair<const gp::Message*, const gp::FieldDescriptor*>, std::weak_ptr<ProtoList>> lists;
+  auto& slot = lists[{msg, f}];
+  if (std::shared_ptr<ProtoList> list = slot.lock()) return list;
+  auto list = std::make_shared<ProtoList>(ProtoList{owner, msg, f});
+  slot = list;
+  if (lists.size() > 64 && lists.size() % 64 == 0)
+    std::erase_if(lists, [](const auto& kv) { return kv.second.expired(); });
+  return list;
+}
 
 TypeInfo& MessageBase() {
   static TypeInfo& t = [&]() -> TypeInfo& {
@@ -148,7 +163,7 @@ int MessageIndex(lua_State* L) {
     std::shared_ptr<gp::Message> owner = OwnerOf(self.entry);
     if (f->is_repeated()) {
       EnsureListMetatable(L);
-      auto list = std::make_shared<ProtoList>(ProtoList{owner, self.msg, f});
+      std::shared_ptr<ProtoList> list = ListFor(owner, self.msg, f);
       ObjectTable::Of(L)->Push(L, list.get(), &ListType(), list.get(), nullptr, list);
       return 1;
     }
@@ -164,7 +179,7 @@ int MessageNewIndex(lua_State* L) {
     const gp::Descriptor* d = self.msg->GetDescriptor();
     const gp::FieldDescriptor* f = d->FindFieldByName(key);
     if (!f) throw ScriptError("field " + key + " does not exist in " + d->full_name());
-    if (f->is_repeated()) throw ScriptError("list " + d->full_name() + "." + key + " is read-only");
+    if (f->is_repeated()) throw ScriptError("list " + d->full_name() + "." + key + " cannot be replaced; use Add and Clear");
     gp::Message* m = self.msg;
     const gp::Reflection* r = m->GetReflection();
     if (lua_isnil(L, 3)) {
@@ -224,16 +239,45 @@ ProtoList& ListAt(lua_State* L) {
   return *static_cast<ProtoList*>(e->ptr);
 }
 
+// list:Add(value): a number, text or bool as the field takes it; for a list of records a message
+// of the record's class, whose content is copied into a new element.
+int ListAdd(lua_State* L) {
+  return Protect(L, [&] {
+    ProtoList& list = ListAt(L);
+    if (lua_gettop(L) < 2) throw ScriptError("list " + list.field->full_name() + ": Add needs a value");
+    if (list.field->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+      StoreScalarField(L, 2, list.msg, list.field);
+      return 0;
+    }
+    std::shared_ptr<gp::Message> src = MessageBinding::Get(L, 2);
+    if (!src || src->GetDescriptor() != list.field->message_type())
+      FieldError(list.field, list.field->message_type()->full_name() + " expected");
+    // Through a copy: the added message may hold this very list.
+    std::unique_ptr<gp::Message> copy(src->New());
+    copy->CopyFrom(*src);
+    list.msg->GetReflection()->AddMessage(list.msg, list.field)->CopyFrom(*copy);
+    return 0;
+  });
+}
+
+int ListClear(lua_State* L) {
+  return Protect(L, [&] {
+    ProtoList& list = ListAt(L);
+    list.msg->GetReflection()->ClearField(list.msg, list.field);
+    return 0;
+  });
+}
+
 int ListIndex(lua_State* L) {
   return Protect(L, [&] {
     ProtoList& list = ListAt(L);
     int size = list.msg->GetReflection()->FieldSize(*list.msg, list.field);
     if (lua_type(L, 2) == LUA_TSTRING) {
-      if (std::string(lua_tostring(L, 2)) == "Count") {
-        lua_pushnumber(L, size);
-        return 1;
-      }
-      lua_pushnil(L);
+      std::string key = lua_tostring(L, 2);
+      if (key == "Count") lua_pushnumber(L, size);
+      else if (key == "Add") lua_pushcfunction(L, ListAdd);
+      else if (key == "Clear") lua_pushcfunction(L, ListClear);
+      else lua_pushnil(L);
       return 1;
     }
     if (lua_type(L, 2) != LUA_TNUMBER) {
@@ -261,7 +305,7 @@ int ListLen(lua_State* L) {
 int ListNewIndex(lua_State* L) {
   return Protect(L, [&]() -> int {
     ProtoList& list = ListAt(L);
-    throw ScriptError("list " + list.field->full_name() + " is read-only");
+    throw ScriptError("list " + list.field->full_name() + ": elements are added with Add");
   });
 }
 
@@ -288,9 +332,32 @@ int Construct(lua_State* L) {
   });
 }
 
-void BindType(State& s, const gp::Descriptor* d) {
-  lua_State* L = s.L();
-  s.PushNamespace(d->full_name());
+int LazyIndex(lua_State* L);
+
+// Sets on the table at idx a metatable whose __index binds the message class prefix.key on
+// first access (a table that has its own __index keeps it).
+void SetLazyIndex(lua_State* L, int idx, const std::string& prefix) {
+  if (idx < 0) idx = lua_gettop(L) + 1 + idx;
+  if (!lua_getmetatable(L, idx)) {
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setmetatable(L, idx);
+  }
+  lua_getfield(L, -1, "__index");
+  bool has = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (!has) {
+    lua_pushlstring(L, prefix.data(), prefix.size());
+    lua_pushcclosure(L, LazyIndex, 1);
+    lua_setfield(L, -2, "__index");
+  }
+  lua_pop(L, 1);
+}
+
+// Pushes a new class table of d: callable and with New, both constructing a message; its
+// nested classes are bound when first read from it.
+void PushClassTable(lua_State* L, const gp::Descriptor* d) {
+  lua_newtable(L);
   lua_pushlightuserdata(L, const_cast<gp::Descriptor*>(d));
   lua_pushcclosure(L, Construct, 1);
   lua_pushvalue(L, -1);
@@ -298,26 +365,80 @@ void BindType(State& s, const gp::Descriptor* d) {
   lua_newtable(L);
   lua_insert(L, -2);
   lua_setfield(L, -2, "__call");
+  if (d->file()->pool() == gp::DescriptorPool::generated_pool() && d->nested_type_count() > 0) {
+    lua_pushstring(L, d->full_name().c_str());
+    lua_pushcclosure(L, LazyIndex, 1);
+    lua_setfield(L, -2, "__index");
+  }
   lua_setmetatable(L, -2);
+}
+
+// __index of a schema namespace or class table: the generated message class upvalue.key, bound
+// into the table on this first access; nil for a name that is no message.
+int LazyIndex(lua_State* L) {
+  if (lua_type(L, 2) != LUA_TSTRING) return 0;
+  size_t plen = 0;
+  const char* prefix = lua_tolstring(L, lua_upvalueindex(1), &plen);
+  std::string full(prefix, plen);
+  full += '.';
+  full += lua_tostring(L, 2);
+  const gp::Descriptor* d = gp::DescriptorPool::generated_pool()->FindMessageTypeByName(full);
+  if (!d) return 0;
+  PushClassTable(L, d);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, 1);
+  return 1;
+}
+
+// Every package of the generated schema with the packages that enclose it ("a.b" gives "a"
+// and "a.b"), in order.
+const std::vector<std::string>& GeneratedNamespaces() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> packages;
+    gp::DescriptorPool::internal_generated_database()->FindAllPackageNames(&packages);
+    std::set<std::string> all;
+    for (const std::string& p : packages) {
+      if (p.empty() || p.rfind("google.protobuf", 0) == 0) continue;
+      for (size_t dot = p.find('.'); dot != std::string::npos; dot = p.find('.', dot + 1)) all.insert(p.substr(0, dot));
+      all.insert(p);
+    }
+    return std::vector<std::string>(all.begin(), all.end());
+  }();
+  return names;
+}
+
+void BindType(State& s, const gp::Descriptor* d) {
+  lua_State* L = s.L();
+  const std::string& full = d->full_name();
+  size_t dot = full.rfind('.');
+  if (dot == std::string::npos) lua_pushvalue(L, LUA_GLOBALSINDEX);
+  else s.PushNamespace(full.substr(0, dot));
+  PushClassTable(L, d);
+  lua_setfield(L, -2, full.substr(dot == std::string::npos ? 0 : dot + 1).c_str());
   lua_pop(L, 1);
   for (int i = 0; i < d->nested_type_count(); ++i) BindType(s, d->nested_type(i));
 }
-}  // namespace
-
-void MessageBinding::BindFile(State& s, const gp::FileDescriptor* file) {
+void EnableListEnumeration() {
   ListType().enumerate = [](void* obj, const std::shared_ptr<void>& keep) -> std::unique_ptr<Enumerator> {
     (void)obj;
     return std::make_unique<ListEnumerator>(std::static_pointer_cast<ProtoList>(keep));
   };
+}
+}  // namespace
+
+void MessageBinding::BindFile(State& s, const gp::FileDescriptor* file) {
+  EnableListEnumeration();
   for (int i = 0; i < file->message_type_count(); ++i) BindType(s, file->message_type(i));
 }
 
 void MessageBinding::BindGenerated(State& s) {
-  std::vector<std::string> names;
-  gp::DescriptorPool::internal_generated_database()->FindAllFileNames(&names);
-  for (const std::string& name : names) {
-    if (name.rfind("google/protobuf/", 0) == 0) continue;
-    if (const gp::FileDescriptor* f = gp::DescriptorPool::generated_pool()->FindFileByName(name)) BindFile(s, f);
+  EnableListEnumeration();
+  lua_State* L = s.L();
+  for (const std::string& ns : GeneratedNamespaces()) {
+    s.PushNamespace(ns);
+    SetLazyIndex(L, -1, ns);
+    lua_pop(L, 1);
   }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Schema messages as one generic, descriptor-driven userdata: a class per message named by its
-// full name ("login.LoginSubmitRet"), fields read and written by their schema names, lists as
-// read-only lists.
+// full name ("login.LoginSubmitRet"), fields read and written by their schema names, lists read
+// by index and filled with Add and Clear (a list is one object for the life of its message).
 //
 //   local m = login.LoginSubmitRet()     -- or login.LoginSubmitRet.New()
 //   m.returnCode = 1; print(m.serverList.Count, m.serverList[1].serverName)
+//   local s = login.ServerInfo(); s.serverName = "a"; m.serverList:Add(s)   -- copies s
+//   m.serverList:Clear()
 #include <memory>
 
 #include <google/protobuf/descriptor.h>
@@ -18,7 +20,8 @@ class MessageBinding {
  public:
   // Registers the class of every message of the file (nested messages included).
   static void BindFile(State& s, const google::protobuf::FileDescriptor* file);
-  // Registers every message compiled into the program (the generated descriptor pool).
+  // Makes every message compiled into the program (the generated descriptor pool) reachable by
+  // its full name: the package tables are made now, each class is bound on its first use.
   static void BindGenerated(State& s);
 
   // Pushes the message's one userdata (the table shares ownership of it).

@@ -2,10 +2,6 @@
 
 #include "engine/lua/LuaState.h"
 
-extern "C" {
-#include <lauxlib.h>
-}
-
 namespace engine::lua {
 
 namespace {
@@ -33,6 +29,11 @@ bool IsA(const TypeInfo* from, const TypeInfo* to) {
   for (; from; from = from->base)
     if (from == to) return true;
   return false;
+}
+
+const TypeInfo* RootOf(const TypeInfo* type) {
+  while (type->base && type->upcast) type = type->base;
+  return type;
 }
 
 ObjectTable::ObjectTable(lua_State* L) : L_(L) {
@@ -83,37 +84,59 @@ bool ObjectTable::PushMetatable(lua_State* L, const TypeInfo* type) {
 }
 
 void ObjectTable::RegisterMetatable(lua_State* L, const TypeInfo* type) {
+  ObjectTable* t = Of(L);
   lua_pushlightuserdata(L, &kMetatablesKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
   lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
+  lua_rawget(L, -2);
+  if (t && lua_istable(L, -1)) {  // replaced: the old table no longer marks our userdata
+    t->metatables_.erase(lua_topointer(L, -1));
+    t->lastMetatable_ = nullptr;
+  }
+  lua_pop(L, 1);
+  lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
   lua_pushvalue(L, -3);
   lua_rawset(L, -3);
-  lua_pop(L, 2);
+  lua_pop(L, 1);
+  if (t) t->metatables_.insert(lua_topointer(L, -1));
+  lua_pop(L, 1);
 }
 
-void ObjectTable::Push(lua_State* L, void* ptr, const TypeInfo* type, const void* identity,
+void ObjectTable::Push(lua_State* L, void* ptr, const TypeInfo* type, const void* /*identity*/,
                        std::shared_ptr<engine::detail::Life> life, std::shared_ptr<void> keep) {
+  const TypeInfo* root = RootOf(type);
+  const Key key{CastTo(type, ptr, root), root};
   int index = -1;
-  auto it = backMap_.find(identity);
+  auto it = backMap_.find(key);
   if (it != backMap_.end()) {
     Entry& e = entries_[it->second];
-    bool stale = (e.life && !e.life->alive) || (e.life != life) || (!IsA(e.type, type) && !IsA(type, e.type));
+    bool related = IsA(e.type, type) || IsA(type, e.type);
+    bool stale = !related || (e.life && !e.life->alive) || (e.life && life && e.life != life);
     if (stale) {
       RemoveAt(it->second);  // an old object at the same address
     } else {
       index = it->second;
+      if (keep && !e.keep) e.keep = std::move(keep);  // an owning push takes ownership
+      if (life && !e.life) e.life = std::move(life);
+      // Known so far as a base: the entry (and its userdata) become the derived class.
+      bool derived = type != e.type && IsA(type, e.type);
+      if (derived) {
+        e.type = type;
+        e.ptr = ptr;
+      }
       lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
       lua_rawgeti(L, -1, index);
       if (lua_isuserdata(L, -1)) {
         lua_remove(L, -2);
+        if (derived && PushMetatable(L, type)) lua_setmetatable(L, -2);
         return;
       }
       lua_pop(L, 2);
       ++e.gen;  // the old userdata is gone; its queued release must not free the new one
-      if (keep && !e.keep) e.keep = std::move(keep);
     }
   }
-  if (!PushMetatable(L, type)) throw std::runtime_error("class not bound to Lua: " + (type->name.empty() ? std::string("(unnamed)") : type->name));
+  const TypeInfo* shown = index >= 0 ? entries_[index].type : type;
+  if (!PushMetatable(L, shown)) throw std::runtime_error("class not bound to Lua: " + (shown->name.empty() ? std::string("(unnamed)") : shown->name));
   if (index < 0) {
     if (!freeList_.empty()) {
       index = freeList_.back();
@@ -125,12 +148,13 @@ void ObjectTable::Push(lua_State* L, void* ptr, const TypeInfo* type, const void
     Entry& e = entries_[index];
     e.ptr = ptr;
     e.type = type;
-    e.identity = identity;
+    e.identity = key.address;
+    e.root = root;
     e.life = std::move(life);
     e.keep = std::move(keep);
     e.used = true;
     ++e.gen;
-    backMap_[identity] = index;
+    backMap_[key] = index;
   }
   Entry& e = entries_[index];
   auto* ud = static_cast<ObjectUserdata*>(lua_newuserdata(L, sizeof(ObjectUserdata)));
@@ -145,9 +169,19 @@ void ObjectTable::Push(lua_State* L, void* ptr, const TypeInfo* type, const void
   lua_pop(L, 1);
 }
 
+void ObjectTable::PushMember(lua_State* L, int ownerIdx, void* ptr, const TypeInfo* type,
+                             std::shared_ptr<engine::detail::Life> life) {
+  std::shared_ptr<void> keep;
+  if (const Entry* owner = EntryAt(L, ownerIdx)) {
+    keep = owner->keep;
+    if (!life) life = owner->life;
+  }
+  Push(L, ptr, type, ptr, std::move(life), std::move(keep));
+}
+
 int ObjectTable::IndexAt(lua_State* L, int idx) {
+  if (!Owns(L, idx)) return -1;
   auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, idx));
-  if (!ud || lua_objlen(L, idx) != sizeof(ObjectUserdata)) return -1;
   if (ud->index < 0 || ud->index >= static_cast<int>(entries_.size())) return -1;
   const Entry& e = entries_[ud->index];
   if (!e.used || e.gen != ud->gen) return -1;
@@ -191,7 +225,7 @@ void ObjectTable::RemoveObjectAt(lua_State* L, int idx) {
 
 void ObjectTable::Free(int index) {
   Entry& e = entries_[index];
-  auto it = backMap_.find(e.identity);
+  auto it = backMap_.find(Key{e.identity, e.root});
   if (it != backMap_.end() && it->second == index) backMap_.erase(it);
   uint32_t gen = e.gen + 1;
   std::shared_ptr<void> keep = std::move(e.keep);
@@ -204,10 +238,10 @@ void ObjectTable::Free(int index) {
 void ObjectTable::QueueRelease(int index, uint32_t gen) { pending_.emplace_back(index, gen); }
 
 int ObjectTable::GcMetamethod(lua_State* L) {
+  ObjectTable* t = Of(L);
+  if (!t || !t->Owns(L, 1)) return 0;
   auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
-  if (ud && ud->index >= 0) {
-    if (ObjectTable* t = Of(L)) t->QueueRelease(ud->index, ud->gen);
-  }
+  if (ud->index >= 0) t->QueueRelease(ud->index, ud->gen);
   return 0;
 }
 

@@ -1,20 +1,19 @@
 #pragma once
-// The table of native objects held by scripts: one userdata per object, an indexable list of
-// entries, removal of entries whose engine object was destroyed, and a queue of entries whose
-// userdata Lua collected, released by Collect().
+// The table of native objects held by scripts: one userdata per object and class hierarchy, an
+// indexable list of entries, removal of entries whose engine object was destroyed, and a queue of
+// entries whose userdata Lua collected, released by Collect().
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "engine/scene/Object.h"
+#include <lua.hpp>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
+#include "engine/scene/Object.h"
 
 namespace engine::lua {
 
@@ -44,6 +43,8 @@ std::unordered_map<std::type_index, TypeInfo*>& DynamicTypes();
 // Casts p of type from to type to along the base chain; null when to is not a base of from.
 void* CastTo(const TypeInfo* from, void* p, const TypeInfo* to);
 bool IsA(const TypeInfo* from, const TypeInfo* to);
+// The topmost bound base of type (type itself when it has none).
+const TypeInfo* RootOf(const TypeInfo* type);
 
 // The block inside each object userdata.
 struct ObjectUserdata {
@@ -56,7 +57,8 @@ class ObjectTable {
   struct Entry {
     void* ptr = nullptr;
     const TypeInfo* type = nullptr;
-    const void* identity = nullptr;
+    const void* identity = nullptr;  // the object's address as its root class
+    const TypeInfo* root = nullptr;   // RootOf(type)
     std::shared_ptr<engine::detail::Life> life;  // set for engine objects
     std::shared_ptr<void> keep;                 // set when the table shares ownership
     uint32_t gen = 0;
@@ -66,19 +68,40 @@ class ObjectTable {
   explicit ObjectTable(lua_State* L);
   ~ObjectTable();
 
-  // Pushes the one userdata of the object (creating it on first push). identity is the address
-  // that names the object (its most derived address); life is its engine lifetime, if any.
+  // Pushes the one userdata of the object (creating it on first push). The object is named by its
+  // address as its root class together with that root class, so an object pushed as a base and
+  // as itself is one userdata, while a member at its owner's address is another; ptr as type
+  // says it all (identity is accepted for callers that have it and not needed). life is its
+  // engine lifetime, if any; keep an ownership share, taken over also when the object is already
+  // held without one.
   void Push(lua_State* L, void* ptr, const TypeInfo* type, const void* identity,
             std::shared_ptr<engine::detail::Life> life, std::shared_ptr<void> keep);
+  // Pushes an object that lies inside the storage of the object userdata at ownerIdx (a member):
+  // its own userdata, sharing the owner's ownership share and, unless life is its own, the
+  // owner's lifetime, so it keeps the owner alive or turns invalid with it.
+  void PushMember(lua_State* L, int ownerIdx, void* ptr, const TypeInfo* type,
+                  std::shared_ptr<engine::detail::Life> life);
+
+  // The value at idx is an object userdata of this table: by its metatable (and block size).
+  bool Owns(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(ObjectUserdata) || !lua_getmetatable(L, idx))
+      return false;
+    const void* mt = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    if (mt == lastMetatable_) return true;
+    if (!metatables_.count(mt)) return false;
+    lastMetatable_ = mt;
+    return true;
+  }
 
   // The entry of the object userdata at idx, or null when idx is not one of ours or its entry
   // was removed.
   Entry* EntryAt(lua_State* L, int idx);
   // As EntryAt, for the userdata block ud already taken from idx.
   Entry* EntryOf(lua_State* L, int idx, ObjectUserdata* ud) {
-    if (ud->index < 0 || ud->index >= static_cast<int>(entries_.size())) return nullptr;
+    if (!Owns(L, idx) || ud->index < 0 || ud->index >= static_cast<int>(entries_.size())) return nullptr;
     Entry& e = entries_[ud->index];
-    if (!e.used || e.gen != ud->gen || lua_objlen(L, idx) != sizeof(ObjectUserdata)) return nullptr;
+    if (!e.used || e.gen != ud->gen) return nullptr;
     return &e;
   }
   int IndexAt(lua_State* L, int idx);
@@ -120,12 +143,25 @@ class ObjectTable {
   static inline lua_State* cacheL_ = nullptr;
   static inline ObjectTable* cacheTable_ = nullptr;
 
+  struct Key {
+    const void* address;
+    const TypeInfo* root;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.address) ^ (std::hash<const void*>()(k.root) * 31);
+    }
+  };
+
   lua_State* L_;
   int uboxRef_ = LUA_NOREF;
   std::vector<Entry> entries_;
   std::vector<int> freeList_;
-  std::unordered_map<const void*, int> backMap_;
+  std::unordered_map<Key, int, KeyHash> backMap_;
   std::vector<std::pair<int, uint32_t>> pending_;
+  std::unordered_set<const void*> metatables_;  // the object metatables of this state
+  const void* lastMetatable_ = nullptr;
 };
 
 }  // namespace engine::lua

@@ -8,14 +8,12 @@
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>
 
+#include <lua.hpp>
+
 #include "engine/lua/LuaModules.h"
 #include "engine/lua/ProtoField.h"
 #include "engine/lua/Protect.h"
 #include "engine/proto/ProtoCodec.h"
-
-extern "C" {
-#include <lauxlib.h>
-}
 
 namespace engine::lua {
 

@@ -3,12 +3,9 @@
 // object of the call is gone (a Lua error must never unwind through C++ frames).
 #include <exception>
 
-#include "engine/lua/LuaException.h"
+#include <lua.hpp>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
+#include "engine/lua/LuaException.h"
 
 namespace engine::lua {
 

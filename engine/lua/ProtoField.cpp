@@ -3,11 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/lua/LuaException.h"
+#include <lua.hpp>
 
-extern "C" {
-#include <lauxlib.h>
-}
+#include "engine/lua/LuaException.h"
 
 namespace engine::lua {
 
@@ -29,11 +27,16 @@ int32_t Int32(lua_State* L, int idx, const gp::FieldDescriptor* f) {
 int64_t Int64(lua_State* L, int idx, const gp::FieldDescriptor* f) {
   return static_cast<int64_t>(Whole(L, idx, f, -9223372036854775808.0, 9223372036854775808.0));
 }
+// A negative number (down to -2^63) is taken as its two's complement of the field's width.
 uint32_t UInt32(lua_State* L, int idx, const gp::FieldDescriptor* f) {
-  return static_cast<uint32_t>(Whole(L, idx, f, 0.0, 4294967296.0));
+  double d = Whole(L, idx, f, -9223372036854775808.0, 4294967296.0);
+  if (d < 0) return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d)));
+  return static_cast<uint32_t>(d);
 }
 uint64_t UInt64(lua_State* L, int idx, const gp::FieldDescriptor* f) {
-  return static_cast<uint64_t>(Whole(L, idx, f, 0.0, 18446744073709551616.0));
+  double d = Whole(L, idx, f, -9223372036854775808.0, 18446744073709551616.0);
+  if (d < 0) return static_cast<uint64_t>(static_cast<int64_t>(d));
+  return static_cast<uint64_t>(d);
 }
 
 int EnumValue(lua_State* L, int idx, const gp::FieldDescriptor* f) {

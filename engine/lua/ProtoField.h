@@ -1,13 +1,13 @@
 #pragma once
 // One conversion of a Lua value into a protobuf field, shared by the "pb" module and the message
-// userdata: integers are cut toward zero and must lie inside their type's range, strings take strings or
-// numbers, enums take a number or a value name. Bad values throw ScriptError naming the field.
+// userdata: integers are cut toward zero and must lie inside their type's range (a negative number,
+// down to -2^63, goes into an unsigned field as its two's complement of the field's width), strings
+// take strings or numbers, enums take a number or a value name. Bad values throw ScriptError naming
+// the field.
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
-extern "C" {
-#include <lua.h>
-}
+#include <lua.hpp>
 
 namespace engine::lua {
 

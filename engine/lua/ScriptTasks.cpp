@@ -1,11 +1,9 @@
 #include "engine/lua/ScriptTasks.h"
 
+#include <lua.hpp>
+
 #include "engine/lua/LuaState.h"
 #include "engine/lua/Protect.h"
-
-extern "C" {
-#include <lauxlib.h>
-}
 
 namespace engine::lua {
 
@@ -67,6 +65,11 @@ ScriptTasks::~ScriptTasks() {
   *alive_ = false;
   if (lua_State* L = state_.L()) {
     for (auto& [co, t] : tasks_) luaL_unref(L, LUA_REGISTRYINDEX, t->ref);
+    if (Of(L) == this) {  // the coroutine functions find no runner from now on
+      lua_pushlightuserdata(L, &kTasksKey);
+      lua_pushnil(L);
+      lua_rawset(L, LUA_REGISTRYINDEX);
+    }
   }
 }
 

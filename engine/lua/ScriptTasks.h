@@ -8,10 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
+#include <lua.hpp>
 
 namespace engine::lua {
 

@@ -8,12 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include <lua.hpp>
+
 #include "engine/lua/LuaModules.h"
 #include "engine/lua/Protect.h"
-
-extern "C" {
-#include <lauxlib.h>
-}
 
 namespace engine::lua {
 

@@ -13,8 +13,9 @@
 // - truncated or garbled input, a length past the end, or a declared tag that arrives with
 //   another wire type fails the whole decode. (Lists of numbers also accept the packed form,
 //   as every proto2 reader must.)
-// Per-type plans are built once per message layout and cached, so encoding costs little more
-// than libprotobuf's own serialiser.
+// The schema's generated classes bring code of their own for the presence fix and the decode
+// check (GeneratedTypes.h), so encoding costs little more than libprotobuf's own serialiser;
+// every other message goes through reflection.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,16 +45,16 @@ std::unique_ptr<google::protobuf::Message> DecodeNew(std::string_view bytes,
                                                      const google::protobuf::Message& prototype,
                                                      std::string* error = nullptr);
 
-// Forgets the cached per-type plans. Call it before destroying a DynamicMessageFactory whose
-// messages were encoded or decoded here.
+// Forgets which message types were found to have generated code (memory only: a stale entry
+// never changes a result). Meant for before destroying a DynamicMessageFactory.
 void ClearPlanCache();
 
 namespace detail {
-// The encoder without per-type plans (presence fixed through reflection alone). Gives the same
+// The encoder with presence fixed through reflection alone, for every message. Gives the same
 // bytes as Encode; kept for cross-checks.
 bool EncodeReflective(const google::protobuf::Message& msg, std::string* out);
-// True when the cached plan of this message's type uses direct presence access.
-bool HasFastPlan(const google::protobuf::Message& msg);
+// True when Encode and Decode use generated code for this message's class.
+bool UsesGeneratedCode(const google::protobuf::Message& msg);
 }  // namespace detail
 
 }  // namespace engine::proto

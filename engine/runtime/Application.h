@@ -1,7 +1,10 @@
 #pragma once
 // The frame loop and application settings. One frame:
-//   FrameHooks::RunAll, input, fixed steps (FixedUpdate), Start of new components, Update,
-//   task resumption, LateUpdate, end-of-frame tasks, end-of-frame destruction, prefs flush.
+//   FrameHooks::RunAll (the MainThreadQueue's hand-over from the engine's threads, then the frame
+//   hooks), input, fixed steps (FixedUpdate), Start of new components, Update, task resumption,
+//   LateUpdate, end-of-frame tasks, end-of-frame destruction, prefs flush.
+// Threads: the frame, every callback and everything below run on the main thread; the network
+// clients and the worker pool hand their results over through the MainThreadQueue.
 // What a component or a task throws is caught, logged with Debug::LogException, and the frame goes on.
 // The clock is real (the loop sleeps to the target frame rate) or virtual (each frame advances a
 // fixed step without sleeping: tests and fast runs).

@@ -1,7 +1,11 @@
 #include "engine/runtime/Debug.h"
 
+#include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
+
+#include "engine/runtime/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -12,7 +16,8 @@ struct Entry {
 };
 
 struct LogState {
-  LogType filter = LogType::Log;
+  std::atomic<LogType> filter{LogType::Log};
+  std::mutex mutex;
   std::vector<Entry> callbacks;
   int nextId = 1;
 };
@@ -42,12 +47,20 @@ void Debug::LogException(const std::string& text, const std::string& stackTrace)
   Write(LogType::Exception, text, stackTrace);
 }
 
-bool Debug::IsLogged(LogType type) { return severity(type) <= severity(state().filter); }
+bool Debug::IsLogged(LogType type) { return severity(type) <= severity(state().filter.load()); }
 
 void Debug::Write(LogType type, const std::string& text, const std::string& stackTrace) {
   if (!IsLogged(type)) return;
+  if (!MainThreadQueue::IsMainThread()) {
+    MainThreadQueue::Post([type, text, stackTrace] { Write(type, text, stackTrace); });
+    return;
+  }
   // A callback may add or remove callbacks or log again: walk a snapshot.
-  std::vector<Entry> snapshot = state().callbacks;
+  std::vector<Entry> snapshot;
+  {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    snapshot = state().callbacks;
+  }
   for (auto& e : snapshot) {
     if (e.cb) e.cb(text, stackTrace, type);
   }
@@ -57,12 +70,14 @@ void Debug::SetFilterLogType(LogType type) { state().filter = type; }
 LogType Debug::filterLogType() { return state().filter; }
 
 int Debug::AddLogCallback(Callback cb) {
+  std::lock_guard<std::mutex> lock(state().mutex);
   int id = state().nextId++;
   state().callbacks.push_back({id, std::move(cb)});
   return id;
 }
 
 void Debug::RemoveLogCallback(int id) {
+  std::lock_guard<std::mutex> lock(state().mutex);
   auto& v = state().callbacks;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (it->id == id) {
@@ -72,6 +87,9 @@ void Debug::RemoveLogCallback(int id) {
   }
 }
 
-void Debug::ClearLogCallbacks() { state().callbacks.clear(); }
+void Debug::ClearLogCallbacks() {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().callbacks.clear();
+}
 
 }  // namespace engine

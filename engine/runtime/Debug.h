@@ -1,5 +1,8 @@
 #pragma once
-// The engine log: entries with a level, a filter level and message callbacks.
+// The engine log: entries with a level, a filter level and message callbacks. Any thread may
+// log; the callbacks run on the main thread only: an entry written on another thread reaches them
+// at the next frame start, through the MainThreadQueue, in the order written. Adding and removing
+// callbacks is safe from any thread.
 #include <functional>
 #include <string>
 

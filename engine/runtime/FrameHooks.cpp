@@ -1,11 +1,13 @@
 #include "engine/runtime/FrameHooks.h"
 
-#include "engine/runtime/Debug.h"
-
 #include <exception>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -13,31 +15,43 @@ struct Hook {
   int id;
   std::function<void()> fn;
 };
-std::vector<Hook>& hooks() {
-  static std::vector<Hook> h;
+struct Hooks {
+  std::mutex mutex;
+  std::vector<Hook> list;
+  int nextId = 1;
+};
+Hooks& hooks() {
+  static Hooks h;
   return h;
 }
-int nextId = 1;
 }  // namespace
 
 int FrameHooks::Add(std::function<void()> hook) {
-  int id = nextId++;
-  hooks().push_back({id, std::move(hook)});
+  Hooks& h = hooks();
+  std::lock_guard<std::mutex> lock(h.mutex);
+  int id = h.nextId++;
+  h.list.push_back({id, std::move(hook)});
   return id;
 }
 
 void FrameHooks::Remove(int id) {
-  auto& h = hooks();
-  for (auto it = h.begin(); it != h.end(); ++it) {
+  Hooks& h = hooks();
+  std::lock_guard<std::mutex> lock(h.mutex);
+  for (auto it = h.list.begin(); it != h.list.end(); ++it) {
     if (it->id == id) {
-      h.erase(it);
+      h.list.erase(it);
       return;
     }
   }
 }
 
 void FrameHooks::RunAll() {
-  std::vector<Hook> snapshot = hooks();
+  MainThreadQueue::Drain();
+  std::vector<Hook> snapshot;
+  {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    snapshot = hooks().list;
+  }
   for (auto& h : snapshot) {
     if (!h.fn) continue;
     // One failing hook does not stop the others.

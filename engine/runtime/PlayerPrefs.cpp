@@ -1,18 +1,16 @@
 #include "engine/runtime/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/runtime/Application.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/StringUtil.h"
+#include "engine/runtime/Time.h"
 
 namespace engine {
 
@@ -25,67 +23,65 @@ struct Store {
   bool dirty = false;
   std::string path;
   json values = json::object();
+  // A save that keeps failing: logged once, then retried after a growing pause.
+  int failures = 0;
+  double nextTry = 0;
 };
+
+// The first retry after one second, each further one after twice the pause, at most a minute.
+constexpr double kFirstRetry = 1.0;
+constexpr double kLongestRetry = 60.0;
+
+// A string value that is not valid UTF-8 cannot be a JSON string: it is kept as {"bytes": "<hex>"}.
+const char* const kBytesKey = "bytes";
+
+bool IsUtf8(const std::string& s) {
+  try {
+    (void)json(s).dump();
+    return true;
+  } catch (const json::type_error&) {
+    return false;
+  }
+}
+
+std::string FileText(const json& values) {
+  try {
+    return values.dump(1, '\t');
+  } catch (const json::type_error&) {
+  }
+  json out = json::object();
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const json& v = it.value();
+    if (v.is_string() && !IsUtf8(v.get_ref<const std::string&>()))
+      out[it.key()] = json{{kBytesKey, StringUtil::Hex(v.get_ref<const std::string&>())}};
+    else
+      out[it.key()] = v;
+  }
+  // Keys are the game's own names; one that is not UTF-8 is written with replacement characters.
+  return out.dump(1, '\t', false, json::error_handler_t::replace);
+}
+
+// The value as kept in memory, or null when the file's value has no known form.
+json ReadValue(const json& v) {
+  if (v.is_number_integer() || v.is_number_float() || v.is_string()) return v;
+  if (v.is_object() && v.size() == 1 && v.contains(kBytesKey) && v[kBytesKey].is_string()) {
+    std::string bytes;
+    if (StringUtil::FromHex(v[kBytesKey].get_ref<const std::string&>(), bytes)) return bytes;
+  }
+  return nullptr;
+}
 
 Store& store() {
   static Store s;
   return s;
 }
 
-bool writeAll(int fd, const std::string& data) {
-  size_t off = 0;
-  while (off < data.size()) {
-    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    off += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes `data` to `path` through a temporary file: write, flush to disk, rename over the old file.
-bool atomicWrite(const std::string& path, const std::string& data, std::string& err) {
-  std::error_code ec;
-  std::filesystem::path p(path);
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    err = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-  int savedErrno = errno;
-  ::close(fd);
-  if (!ok) {
-    err = std::string("cannot write ") + tmp + ": " + std::strerror(savedErrno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    err = std::string("cannot rename ") + tmp + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (p.has_parent_path()) {
-    int dfd = ::open(p.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-  }
-  return true;
-}
-
-bool validValue(const json& v) { return v.is_number_integer() || v.is_number_float() || v.is_string(); }
-
 void load() {
   Store& s = store();
   if (s.loaded) return;
   s.loaded = true;
   s.dirty = false;
+  s.failures = 0;
   s.values = json::object();
   s.path = PlayerPrefs::FilePath();
   std::ifstream in(s.path, std::ios::binary);
@@ -115,8 +111,8 @@ void load() {
     return;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (validValue(it.value()))
-      s.values[it.key()] = it.value();
+    if (json v = ReadValue(it.value()); !v.is_null())
+      s.values[it.key()] = std::move(v);
     else
       Debug::LogWarning("PlayerPrefs: the value of \"" + it.key() + "\" has an unknown type and is dropped");
   }
@@ -196,12 +192,16 @@ bool PlayerPrefs::Save() {
   Store& s = store();
   if (!s.loaded || !s.dirty) return true;
   std::string err;
-  // Invalid UTF-8 in a string value is replaced rather than failing the whole save.
-  std::string text = s.values.dump(1, '\t', false, json::error_handler_t::replace);
-  if (!atomicWrite(s.path, text, err)) {
-    Debug::LogError("PlayerPrefs: save failed: " + err);
+  if (!AtomicFile::WriteAll(s.path, FileText(s.values), &err)) {
+    if (s.failures == 0)
+      Debug::LogError("PlayerPrefs: save failed: " + err + " (retrying, further failures are not logged)");
+    double pause = std::min(kLongestRetry, kFirstRetry * static_cast<double>(1 << std::min(s.failures, 6)));
+    ++s.failures;
+    s.nextTry = Time::realtimeSinceStartupAsDouble() + pause;
     return false;
   }
+  if (s.failures > 0) Debug::Log("PlayerPrefs: saved after " + std::to_string(s.failures) + " failed attempts");
+  s.failures = 0;
   s.dirty = false;
   return true;
 }
@@ -210,11 +210,15 @@ void PlayerPrefs::Unload() {
   Store& s = store();
   s.loaded = false;
   s.dirty = false;
+  s.failures = 0;
   s.values = json::object();
 }
 
 void PlayerPrefs::FlushIfDirty() {
-  if (store().dirty) Save();
+  Store& s = store();
+  if (!s.dirty) return;
+  if (s.failures > 0 && Time::realtimeSinceStartupAsDouble() < s.nextTry) return;
+  Save();
 }
 
 }  // namespace engine

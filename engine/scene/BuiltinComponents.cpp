@@ -7,7 +7,12 @@
 
 namespace engine {
 
+void RegisterToolkitComponents();
+void RegisterPhysicsComponents();
+
 void RegisterBuiltinComponents() {
+  RegisterToolkitComponents();
+  RegisterPhysicsComponents();
   ComponentRegistry::Register<Camera>("Camera")
       .Field("cullingMask", &Camera::cullingMask)
       .Field("depth", &Camera::depth)

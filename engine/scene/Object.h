@@ -1,5 +1,7 @@
 #pragma once
 // Base of every engine object (scene objects, components, assets) and the weak handle to one.
+// Instance ids are unique across threads (an asset may be made on a worker); everything else of an
+// object, and every Ref, belongs to the main thread once the object is handed over.
 #include <memory>
 #include <string>
 #include <type_traits>

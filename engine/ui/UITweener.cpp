@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/runtime/Time.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIWidget.h"
 
 namespace engine {
 
@@ -132,6 +134,87 @@ TweenScale* TweenScale::Begin(GameObject* go, float duration, Vector3 scale) {
   } else {
     t->SetEnabled(true);
   }
+  return t;
+}
+
+namespace {
+// Starts a tween got or added by Begin: from factor 0, forward, Once; a duration of 0 ends at once.
+template <class T>
+void StartBegun(T* t, float duration) {
+  t->duration = duration;
+  t->style = UITweener::Style::Once;
+  t->SetTweenFactor(0);
+  if (duration <= 0) {
+    t->Sample(1.0f, true);
+    t->SetEnabled(false);
+  } else {
+    t->SetEnabled(true);
+  }
+}
+}  // namespace
+
+Vector3 TweenPosition::value() const { return transform() ? transform()->localPosition : Vector3{}; }
+
+void TweenPosition::SetValue(Vector3 v) {
+  if (transform()) transform()->localPosition = v;
+}
+
+void TweenPosition::OnUpdate(float f, bool) { SetValue(from * (1.0f - f) + to * f); }
+
+TweenPosition* TweenPosition::Begin(GameObject* go, float duration, Vector3 pos) {
+  if (!go) return nullptr;
+  TweenPosition* t = go->GetOrAddComponent<TweenPosition>();
+  t->from = t->value();
+  t->to = pos;
+  t->started_ = false;
+  t->amountPerDelta_ = std::fabs(t->amountPerDelta());
+  StartBegun(t, duration);
+  return t;
+}
+
+Quaternion TweenRotation::value() const { return transform() ? transform()->localRotation : Quaternion::identity(); }
+
+void TweenRotation::SetValue(Quaternion q) {
+  if (transform()) transform()->localRotation = q;
+}
+
+void TweenRotation::OnUpdate(float f, bool) {
+  SetValue(Quaternion::Slerp(Quaternion::Euler(from), Quaternion::Euler(to), f));
+}
+
+TweenRotation* TweenRotation::Begin(GameObject* go, float duration, Quaternion rot) {
+  if (!go) return nullptr;
+  TweenRotation* t = go->GetOrAddComponent<TweenRotation>();
+  t->from = t->value().eulerAngles();
+  t->to = rot.eulerAngles();
+  t->started_ = false;
+  t->amountPerDelta_ = std::fabs(t->amountPerDelta());
+  StartBegun(t, duration);
+  return t;
+}
+
+float TweenAlpha::value() const {
+  if (UIWidget* w = GetComponent<UIWidget>()) return w->alpha();
+  if (UIPanel* p = GetComponent<UIPanel>()) return p->alpha;
+  return kept_;
+}
+
+void TweenAlpha::SetValue(float a) {
+  if (UIWidget* w = GetComponent<UIWidget>()) w->SetAlpha(a);
+  else if (UIPanel* p = GetComponent<UIPanel>()) p->alpha = a;
+  else kept_ = a;
+}
+
+void TweenAlpha::OnUpdate(float f, bool) { SetValue(Mathf::LerpUnclamped(from, to, f)); }
+
+TweenAlpha* TweenAlpha::Begin(GameObject* go, float duration, float alpha) {
+  if (!go) return nullptr;
+  TweenAlpha* t = go->GetOrAddComponent<TweenAlpha>();
+  t->from = t->value();
+  t->to = alpha;
+  t->started_ = false;
+  t->amountPerDelta_ = std::fabs(t->amountPerDelta());
+  StartBegun(t, duration);
   return t;
 }
 

@@ -39,6 +39,9 @@ class UITweener : public Component {
   // Jumps to the end of the current direction and disables the tween (the on-finished list is not called).
   void Finish();
   void Sample(float factor, bool isFinished);
+  // Makes the current value the start (or the end) of the tween.
+  virtual void SetStartToCurrentValue() {}
+  virtual void SetEndToCurrentValue() {}
 
   void Start() override;
   void Update() override;
@@ -66,9 +69,66 @@ class TweenScale : public UITweener {
 
   // Gets or adds a scale tween on `go`, tweening from the current scale to `scale`, and plays it.
   static TweenScale* Begin(GameObject* go, float duration, Vector3 scale);
+  void SetStartToCurrentValue() override { from = value(); }
+  void SetEndToCurrentValue() override { to = value(); }
 
  protected:
   void OnUpdate(float factor, bool isFinished) override;
+};
+
+// Tweens the local position.
+class TweenPosition : public UITweener {
+ public:
+  Vector3 from;
+  Vector3 to;
+
+  Vector3 value() const;
+  void SetValue(Vector3 v);
+
+  // Gets or adds a position tween on `go`, tweening from the current position to `pos`, and plays it.
+  static TweenPosition* Begin(GameObject* go, float duration, Vector3 pos);
+  void SetStartToCurrentValue() override { from = value(); }
+  void SetEndToCurrentValue() override { to = value(); }
+
+ protected:
+  void OnUpdate(float factor, bool isFinished) override;
+};
+
+// Tweens the local rotation between two sets of Euler angles (degrees), by spherical interpolation.
+class TweenRotation : public UITweener {
+ public:
+  Vector3 from;
+  Vector3 to;
+
+  Quaternion value() const;
+  void SetValue(Quaternion q);
+
+  static TweenRotation* Begin(GameObject* go, float duration, Quaternion rot);
+  void SetStartToCurrentValue() override { from = value().eulerAngles(); }
+  void SetEndToCurrentValue() override { to = value().eulerAngles(); }
+
+ protected:
+  void OnUpdate(float factor, bool isFinished) override;
+};
+
+// Tweens the alpha of the object's widget, else of its panel (with neither, the value is only kept).
+class TweenAlpha : public UITweener {
+ public:
+  float from = 1;
+  float to = 1;
+
+  float value() const;
+  void SetValue(float a);
+
+  static TweenAlpha* Begin(GameObject* go, float duration, float alpha);
+  void SetStartToCurrentValue() override { from = value(); }
+  void SetEndToCurrentValue() override { to = value(); }
+
+ protected:
+  void OnUpdate(float factor, bool isFinished) override;
+
+ private:
+  float kept_ = 1;
 };
 
 }  // namespace engine

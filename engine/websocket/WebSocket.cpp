@@ -9,6 +9,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <curl/curl.h>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
@@ -22,8 +23,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/runtime/Debug.h"
-#include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/MainThreadQueue.h"
 
 namespace engine {
 
@@ -47,14 +48,29 @@ struct Url {
   std::string target;
 };
 
-// Parses ws[s]://host[:port][/path][?query]; false when it is not such a URL.
+// One part of a parsed URL; empty when it has none.
+std::string UrlPart(CURLU* u, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text) return {};
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
+// Parses ws[s]://host[:port][/path][?query] with libcurl's URL parser; false when it is not such
+// a URL. The default ports are ours: libcurl may not know these schemes.
 bool ParseUrl(const std::string& url, Url& out, std::string& why) {
-  auto sep = url.find("://");
-  if (sep == std::string::npos) {
-    why = "missing scheme";
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+  if (!u) {
+    why = "out of memory";
     return false;
   }
-  std::string scheme = url.substr(0, sep);
+  CURLUcode rc = curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  if (rc != CURLUE_OK) {
+    why = curl_url_strerror(rc);
+    return false;
+  }
+  std::string scheme = UrlPart(u.get(), CURLUPART_SCHEME);
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
   if (scheme == "ws") {
     out.secure = false;
@@ -64,48 +80,27 @@ bool ParseUrl(const std::string& url, Url& out, std::string& why) {
     why = "unsupported scheme \"" + scheme + "\"";
     return false;
   }
-  std::string rest = url.substr(sep + 3);
-  auto slash = rest.find_first_of("/?#");
-  std::string authority = rest.substr(0, slash);
-  std::string target = slash == std::string::npos ? "/" : rest.substr(slash);
-  if (auto hash = target.find('#'); hash != std::string::npos) target.erase(hash);
-  if (target.empty() || target[0] != '/') target = "/" + target;
-  if (authority.find('@') != std::string::npos) {
+  if (!UrlPart(u.get(), CURLUPART_USER).empty() || !UrlPart(u.get(), CURLUPART_PASSWORD).empty()) {
     why = "user information is not supported";
     return false;
   }
-  std::string host, port;
-  if (!authority.empty() && authority[0] == '[') {
-    auto close = authority.find(']');
-    if (close == std::string::npos) {
-      why = "bad IPv6 address";
-      return false;
-    }
-    host = authority.substr(1, close - 1);
-    std::string tail = authority.substr(close + 1);
-    if (!tail.empty()) {
-      if (tail[0] != ':') {
-        why = "bad authority";
-        return false;
-      }
-      port = tail.substr(1);
-    }
-  } else {
-    auto colon = authority.rfind(':');
-    host = authority.substr(0, colon);
-    if (colon != std::string::npos) port = authority.substr(colon + 1);
-  }
+  std::string host = UrlPart(u.get(), CURLUPART_HOST);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   if (host.empty()) {
     why = "missing host";
     return false;
   }
-  std::string defaultPort = out.secure ? "443" : "80";
+  const std::string defaultPort = out.secure ? "443" : "80";
+  std::string port = UrlPart(u.get(), CURLUPART_PORT);  // checked by the parser: 0 to 65535
   if (port.empty()) port = defaultPort;
-  if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }) ||
-      std::stoi(port) < 1 || std::stoi(port) > 65535) {
+  if (port == "0") {
     why = "bad port";
     return false;
   }
+  std::string target = UrlPart(u.get(), CURLUPART_PATH);
+  if (target.empty() || target[0] != '/') target = "/" + target;
+  std::string query = UrlPart(u.get(), CURLUPART_QUERY);
+  if (!query.empty()) target += "?" + query;
   out.host = host;
   out.port = port;
   std::string hostText = host.find(':') != std::string::npos ? "[" + host + "]" : host;
@@ -173,7 +168,9 @@ using detail::WebSocketLink;
 // Set when the service is torn down at exit; clients outliving it then do nothing.
 std::atomic<bool> g_serviceGone{false};
 
-// The one I/O thread and the event queue towards the main thread.
+// The one I/O thread, started on first use; its events reach the main thread through the
+// MainThreadQueue. Application::Shutdown stops it (closing every socket); a later connect starts
+// it again.
 class Service {
  public:
   static bool Gone() { return g_serviceGone.load(); }
@@ -183,42 +180,37 @@ class Service {
     return s;
   }
 
-  net::io_context& ioc() { return ioc_; }
-
-  void Push(PendingEvent e) {
-    bool wasEmpty;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      wasEmpty = events_.empty();
-      events_.push_back(std::move(e));
+  // Main thread: the running I/O context.
+  net::io_context& ioc() {
+    if (!rt_) {
+      rt_ = std::make_unique<Runtime>();
+      Runtime* rt = rt_.get();
+      rt->thread = std::thread([rt] {
+        rt->ioc.run();
+        OPENSSL_thread_stop();  // this thread's OpenSSL error state
+      });
+      shutdownStep_ = Application::AddShutdownStep(Application::ShutdownStage::Threads, [] {
+        WebSocket::Shutdown();
+        MainThreadQueue::Discard();
+      });
     }
-    // A waiter only ever waits for the queue to turn non-empty.
-    if (wasEmpty) cv_.notify_all();
+    return rt_->ioc;
   }
 
-  void Drain() {
-    std::deque<PendingEvent> batch;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch.swap(events_);
-    }
-    for (auto& e : batch) {
-      // What a handler throws is logged; the events behind it are still raised.
-      try {
-        WebSocketLink::Deliver(e);
-      } catch (const std::exception& ex) {
-        Debug::LogException(ex.what());
-      }
-    }
-    // Give the buffers back to the queue for the next frame when nothing arrived meanwhile.
-    batch.clear();
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (events_.empty()) events_.swap(batch);
+  // Any thread: an event for the main thread.
+  static void Push(PendingEvent e) {
+    MainThreadQueue::Post([e = std::move(e)]() mutable { WebSocketLink::Deliver(e); });
   }
 
-  bool Wait(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, timeout, [this] { return !events_.empty(); });
+  // Main thread: stops the I/O thread; every session and socket goes with its handlers.
+  void Stop(bool removeStep) {
+    if (!rt_) return;
+    rt_->guard.reset();
+    rt_->ioc.stop();
+    if (rt_->thread.joinable()) rt_->thread.join();
+    rt_.reset();
+    if (removeStep) Application::RemoveShutdownStep(shutdownStep_);
+    shutdownStep_ = 0;
   }
 
   void AddCa(const std::string& path) {
@@ -235,28 +227,24 @@ class Service {
   }
 
  private:
-  Service() : guard_(net::make_work_guard(ioc_)) {
+  struct Runtime {
+    net::io_context ioc;
+    net::executor_work_guard<net::io_context::executor_type> guard{net::make_work_guard(ioc)};
+    std::thread thread;
+  };
+
+  Service() {
     // Initialised first so that OpenSSL's exit clean-up runs after this service is torn down.
     OPENSSL_init_ssl(0, nullptr);
-    thread_ = std::thread([this] {
-      ioc_.run();
-      OPENSSL_thread_stop();  // this thread's OpenSSL error state
-    });
-    FrameHooks::Add([] { Service::Instance().Drain(); });
   }
   ~Service() {
     g_serviceGone = true;
-    guard_.reset();
-    ioc_.stop();
-    if (thread_.joinable()) thread_.join();
+    Stop(false);
   }
 
-  net::io_context ioc_;
-  net::executor_work_guard<net::io_context::executor_type> guard_;
-  std::thread thread_;
+  std::unique_ptr<Runtime> rt_;
+  int shutdownStep_ = 0;
   std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<PendingEvent> events_;
   std::vector<std::string> caFiles_;
 };
 
@@ -377,7 +365,7 @@ class SessionT final : public Session {
     const auto* p = static_cast<const uint8_t*>(data.data());
     e.message.data.assign(p, p + data.size());
     buffer_.consume(buffer_.size());
-    if (!finished_) Service::Instance().Push(std::move(e));
+    if (!finished_) Service::Push(std::move(e));
     Read();
   }
 
@@ -450,7 +438,7 @@ class SessionT final : public Session {
     if (requested && closing_) return Finish(code, reason);
     finished_ = true;
     PendingEvent e{EventKind::Error, link_, {}, 0, text};
-    Service::Instance().Push(std::move(e));
+    Service::Push(std::move(e));
     Shutdown();
   }
 
@@ -458,7 +446,7 @@ class SessionT final : public Session {
     if (finished_) return;
     finished_ = true;
     PendingEvent e{EventKind::Close, link_, {}, code, reason};
-    Service::Instance().Push(std::move(e));
+    Service::Push(std::move(e));
     Shutdown();
   }
 
@@ -468,7 +456,7 @@ class SessionT final : public Session {
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
-  void Emit(EventKind kind) { Service::Instance().Push(PendingEvent{kind, link_, {}, 0, {}}); }
+  void Emit(EventKind kind) { Service::Push(PendingEvent{kind, link_, {}, 0, {}}); }
 
   std::shared_ptr<WebSocketLink> link_;
   Url url_;
@@ -580,11 +568,12 @@ void WebSocket::ConnectAsync() {
   auto session = StartSession(link_, url_, error);
   if (!session) {
     // Reported like any other failure: as an event on the main thread.
-    Service::Instance().Push(PendingEvent{EventKind::Error, link_, {}, 0, error});
+    Service::Push(PendingEvent{EventKind::Error, link_, {}, 0, error});
     return;
   }
   link_->session = session;
-  net::post(Service::Instance().ioc(), [session] { session->Start(); });
+  // The I/O thread holds the only strong reference: the session ends there.
+  net::post(Service::Instance().ioc(), [session = std::move(session)] { session->Start(); });
 }
 
 void WebSocket::SendAsync(std::vector<uint8_t> bytes) {
@@ -629,18 +618,18 @@ void WebSocket::Kick() {
   if (Service::Gone()) return;
   auto session = link_->session.lock();
   if (!session) return;
-  net::post(Service::Instance().ioc(), [session] { session->Kick(); });
+  net::post(Service::Instance().ioc(), [session = std::move(session)] { session->Kick(); });
 }
 
 void WebSocket::AddTrustedCaFile(const std::string& pemPath) { Service::Instance().AddCa(pemPath); }
 void WebSocket::ClearTrustedCaFiles() { Service::Instance().ClearCas(); }
 
-void WebSocket::DispatchEvents() {
-  if (!Service::Gone()) Service::Instance().Drain();
-}
+void WebSocket::DispatchEvents() { MainThreadQueue::Drain(); }
 
-bool WebSocket::WaitForEvents(std::chrono::milliseconds timeout) {
-  return !Service::Gone() && Service::Instance().Wait(timeout);
+bool WebSocket::WaitForEvents(std::chrono::milliseconds timeout) { return MainThreadQueue::WaitForPosts(timeout); }
+
+void WebSocket::Shutdown() {
+  if (!Service::Gone()) Service::Instance().Stop(true);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // WebSocket client (ws:// and wss://) over Boost.Beast. Connects, sends and receives on the
-// engine's one WebSocket I/O thread; its events are queued and raised on the main thread when the
-// frame hook drains the queue (FrameHooks::RunAll, once per frame).
+// engine's one WebSocket I/O thread; its events go through the MainThreadQueue and are raised on
+// the main thread at the start of the next frame, in the order they happened. A client is used
+// from the main thread only. The address is parsed by libcurl's URL parser.
 //
 // A connect that cannot reach the server (name lookup, refused, unreachable, timed out) raises an
 // error whose text contains "Unable to connect"; no other error text contains it.
@@ -71,10 +72,13 @@ class WebSocket {
   static void AddTrustedCaFile(const std::string& pemPath);
   static void ClearTrustedCaFiles();
 
-  // Raises every queued event now (the frame hook calls this each frame).
+  // Raises every queued event now (drains the MainThreadQueue, as the frame start does).
   static void DispatchEvents();
-  // Blocks until an event waits for the main thread or the timeout passes; true when one waits.
+  // Blocks until a result waits in the MainThreadQueue or the timeout passes; true when one waits.
   static bool WaitForEvents(std::chrono::milliseconds timeout);
+  // Closes every socket without events and stops the I/O thread (Application::Shutdown does
+  // this); clients left open raise nothing more. A later connect starts the thread again.
+  static void Shutdown();
 
  private:
   friend struct detail::WebSocketLink;

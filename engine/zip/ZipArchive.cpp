@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -105,16 +106,17 @@ int64_t ZipArchive::Find(const std::string& name) const {
   return zip_name_locate(za_, name.c_str(), NameFlags());
 }
 
-std::optional<Bytes> ZipArchive::Read(const std::string& name) {
+std::optional<Bytes> ZipArchive::Read(const std::string& name, size_t maxSize) {
   int64_t i = Find(name);
   if (i < 0) {
     error_ = "no zip entry " + name;
     return std::nullopt;
   }
-  return Read(static_cast<size_t>(i));
+  return Read(static_cast<size_t>(i), maxSize);
 }
 
-std::optional<Bytes> ZipArchive::Read(size_t index) {
+std::optional<Bytes> ZipArchive::Read(size_t index, size_t maxSize) {
+  constexpr size_t kChunk = size_t{64} << 10;
   if (!za_) {
     error_ = "zip not open";
     return std::nullopt;
@@ -125,23 +127,44 @@ std::optional<Bytes> ZipArchive::Read(size_t index) {
     error_ = std::string("cannot stat zip entry: ") + zip_strerror(za_);
     return std::nullopt;
   }
+  const std::string name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "#" + std::to_string(index);
+  auto tooLarge = [&](uint64_t size) {
+    error_ = "zip entry " + name + " is too large: " + std::to_string(size) + " bytes, the limit is " +
+             std::to_string(maxSize);
+    return std::nullopt;
+  };
+  if (st.size > maxSize) return tooLarge(st.size);
   zip_file_t* f = zip_fopen_index(za_, index, 0);
   if (!f) {
-    error_ = std::string("cannot open zip entry: ") + zip_strerror(za_);
+    error_ = "cannot open zip entry " + name + ": " + zip_strerror(za_);
     return std::nullopt;
   }
-  Bytes out(static_cast<size_t>(st.size));
-  zip_uint64_t done = 0;
-  while (done < st.size) {
-    zip_int64_t r = zip_fread(f, out.data() + done, st.size - done);
-    if (r <= 0) break;
-    done += static_cast<zip_uint64_t>(r);
+  Bytes out;
+  out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, kChunk)));
+  bool failed = false;
+  for (;;) {
+    size_t have = out.size();
+    // One byte past the limit is asked for, to tell an entry that yields more than it may.
+    size_t room = maxSize - have;
+    size_t want = room >= kChunk ? kChunk : room + 1;
+    out.resize(have + want);
+    zip_int64_t r = zip_fread(f, out.data() + have, want);
+    out.resize(have + static_cast<size_t>(r > 0 ? r : 0));
+    if (r < 0) failed = true;
+    if (r <= 0 || out.size() > maxSize) break;
   }
-  bool ok = done == st.size;
-  if (!ok) error_ = std::string("cannot read zip entry: ") + zip_file_strerror(f);
+  std::optional<Bytes> result;
+  if (failed)
+    error_ = "cannot read zip entry " + name + ": " + zip_file_strerror(f);
+  else if (out.size() > maxSize)
+    tooLarge(out.size());
+  else if (out.size() != st.size)
+    error_ = "cannot read zip entry " + name + ": " + std::to_string(out.size()) + " of " +
+             std::to_string(st.size) + " bytes";
+  else
+    result = std::move(out);
   zip_fclose(f);
-  if (!ok) return std::nullopt;
-  return out;
+  return result;
 }
 
 void ZipWriter::Add(const std::string& name, Bytes content, int level) {

@@ -39,9 +39,14 @@ class ZipArchive {
   std::vector<std::string> EntryNames() const;
   // Index of the entry with exactly this name, or -1.
   int64_t Find(const std::string& name) const;
-  // The entry's uncompressed bytes; none when it is missing or damaged (error() tells why).
-  std::optional<Bytes> Read(size_t index);
-  std::optional<Bytes> Read(const std::string& name);
+  // Entries larger than this are refused unless the caller allows more.
+  static constexpr size_t kDefaultMaxEntrySize = size_t{256} << 20;
+
+  // The entry's uncompressed bytes; none when it is missing, damaged or, by its declared size or
+  // by what it yields, larger than maxSize (error() tells why). The entry is read in chunks, so the
+  // buffer grows with the bytes actually read, whatever size the archive declares.
+  std::optional<Bytes> Read(size_t index, size_t maxSize = kDefaultMaxEntrySize);
+  std::optional<Bytes> Read(const std::string& name, size_t maxSize = kDefaultMaxEntrySize);
 
   void Close();
 

@@ -1,5 +1,7 @@
 #include "platform/bridge/BridgeControl.h"
 
+#include "engine/runtime/Application.h"
+
 namespace PluginsBridge {
 
 void BridgeControl::Awake() { instance = this; }
@@ -12,6 +14,16 @@ engine::Task BridgeControl::StartInit() {
   // The running platform's bridge and its initialisation come with the platform integration.
   isInit = true;
   co_return;
+}
+
+IBridge* BridgeControl::bridge() { return bridge_.get(); }
+
+void BridgeControl::Quit(bool sdkQuit) {
+  if (IBridge* b = bridge()) {
+    b->Quit(sdkQuit);
+    return;
+  }
+  engine::Application::Quit();
 }
 
 }  // namespace PluginsBridge

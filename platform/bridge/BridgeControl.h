@@ -1,7 +1,10 @@
 #pragma once
 // The component of the first scene that owns the platform bridge.
+#include <memory>
+
 #include "engine/runtime/Task.h"
 #include "engine/scene/Component.h"
+#include "platform/bridge/IBridge.h"
 
 namespace PluginsBridge {
 
@@ -17,6 +20,15 @@ class BridgeControl : public engine::Component {
   engine::Task StartInit();
 
   bool isInit = false;
+
+  // The running platform's bridge; none on a platform without one (this host).
+  IBridge* bridge();
+  // With a bridge, asks it to quit (sdkQuit: through the SDK and its exit dialog); without one,
+  // ends the application through the engine.
+  void Quit(bool sdkQuit);
+
+ private:
+  std::unique_ptr<IBridge> bridge_;
 };
 
 }  // namespace PluginsBridge

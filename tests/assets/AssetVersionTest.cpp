@@ -119,6 +119,29 @@ TEST_F(AssetVersionTest, CachePathWithFileSchemeIsWrittenWithoutIt) {
   EXPECT_TRUE(fs::exists(cache / "version.dat"));
 }
 
+TEST_F(AssetVersionTest, AFailedWriteEndsTheCallingStep) {
+  // The cache "folder" is a file, so "version.dat" cannot be written under it.
+  WriteFile(cache / "blocked", "x");
+  GameVars::localCacheAssetPath = (cache / "blocked").string() + "/";
+  V().Init(nullptr, LocalRecord());
+  try {
+    V().SaveLocalVersionFile();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("SaveLocalVersionFile failed : " + (cache / "blocked").string() + "/version.dat", 0), 0u)
+        << e.what();
+  }
+  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 0);
+  ResouceVersion server = *LocalRecord();
+  Add(server, "Later.bin", 2, 0, kC);
+  EXPECT_THROW(V().InitServer(server, false), std::runtime_error);
+  // The delayed save fails inside its frame step, which the frame loop logs.
+  ASSERT_TRUE(V().UpdateLocalMD5("Later.bin"));
+  for (int i = 0; i < 12; ++i) engine::Application::RunFrame();
+  EXPECT_EQ(CountLog("SaveLocalVersionFile failed"), 1);
+  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 0);
+}
+
 TEST_F(AssetVersionTest, UnsafeNamesFromARecordAreRefused) {
   auto r = LocalRecord();
   for (const std::string& bad : std::vector<std::string>{"../../evil", "0123456789ABCDEF0123456789ABCDEF/../../x",

@@ -1,5 +1,7 @@
 #include <random>
 
+#include <httplib.h>
+
 #include "assets/AssetVersion.h"
 #include "assets/HttpDldFile.h"
 #include "assets/Helps.h"
@@ -280,6 +282,99 @@ TEST_F(DownloadTest, BulkPausesWhileTheNetworkIsUnreachable) {
   EXPECT_TRUE(RunFramesUntil([&] { return completions > 0; }));
   EXPECT_EQ(completions, 1);
   EXPECT_LE(bulk->downloadProgress(), 1.0f);
+}
+
+// ---- the direct download (no callers in the system)
+
+struct DirectCase {
+  const char* what;
+  std::string partial;  // what "_TMP" holds before the download
+  enum class Server { Files, WholeFile, NotFound } server;
+  HttpServer::Fault fault;
+  bool ok;
+  bool tmpKept;  // after a failure
+  const char* error;
+};
+
+TEST_F(DownloadTest, DirectDownloadResumesAPartialFile) {
+  const std::string name = "Conf/data.txt";
+  const std::string whole = ReadFile(dir / "src/Conf/data.txt");
+  using S = DirectCase::Server;
+  const DirectCase cases[] = {
+      {"fresh", "", S::Files, HttpServer::Fault::None, true, false, ""},
+      {"resumed with a range", whole.substr(0, 12345), S::Files, HttpServer::Fault::None, true, false, ""},
+      {"range ignored by the server", whole.substr(0, 12345), S::WholeFile, HttpServer::Fault::None, true, false, ""},
+      {"404 keeps the partial file", whole.substr(0, 100), S::NotFound, HttpServer::Fault::None, false, true, "404"},
+      {"wrong bytes drop the partial file", whole.substr(0, 100), S::Files, HttpServer::Fault::WrongBody, false, false,
+       "File md5 not the same."},
+      {"a partial file longer than the file is dropped", whole + "extra", S::Files, HttpServer::Fault::None, false,
+       false, "416"},
+  };
+  for (const DirectCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitTable();
+    server->ResetRequests();
+    server->ClearFaults();
+    log.clear();
+    auto entry = AssetVersion::instance()->GetServerFileInfo(name);
+    ASSERT_TRUE(entry);
+    const fs::path final = cache / entry->filemd5name();
+    const fs::path tmp = final.string() + "_TMP";
+    fs::remove(final);
+    fs::remove(tmp);
+    if (!c.partial.empty()) WriteFile(tmp, c.partial);
+    std::string rangeSeen = "none";
+    // Chunked answers, so the server library applies no range of its own.
+    auto chunked = [&](httplib::Response& res, int status, const std::string& body) {
+      res.status = status;
+      res.set_chunked_content_provider("application/octet-stream", [&body](size_t offset, httplib::DataSink& sink) {
+        if (offset < body.size()) {
+          sink.write(body.data() + offset, std::min<size_t>(4096, body.size() - offset));
+        } else {
+          sink.done();
+        }
+        return true;
+      });
+    };
+    static const std::string notFound = "not found";
+    if (c.server == S::Files) {
+      server->SetHandler(RemotePath(name), nullptr);
+    } else {
+      server->SetHandler(RemotePath(name), [&, c](const httplib::Request& req, httplib::Response& res) {
+        rangeSeen = req.get_header_value("Range");
+        if (c.server == S::WholeFile) chunked(res, 200, whole);
+        else chunked(res, 404, notFound);
+      });
+    }
+    server->SetFault(RemotePath(name), c.fault);
+    auto info = std::make_shared<HttpDldFile::DownloadInfo>();
+    info->url = name;
+    info->fileInfo = entry;
+    auto* d = HttpDldFile::instance();
+    d->StartCoroutine(d->Download(info));
+    EXPECT_TRUE(d->isBusy);
+    EXPECT_TRUE(RunFramesUntil([&] { return !d->isBusy; }));
+    EXPECT_EQ(server->RequestCount(RemotePath(name)), 1);
+    if (c.server != S::Files) {
+      EXPECT_EQ(rangeSeen, "bytes=" + std::to_string(c.partial.size()) + "-");
+    }
+    if (c.ok) {
+      EXPECT_EQ(info->errorString, "");
+      EXPECT_EQ(ReadFile(final), whole);
+      EXPECT_FALSE(fs::exists(tmp));
+      EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate(name));
+    } else {
+      EXPECT_NE(info->errorString.find(c.error), std::string::npos) << info->errorString;
+      EXPECT_EQ(CountLog(std::string("myRequest Error:") + info->errorString), 1);
+      EXPECT_FALSE(fs::exists(final));
+      EXPECT_EQ(fs::exists(tmp), c.tmpKept);
+      if (c.tmpKept) {
+        EXPECT_EQ(ReadFile(tmp), c.partial);
+      }
+      EXPECT_TRUE(AssetVersion::instance()->IsAssetNeedUpdate(name));
+    }
+  }
+  server->SetHandler(RemotePath(name), nullptr);
 }
 
 }  // namespace

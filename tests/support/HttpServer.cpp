@@ -11,6 +11,18 @@
 namespace testsupport {
 
 HttpServer::HttpServer(std::string root) : server_(std::make_unique<httplib::Server>()), root_(std::move(root)) {
+  Start();
+}
+
+HttpServer::HttpServer(std::string root, const HttpTls& tls)
+    : server_(std::make_unique<httplib::SSLServer>(tls.certFile.c_str(), tls.keyFile.c_str())),
+      secure_(true),
+      root_(std::move(root)) {
+  if (!server_->is_valid()) throw std::runtime_error("HttpServer: cannot load " + tls.certFile);
+  Start();
+}
+
+void HttpServer::Start() {
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   server_->set_keep_alive_max_count(100000);
   server_->set_keep_alive_timeout(2);
@@ -32,7 +44,9 @@ HttpServer::~HttpServer() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::string HttpServer::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string HttpServer::url(const std::string& host) const {
+  return std::string(secure_ ? "https://" : "http://") + host + ":" + std::to_string(port_);
+}
 
 void HttpServer::SetRoot(const std::string& root) {
   std::lock_guard<std::mutex> l(mu_);

@@ -1,7 +1,7 @@
 #pragma once
 // A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, port 0): serves the files of a
 // folder by path, counts requests, and injects faults per path: a connection dropped mid-file, a
-// wrong body, 404, 500, or a slow answer.
+// wrong body, 404, 500, or a slow answer. With a certificate and key it serves HTTPS.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -20,6 +20,11 @@ struct Response;
 
 namespace testsupport {
 
+struct HttpTls {
+  std::string certFile;  // PEM chain
+  std::string keyFile;   // PEM private key
+};
+
 class HttpServer {
  public:
   enum class Fault {
@@ -33,13 +38,14 @@ class HttpServer {
 
   // Serves root (may be empty and set later). Starts at once on a free port.
   explicit HttpServer(std::string root = {});
+  HttpServer(std::string root, const HttpTls& tls);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:<port>"
-  std::string url() const;
+  // "http://127.0.0.1:<port>" (https:// with TLS; host: another spelling of the address)
+  std::string url(const std::string& host = "127.0.0.1") const;
   void SetRoot(const std::string& root);
 
   // A fault for requests of one path (without its query, such as "/ver/3/ABC.png"). times: how
@@ -58,6 +64,7 @@ class HttpServer {
   void ResetRequests();
 
  private:
+  void Start();
   void Handle(const httplib::Request& req, httplib::Response& res);
   Fault TakeFault(const std::string& path);
   bool WaitOrStop(int ms);
@@ -65,6 +72,7 @@ class HttpServer {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  bool secure_ = false;
   mutable std::mutex mu_;
   std::condition_variable stopCv_;
   bool stopping_ = false;

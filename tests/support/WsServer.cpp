@@ -12,7 +12,8 @@
 
 #include <deque>
 
-#include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/websocket/WebSocket.h"
 #include <stdexcept>
 
@@ -314,12 +315,12 @@ bool WsServer::WaitForReceived(size_t n, std::chrono::milliseconds timeout) {
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    engine::FrameHooks::RunAll();
+    engine::Application::RunFrame();
     if (pred()) return true;
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-    engine::WebSocket::WaitForEvents(std::min(left, std::chrono::milliseconds(20)));
+    engine::MainThreadQueue::WaitForPosts(std::min(left, std::chrono::milliseconds(20)));
   }
 }
 

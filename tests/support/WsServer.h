@@ -71,8 +71,8 @@ class WsServer {
   bool secure_ = false;
 };
 
-// Runs engine frame hooks (the WebSocket event queue among them) until pred holds or the timeout
-// passes; waits on the WebSocket event queue between passes instead of sleeping.
+// Runs engine frames (whose start delivers what the network threads handed over) until pred holds
+// or the timeout passes (real time); between frames it waits for the next hand-over, at most 20 ms.
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace testsupport

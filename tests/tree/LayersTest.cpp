@@ -27,7 +27,10 @@ const std::vector<std::pair<std::string, int>> kLayers = {
 
 // Folders of one layer that a Part makes call across: (user, used).
 const std::set<std::pair<std::string, std::string>> kSameLayerUses = {
-    {"net/", "platform/"},  // the network dumps messages through DecodeObjectUtils
+    {"net/", "platform/"},            // the network dumps messages through DecodeObjectUtils
+    {"core/module/", "core/window/"},  // the open road shows windows through their stacks
+    {"core/window/", "core/module/"},  // windows are modules
+    {"core/window/", "core/scene/"},   // the main view puts its containers on the scene's layers
 };
 
 // The group a path belongs to: the longest matching prefix, or empty.

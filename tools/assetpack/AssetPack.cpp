@@ -18,6 +18,11 @@
 #include "engine/proto/ProtoCodec.h"
 #include "engine/zip/ZipArchive.h"
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/tokenizer.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -107,7 +112,66 @@ struct Item {
   Bytes bytes;
 };
 
+// The record type a table text names on its line "# type: <full name>".
+std::string TableType(const std::string& text, const std::string& file) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    size_t p = line.find_first_not_of(" \t");
+    if (p != std::string::npos && line.compare(p, 1, "#") == 0) {
+      size_t k = line.find_first_not_of(" \t", p + 1);
+      if (k != std::string::npos && line.compare(k, 5, "type:") == 0) {
+        size_t n = line.find_first_not_of(" \t", k + 5);
+        if (n != std::string::npos) return line.substr(n);
+      }
+    }
+    at = end + 1;
+  }
+  throw std::runtime_error("assetpack: " + file + " names no record type (a line \"# type: <full name>\")");
+}
+
+class TextErrors : public google::protobuf::io::ErrorCollector {
+ public:
+  explicit TextErrors(std::string file) : file_(std::move(file)) {}
+  void AddError(int line, int column, const std::string& message) override {
+    if (first.empty()) first = file_ + ":" + std::to_string(line + 1) + ":" + std::to_string(column + 1) + ": " + message;
+  }
+  void AddWarning(int, int, const std::string&) override {}
+  std::string first;
+
+ private:
+  std::string file_;
+};
+
 }  // namespace
+
+Bytes AssetPack::BuildConfPack(const std::string& confDir) {
+  namespace gp = google::protobuf;
+  if (!fs::is_directory(confDir)) throw std::runtime_error("assetpack: no configuration folder " + confDir);
+  engine::ZipWriter zw;
+  for (const auto& f : FilesUnder(confDir)) {
+    std::string rel = Rel(f, confDir);
+    if (!EndsWith(rel, ".txt")) continue;
+    Bytes raw = ReadFile(f);
+    std::string text(raw.begin(), raw.end());
+    std::string typeName = TableType(text, rel);
+    const gp::Descriptor* d = gp::DescriptorPool::generated_pool()->FindMessageTypeByName(typeName);
+    if (!d) throw std::runtime_error("assetpack: " + rel + ": unknown record type " + typeName);
+    std::unique_ptr<gp::Message> msg(gp::MessageFactory::generated_factory()->GetPrototype(d)->New());
+    TextErrors errors(rel);
+    gp::TextFormat::Parser parser;
+    parser.RecordErrorsTo(&errors);
+    parser.AllowPartialMessage(true);
+    if (!parser.ParseFromString(text, msg.get()))
+      throw std::runtime_error("assetpack: " + (errors.first.empty() ? rel + ": not a " + typeName : errors.first));
+    std::string bytes = engine::proto::Encode(*msg);
+    zw.Add(rel.substr(0, rel.size() - 4) + ".bytes", Bytes(bytes.begin(), bytes.end()));
+  }
+  return zw.Finish();
+}
 
 const char* AssetPack::Usage() {
   return "Usage: assetpack --src DIR [--package DIR] [--server DIR] [options]\n"
@@ -122,7 +186,7 @@ const char* AssetPack::Usage() {
          "  .psd texture, .wav .ogg .mp3 audio, .txt .json .xml .lua text, .mat material,\n"
          "  .scene scene, anything else bytes. An optional \"bundle.json\" in the folder\n"
          "  gives {\"mainAsset\": NAME, \"dependencies\": [PATH, ...]}.\n"
-         "  Every other file is copied as it is (\"Conf/data.txt\", \"localGameConfig.txt\").\n"
+         "  Every other file is copied as it is (\"localGameConfig.txt\", a ready \"Conf/data.txt\").\n"
          "\n"
          "Output:\n"
          "  --package DIR   every file under its MD5 name (32 upper-case hexadecimal\n"
@@ -141,6 +205,11 @@ const char* AssetPack::Usage() {
          "                       scrambled from byte 4096), entries named by relative path\n"
          "  --descriptor-set F   add the FileDescriptorSet F to \"Lua.txt\"\n"
          "  --descriptor-name N  its entry name in \"Lua.txt\" (default: the file's name)\n"
+         "  --conf DIR           pack the configuration tables of DIR into \"Conf/data.txt\":\n"
+         "                       each \"*.txt\" names its record type on a line\n"
+         "                       \"# type: <full name>\" (\"# type: ConfigData.DB_GameSceneInfo\")\n"
+         "                       and holds it in the protobuf text format; it becomes the\n"
+         "                       entry \"<path without .txt>.bytes\" (table name: its file name)\n"
          "  --save-time TEXT     saveTime of the record\n"
          "  --res-url URL        write an app record with this remoteResUrl\n"
          "  --intranet-url URL   the app record's intranetResUrl\n"
@@ -151,7 +220,8 @@ const char* AssetPack::Usage() {
 }
 
 AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
-  if (o.src.empty() && o.lua.empty()) throw std::runtime_error("assetpack: --src or --lua is required");
+  if (o.src.empty() && o.lua.empty() && o.conf.empty())
+    throw std::runtime_error("assetpack: --src, --lua or --conf is required");
   if (o.version < 0) throw std::runtime_error("assetpack: --version must be 0 or more");
   std::vector<Item> items;
   if (!o.src.empty()) {
@@ -190,6 +260,13 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     Bytes zip = zw.Finish();
     AssetBundleEncrypt::EncryptZip(zip, 4096);
     items.push_back({"Lua.txt", std::move(zip)});
+  }
+
+  if (!o.conf.empty()) {
+    const std::string confName = "Conf/data.txt";
+    if (std::any_of(items.begin(), items.end(), [&](const Item& it) { return it.fileName == confName; }))
+      throw std::runtime_error("assetpack: --conf and the sources both give " + confName);
+    items.push_back({confName, BuildConfPack(o.conf)});
   }
 
   std::map<std::string, int> previous;
@@ -284,6 +361,7 @@ int AssetPack::Main(int argc, char** argv) {
       else if (a == "--lua") o.lua = need(i);
       else if (a == "--descriptor-set") o.descriptorSet = need(i);
       else if (a == "--descriptor-name") o.descriptorName = need(i);
+      else if (a == "--conf") o.conf = need(i);
       else if (a == "--package") o.package = need(i);
       else if (a == "--server") o.server = need(i);
       else if (a == "--previous") o.previous = need(i);

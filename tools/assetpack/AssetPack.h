@@ -9,6 +9,7 @@ struct AssetPackOptions {
   std::string lua;        // Lua sources packed into "Lua.txt" (optional)
   std::string descriptorSet;  // a FileDescriptorSet added to "Lua.txt" (optional)
   std::string descriptorName;  // its entry name in "Lua.txt" (default: its file name)
+  std::string conf;       // configuration tables as text, packed into "Conf/data.txt" (optional)
   std::string package;    // package folder to write (optional)
   std::string server;     // resource-server folder to write (optional)
   std::string previous;   // an earlier "version.dat": unchanged files keep their version
@@ -35,6 +36,11 @@ struct AssetPackResult {
 
 class AssetPack {
  public:
+  // The configuration pack from a folder of tables written as text: every "*.txt" file names
+  // its record type on a line "# type: <full name>" and holds that message in the protobuf text
+  // format; it becomes the entry "<its path without .txt>.bytes", encoded by the schema's
+  // rules, in the order of the paths.
+  static std::vector<uint8_t> BuildConfPack(const std::string& confDir);
   // Throws std::runtime_error with a clear text on bad input.
   static AssetPackResult Run(const AssetPackOptions& options);
   // Parses the command line; returns the exit code (prints --help or errors).

@@ -74,8 +74,17 @@ TEST_F(BitsTest, UnpackEdgeCases) {
   // Missing end marker and bytes after it are Lua errors.
   EXPECT_THROW(state.DoString("bits.unpacktableNoEncode('\\1\\1\\0\\0\\9\\1a\\1\\5')"), engine::lua::LuaException);
   EXPECT_THROW(state.DoString("bits.unpacktableNoEncode('\\1\\1\\0\\0\\8\\1')"), engine::lua::LuaException);
-  // A count running past the end of the data.
-  EXPECT_THROW(state.DoString("bits.unpacktableNoEncode('\\1\\1\\0\\0\\9\\200a')"), engine::lua::LuaException);
+  // Reads past the end of the data fail with the byte stream's own error text.
+  for (const char* data : {"'\\1\\1\\0\\0\\9\\200a'", "'\\1\\1\\0\\0\\3\\1\\2'", "'\\1\\1'",
+                           "'\\1\\1\\0\\0\\9\\1a'", "'\\1\\1\\0\\0\\9\\1a\\4\\0\\0'"}) {
+    SCOPED_TRACE(data);
+    try {
+      state.DoString(std::string("bits.unpacktableNoEncode(") + data + ")");
+      ADD_FAILURE() << "no error";
+    } catch (const engine::lua::LuaException& e) {
+      EXPECT_NE(e.message().find("Stream is End"), std::string::npos) << e.message();
+    }
+  }
   // A code that cannot start a key.
   EXPECT_TRUE(Eval<bool>("bits.unpacktableNoEncode('\\1\\1\\0\\0\\11\\8') == nil"));
 }

@@ -9,6 +9,8 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "tests/support/HttpServer.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +30,7 @@ class WebRequestTest : public ::testing::Test {
     server_ = std::make_unique<HttpServer>((dir_ / "www").string());
   }
   void TearDown() override {
+    engine::WebRequest::SetCaFile({});
     engine::WebRequest::CloseIdleConnections();
     server_.reset();
     fs::remove_all(dir_);
@@ -36,11 +39,18 @@ class WebRequestTest : public ::testing::Test {
     fs::create_directories((dir_ / rel).parent_path());
     std::ofstream(dir_ / rel, std::ios::binary) << s;
   }
-  // Pumps the transfers until the request is done (bounded in real time: the server is real).
+  // Runs frames until the request is done (bounded in real time: the server is real).
   static void Wait(const engine::WebRequestPtr& r) {
+    ASSERT_TRUE(RunFramesUntil([&] { return r->isDone(); }));
+  }
+  static bool RunFramesUntil(const std::function<bool()>& pred) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!r->isDone() && std::chrono::steady_clock::now() < end) engine::WebRequest::PollAll();
-    ASSERT_TRUE(r->isDone());
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(20));
+      engine::Application::RunFrame();
+    }
+    return true;
   }
   std::string Url(const std::string& p) const { return server_->url() + p; }
 
@@ -130,6 +140,11 @@ TEST_F(WebRequestTest, LocalFilesReadLikeDownloads) {
     auto r = engine::WebRequest::Get(url);
     r->SendWebRequest();
     EXPECT_FALSE(r->isDone());
+    // Read on a worker; what the main thread sees changes only when the result is handed over.
+    engine::MainThreadQueue::WaitForPosts(std::chrono::seconds(10));
+    EXPECT_FALSE(r->isDone());
+    EXPECT_EQ(r->downloadedBytes(), 0u);
+    EXPECT_EQ(r->downloadProgress(), 0.0f);
     engine::WebRequest::PollAll();
     ASSERT_TRUE(r->isDone());
     EXPECT_EQ(r->error(), "");
@@ -196,6 +211,167 @@ TEST_F(WebRequestTest, PostsRawBytesAndForms) {
   engine::WebRequest::CloseIdleConnections();
   s.stop();
   t.join();
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kCerts = std::string(CLIENT_SOURCE_DIR) + "/tests/engine/websocket/data/";
+
+TEST_F(WebRequestTest, TransfersRunWithoutFramesAndFinishAtTheFrameStart) {
+  engine::WebRequest::PollAll();  // what earlier tests left
+  auto r = engine::WebRequest::Get(Url("/a.bin"));
+  r->SendWebRequest();
+  // No frame runs: the HTTP thread fetches the body and hands the outcome over.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (engine::MainThreadQueue::pendingCount() == 0 && std::chrono::steady_clock::now() < end)
+    engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(100));
+  EXPECT_EQ(r->downloadedBytes(), 100000u);
+  EXPECT_FALSE(r->isDone()) << "done only on the main thread, at the frame start";
+  EXPECT_EQ(engine::WebRequest::ActiveCount(), 1u);
+  engine::Application::RunFrame();
+  ASSERT_TRUE(r->isDone());
+  EXPECT_EQ(r->error(), "");
+  EXPECT_EQ(r->downloadHandler()->data().size(), 100000u);
+  EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u);
+}
+
+TEST_F(WebRequestTest, AbortWhileTheBodyStreams) {
+  // An endless body: the transfer is certainly running when it is aborted.
+  server_->SetHandler("/endless", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+      static const std::string chunk(16384, 'x');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  std::string out = (dir_ / "endless.bin").string();
+  auto r = engine::WebRequest::Get(Url("/endless"));
+  r->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(out, true, true));
+  r->SendWebRequest();
+  ASSERT_TRUE(RunFramesUntil([&] { return r->downloadedBytes() > 100000; }));
+  EXPECT_FALSE(r->isDone());
+  EXPECT_EQ(r->downloadProgress(), 0.0f) << "no length known";
+  r->Abort();
+  EXPECT_TRUE(r->isDone());
+  EXPECT_EQ(r->error(), "Request aborted");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u);
+  uint64_t got = r->downloadedBytes();
+  for (int i = 0; i < 5; ++i) engine::Application::RunFrame();
+  EXPECT_EQ(r->error(), "Request aborted");
+  EXPECT_EQ(r->downloadedBytes(), got) << "nothing is received after the abort";
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// A file receiver whose last flush fails (the device is full) fails the request with the reason.
+TEST_F(WebRequestTest, AReceiverThatCannotKeepTheBodyFailsTheRequest) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const std::string& url : {Url("/hello.txt"), (dir_ / "www/hello.txt").string()}) {
+    auto r = engine::WebRequest::Get(url);
+    // Never removed: it is a device. The five bytes stay in the stream's buffer until the flush.
+    r->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>("/dev/full", false, true));
+    r->SendWebRequest();
+    Wait(r);
+    EXPECT_EQ(r->result(), engine::WebRequest::Result::DataProcessingError) << url;
+    EXPECT_NE(r->error().find("/dev/full"), std::string::npos) << r->error();
+    EXPECT_EQ(r->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex(), "") << url;
+  }
+}
+
+TEST_F(WebRequestTest, HttpsChecksTheCertificateAndTheHostName) {
+  struct Case {
+    const char* name;
+    const char* cert;
+    bool trustCa;
+    const char* host;
+    bool ok;
+  } cases[] = {
+      {"trusted chain, matching address", "server", true, "127.0.0.1", true},
+      {"trusted chain, matching name", "server", true, "localhost", true},
+      {"untrusted chain", "server", false, "127.0.0.1", false},
+      {"trusted chain, other host name", "other", true, "127.0.0.1", false},
+  };
+  for (const auto& c : cases) {
+    HttpServer tls((dir_ / "www").string(), {kCerts + c.cert + ".pem", kCerts + c.cert + ".key"});
+    // The system store does not know the test authority.
+    engine::WebRequest::SetCaFile(c.trustCa ? kCerts + "ca.pem" : "");
+    auto r = engine::WebRequest::Get(tls.url(c.host) + "/hello.txt");
+    r->SendWebRequest();
+    Wait(r);
+    if (c.ok) {
+      EXPECT_EQ(r->error(), "") << c.name;
+      EXPECT_EQ(r->downloadHandler()->text(), "hello") << c.name;
+    } else {
+      EXPECT_EQ(r->result(), engine::WebRequest::Result::ConnectionError) << c.name;
+      EXPECT_TRUE(r->downloadHandler()->text().empty()) << c.name;
+      EXPECT_EQ(tls.RequestCount("/hello.txt"), 0) << c.name;
+    }
+    engine::WebRequest::CloseIdleConnections();
+  }
+}
+
+TEST_F(WebRequestTest, RedirectsStayOnHttpAndNeverLeaveHttps) {
+  HttpServer tls((dir_ / "www").string(), {kCerts + "server.pem", kCerts + "server.key"});
+  engine::WebRequest::SetCaFile(kCerts + "ca.pem");
+  std::string secret = (dir_ / "secret.txt").string();
+  Write("secret.txt", "local secret");
+  auto redirect = [](const std::string& to) {
+    return [to](const httplib::Request&, httplib::Response& res) { res.set_redirect(to); };
+  };
+  server_->SetHandler("/to-file", redirect("file://" + secret));
+  server_->SetHandler("/to-https", redirect(tls.url() + "/hello.txt"));
+  tls.SetHandler("/to-http", redirect(server_->url() + "/hello.txt"));
+  struct Case {
+    std::string url;
+    bool ok;
+  } cases[] = {
+      {Url("/to-file"), false},
+      {tls.url() + "/to-http", false},
+      {Url("/to-https"), true},
+  };
+  for (const auto& c : cases) {
+    server_->ResetRequests();
+    auto r = engine::WebRequest::Get(c.url);
+    r->SendWebRequest();
+    Wait(r);
+    if (c.ok) {
+      EXPECT_EQ(r->error(), "") << c.url;
+      EXPECT_EQ(r->downloadHandler()->text(), "hello") << c.url;
+    } else {
+      EXPECT_FALSE(r->error().empty()) << c.url;
+      EXPECT_EQ(r->downloadHandler()->text().find("secret"), std::string::npos) << c.url;
+      EXPECT_EQ(server_->RequestCount("/hello.txt"), 0) << c.url;
+    }
+  }
+  engine::WebRequest::CloseIdleConnections();
+}
+
+TEST_F(WebRequestTest, ShutdownAbortsWhatRunsAndALaterRequestStartsAgain) {
+  server_->SetHandler("/endless", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+      static const std::string chunk(16384, 'x');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  std::string out = (dir_ / "endless.bin").string();
+  auto running = engine::WebRequest::Get(Url("/endless"));
+  running->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(out));
+  running->SendWebRequest();
+  auto finished = engine::WebRequest::Get(Url("/hello.txt"));
+  finished->SendWebRequest();
+  ASSERT_TRUE(RunFramesUntil([&] { return running->downloadedBytes() > 0; }));
+  engine::Application::Shutdown();
+  EXPECT_TRUE(running->isDone());
+  EXPECT_EQ(running->error(), "Request aborted");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(finished->isDone()) << "done or aborted, never left running";
+  EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u);
+
+  auto again = engine::WebRequest::Get(Url("/hello.txt"));
+  again->SendWebRequest();
+  Wait(again);
+  EXPECT_EQ(again->downloadHandler()->text(), "hello");
 }
 
 }  // namespace

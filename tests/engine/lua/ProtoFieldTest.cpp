@@ -64,12 +64,20 @@ struct Case {
   bool ok;
 };
 
+// Negative numbers go into unsigned fields as their two's complement of the field's width (as bits
+// takes them); beyond the 64-bit range, infinities and NaN stay errors naming the field.
 TEST_F(ProtoFieldTest, IntegerFieldsTakeNumbersCutToTheirRange) {
   const Case cases[] = {
       {"map.CommonOP", "param3", "4294967295", "4294967295", true},
       {"map.CommonOP", "param3", "'7'", "7", true},
       {"map.CommonOP", "param3", "4294967296", "field map.CommonOP.param3: number out of range", false},
-      {"map.CommonOP", "param3", "-1", "field map.CommonOP.param3: number out of range", false},
+      {"map.CommonOP", "param3", "-1", "4294967295", true},
+      {"map.CommonOP", "param3", "-1.9", "4294967295", true},
+      {"map.CommonOP", "param3", "-2^31", "2147483648", true},
+      {"map.CommonOP", "param3", "-2^32 - 5", "4294967291", true},
+      {"map.CommonOP", "param3", "-2^63 + 2048", "2048", true},
+      {"map.CommonOP", "param3", "-2^63 - 2048", "field map.CommonOP.param3: number out of range", false},
+      {"map.CommonOP", "param3", "-1/0", "field map.CommonOP.param3: number out of range", false},
       {"map.CommonOP", "param3", "1.5", "1", true},
       {"map.CommonOP", "param3", "'x'", "field map.CommonOP.param3: number expected, got string", false},
       {"map.CommonOP", "param3", "{}", "field map.CommonOP.param3: number expected, got table", false},
@@ -77,7 +85,9 @@ TEST_F(ProtoFieldTest, IntegerFieldsTakeNumbersCutToTheirRange) {
       {"map.CommonOP", "param11", "2147483648", "field map.CommonOP.param11: number out of range", false},
       {"map.CommonOP", "param1", "2^64 - 2048", "18446744073709549568", true},
       {"map.CommonOP", "param1", "2^64", "field map.CommonOP.param1: number out of range", false},
-      {"map.CommonOP", "param1", "-1", "field map.CommonOP.param1: number out of range", false},
+      {"map.CommonOP", "param1", "-2048", "18446744073709549568", true},
+      {"map.CommonOP", "param1", "-2^63", "9223372036854775808", true},
+      {"map.CommonOP", "param1", "-2^63 - 2048", "field map.CommonOP.param1: number out of range", false},
       {"map.CommonOP", "param1", "1/0", "field map.CommonOP.param1: number out of range", false},
       {"map.CommonOP", "param1", "0/0", "field map.CommonOP.param1: number out of range", false},
       {"server.sqlData", "numValue", "-2^63", "-9223372036854775808", true},
@@ -101,7 +111,8 @@ TEST_F(ProtoFieldTest, IntegerFieldsTakeNumbersCutToTheirRange) {
 
 TEST_F(ProtoFieldTest, ListElementsAreCheckedLikeSingleValues) {
   EXPECT_EQ(Run("ViaPb('map.CommonOP', 'param7', 4294967295, true)"), std::make_pair(true, std::string("4294967295")));
-  auto [ok, text] = Run("ViaPb('map.CommonOP', 'param7', -1, true)");
+  EXPECT_EQ(Run("ViaPb('map.CommonOP', 'param7', -1, true)"), std::make_pair(true, std::string("4294967295")));
+  auto [ok, text] = Run("ViaPb('map.CommonOP', 'param7', 2^32, true)");
   EXPECT_FALSE(ok);
   EXPECT_NE(text.find("field map.CommonOP.param7: number out of range"), std::string::npos) << text;
 }
@@ -110,7 +121,7 @@ TEST_F(ProtoFieldTest, ARejectedAssignmentLeavesTheFieldAsItWas) {
   state.DoString(R"(
 M = map.CommonOP()
 M.param3 = 5
-assert(not pcall(function() M.param3 = -1 end))
+assert(not pcall(function() M.param3 = 2^32 end))
 assert(M.param3 == 5)
 )");
 }

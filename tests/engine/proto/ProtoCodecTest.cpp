@@ -31,6 +31,15 @@ using google::protobuf::Message;
 using test::Bytes;
 using test::Hex;
 
+google::protobuf::FileDescriptorSet LoadDescriptorSet() {
+  std::ifstream in(SCHEMA_DESCRIPTOR_SET, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  google::protobuf::FileDescriptorSet set;
+  EXPECT_TRUE(set.ParseFromString(ss.str())) << SCHEMA_DESCRIPTOR_SET;
+  return set;
+}
+
 struct EncodeCase {
   const char* name;
   std::function<std::unique_ptr<Message>()> make;
@@ -157,6 +166,11 @@ TEST(ProtoCodec, DeclaredTagWithAnotherWireTypeFailsTheDecode) {
       {"in a nested record", login::LoginSubmitRet::default_instance(), "1a 02 08 0a"},
       {"in an element of a list", login::LoginSubmitRet::default_instance(), "1a 00 1a 02 12 00"},
   };
+  // The same over dynamic messages (the scripts' "pb" module), which take the reflection walk.
+  google::protobuf::DescriptorPool pool;
+  const google::protobuf::FileDescriptorSet set = LoadDescriptorSet();
+  for (const auto& f : set.file()) ASSERT_NE(pool.BuildFile(f), nullptr);
+  google::protobuf::DynamicMessageFactory factory(&pool);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string in = Bytes(c.input);
@@ -167,7 +181,14 @@ TEST(ProtoCodec, DeclaredTagWithAnotherWireTypeFailsTheDecode) {
     std::string error;
     EXPECT_FALSE(Decode(in, m.get(), &error));
     EXPECT_NE(error.find("arrived as"), std::string::npos) << error;
+    const google::protobuf::Descriptor* d = pool.FindMessageTypeByName(c.proto.GetDescriptor()->full_name());
+    ASSERT_NE(d, nullptr);
+    std::unique_ptr<Message> dyn(factory.GetPrototype(d)->New());
+    std::string dynError;
+    EXPECT_FALSE(Decode(in, dyn.get(), &dynError));
+    EXPECT_EQ(dynError, error);
   }
+  engine::proto::ClearPlanCache();
 }
 
 // ---- edge cases of the rules
@@ -359,12 +380,8 @@ TEST(ProtoCodec, EncodeIntoByteVector) {
 // Dynamic messages over the descriptor set file (as the scripts' "pb" module uses them) follow
 // the same rules as the generated classes.
 TEST(ProtoCodec, DynamicMessagesFollowTheSameRules) {
-  std::ifstream in(SCHEMA_DESCRIPTOR_SET, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  google::protobuf::FileDescriptorSet set;
-  ASSERT_TRUE(set.ParseFromString(ss.str()));
   google::protobuf::DescriptorPool pool;
+  const google::protobuf::FileDescriptorSet set = LoadDescriptorSet();
   for (const auto& f : set.file()) ASSERT_NE(pool.BuildFile(f), nullptr);
   {
     google::protobuf::DynamicMessageFactory factory(&pool);
@@ -377,7 +394,9 @@ TEST(ProtoCodec, DynamicMessagesFollowTheSameRules) {
       const Message* gen = google::protobuf::MessageFactory::generated_factory()->GetPrototype(
           google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(name));
       std::unique_ptr<Message> dyn(factory.GetPrototype(d)->New());
-      EXPECT_TRUE(engine::proto::detail::HasFastPlan(*dyn));
+      // Generated classes bring their own code; dynamic messages go through reflection.
+      EXPECT_TRUE(engine::proto::detail::UsesGeneratedCode(*gen));
+      EXPECT_FALSE(engine::proto::detail::UsesGeneratedCode(*dyn));
       EXPECT_EQ(Hex(Encode(*dyn)), Hex(Encode(*gen)));
     }
     std::unique_ptr<Message> item(factory.GetPrototype(pool.FindMessageTypeByName("role.Item"))->New());

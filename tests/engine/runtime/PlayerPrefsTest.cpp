@@ -89,3 +89,40 @@ TEST_F(PlayerPrefsTest, UnwritableFolderIsAnErrorNotACrash) {
   EXPECT_TRUE(Logged(LogType::Error, "PlayerPrefs: save failed"));
   EXPECT_EQ(PlayerPrefs::GetInt("k"), 1) << "the value stays in memory";
 }
+
+TEST_F(PlayerPrefsTest, StringsThatAreNotUtf8ComeBackByteForByte) {
+  const std::string raw("\xff\xfe raw \xc3");  // bytes no UTF-8 text holds
+  PlayerPrefs::SetString("blob", raw);
+  PlayerPrefs::SetString("text", "名字");
+  PlayerPrefs::SetInt("n", 3);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("blob"), raw);
+  EXPECT_EQ(PlayerPrefs::GetString("text"), "名字");
+  EXPECT_EQ(PlayerPrefs::GetInt("n"), 3);
+  EXPECT_NE(dir.Read("PlayerPrefs.json").find("\"名字\""), std::string::npos) << "valid text stays plain JSON text";
+  EXPECT_EQ(PlayerPrefs::GetInt("blob", -1), -1) << "still a string";
+}
+
+TEST_F(PlayerPrefsTest, ASaveThatKeepsFailingIsLoggedOnceAndRetriedAfterGrowingPauses) {
+  std::string blocker = dir.Write("blocker", "x");
+  Application::SetPersistentDataPath(blocker + "/sub");
+  PlayerPrefs::SetInt("k", 1);
+  Application::RunFrames(300);  // 30 s of frames
+  EXPECT_EQ(Count(LogType::Error), 1);
+  EXPECT_TRUE(Logged(LogType::Error, "PlayerPrefs: save failed"));
+
+  // The folder becomes writable: the write waits for the next retry instead of the next frame.
+  std::filesystem::remove(blocker);
+  Application::RunFrame();
+  EXPECT_FALSE(std::filesystem::exists(PlayerPrefs::FilePath()));
+  int frames = 1;
+  while (!std::filesystem::exists(PlayerPrefs::FilePath()) && frames < 1000) {
+    Application::RunFrame();
+    ++frames;
+  }
+  EXPECT_LE(frames, 600) << "the pause is at most a minute";
+  EXPECT_EQ(Count(LogType::Error), 1);
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+}

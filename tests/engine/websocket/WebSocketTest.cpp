@@ -6,8 +6,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <thread>
 
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/FrameHooks.h"
 #include "tests/support/WsServer.h"
@@ -165,7 +167,8 @@ TEST(WebSocketTest, OnlyAnUnreachableServerSaysUnableToConnect) {
     EXPECT_EQ(r.error.find("Unable to connect"), std::string::npos) << r.error;
   }
   // An address that is no WebSocket URL.
-  for (const char* bad : {"http://127.0.0.1:1/", "ws://", "ws://127.0.0.1:99999/", "nonsense"}) {
+  for (const char* bad : {"http://127.0.0.1:1/", "ws://", "ws://127.0.0.1:99999/", "ws://127.0.0.1:0/", "nonsense",
+                          "ws://user:pw@127.0.0.1:1/", "ws://127.0.0.1:1:2/"}) {
     WebSocket ws(bad);
     Recorder r;
     r.Attach(ws);
@@ -277,4 +280,94 @@ TEST(WebSocketTest, AThrowingHandlerLosesNoLaterEvent) {
   engine::Debug::RemoveLogCallback(logId);
   EXPECT_EQ(got, (std::vector<std::string>{"boom", "after"}));
   EXPECT_EQ(exceptions, std::vector<std::string>{"handler failed"});
+}
+
+TEST(WebSocketTest, AddressesInEverySpellingReachTheServer) {
+  WsServer server;
+  const std::string port = std::to_string(server.port());
+  for (const std::string& url : {"ws://127.0.0.1:" + port + "/", "WS://127.0.0.1:" + port,
+                                 "ws://localhost:" + port + "/game/a?x=1&y=2#frag", "ws://127.0.0.1:" + port + "?q"}) {
+    WebSocket ws(url);
+    Recorder r;
+    r.Attach(ws);
+    ws.ConnectAsync();
+    ASSERT_TRUE(PumpUntil([&] { return !r.events.empty(); })) << url;
+    EXPECT_EQ(r.events, std::vector<std::string>{"open"}) << url << ": " << r.error;
+  }
+}
+
+// The main thread hands over messages and a close while the I/O thread reads, writes and hands
+// events back: nothing is lost, reordered or raised after the close.
+TEST(WebSocketTest, SendsAndClosesFromTheMainThreadWhileTheIoThreadPumps) {
+  WsServer server;  // echoes
+  WebSocket ws(server.url());
+  Recorder r;
+  r.Attach(ws);
+  ws.ConnectAsync();
+  ASSERT_TRUE(PumpUntil([&] { return ws.isOpen(); }));
+  constexpr int kServerFrames = 300, kSent = 400;
+  for (int i = 0; i < kServerFrames; ++i) server.SendText("s" + std::to_string(i));
+  std::vector<std::vector<uint8_t>> sent;
+  for (int i = 0; i < kSent; ++i) {
+    std::vector<uint8_t> m(2 + i % 700, static_cast<uint8_t>(i));
+    m[0] = static_cast<uint8_t>(i);
+    m[1] = static_cast<uint8_t>(i >> 8);
+    ws.SendAsync(m);
+    sent.push_back(std::move(m));
+    if (i % 10 == 0) engine::Application::RunFrame();
+  }
+  ws.CloseAsync(4002, "enough");
+  ws.SendAsync(Bytes({1}));  // after the close: ignored
+  ASSERT_TRUE(PumpUntil([&] { return r.ended(); }));
+  EXPECT_EQ(r.events.back(), "close");
+  EXPECT_EQ(r.closeCode, 4002);
+  EXPECT_EQ(r.closeReason, "enough");
+  EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "close"), 1);
+
+  // The server got every message handed over before the close, in order, and nothing after it.
+  ASSERT_TRUE(server.WaitForReceived(kSent));
+  auto got = server.received();
+  ASSERT_EQ(got.size(), static_cast<size_t>(kSent));
+  for (int i = 0; i < kSent; ++i) EXPECT_EQ(got[i].data, sent[i]) << i;
+
+  // What came back before the close: the server's own frames and the echoes, each in order.
+  size_t texts = 0, echoes = 0;
+  for (const auto& m : r.messages) {
+    if (m.isBinary()) {
+      ASSERT_LT(echoes, sent.size());
+      EXPECT_EQ(m.data, sent[echoes]) << "echo " << echoes;
+      ++echoes;
+    } else {
+      EXPECT_EQ(m.text(), "s" + std::to_string(texts)) << "server frame " << texts;
+      ++texts;
+    }
+  }
+  EXPECT_LE(texts, static_cast<size_t>(kServerFrames));
+  size_t before = r.events.size();
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(r.events.size(), before) << "nothing is raised after the close";
+}
+
+TEST(WebSocketTest, ShutdownSilencesOpenSocketsAndALaterConnectStartsAgain) {
+  WsServer server;
+  WebSocket ws(server.url());
+  Recorder r;
+  r.Attach(ws);
+  ws.ConnectAsync();
+  ASSERT_TRUE(PumpUntil([&] { return ws.isOpen(); }));
+  server.SendText("late");
+  ASSERT_TRUE(WebSocket::WaitForEvents(std::chrono::seconds(10)));
+  engine::Application::Shutdown();
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(r.events, std::vector<std::string>{"open"}) << "what waited was dropped";
+  ws.SendAsync(Bytes({1}));  // its session is gone: nothing happens
+
+  WebSocket next(server.url());
+  Recorder n;
+  n.Attach(next);
+  next.ConnectAsync();
+  ASSERT_TRUE(PumpUntil([&] { return next.isOpen(); }));
+  next.SendTextAsync("again");
+  ASSERT_TRUE(PumpUntil([&] { return n.messages.size() == 1; }));
+  EXPECT_EQ(n.messages[0].text(), "again");
 }

@@ -2,12 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
+
+// The largest single allocation since the last reset, to see what a read reserves.
+static std::atomic<size_t> largestAllocation{0};
+
+// The replacements pair with each other; GCC cannot tell once it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  size_t seen = largestAllocation.load(std::memory_order_relaxed);
+  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
 engine::Bytes B(const std::string& s) { return engine::Bytes(s.begin(), s.end()); }
+
+// A one-entry archive whose headers declare `declared` uncompressed bytes for the entry.
+engine::Bytes WithDeclaredSize(engine::Bytes zip, uint32_t declared) {
+  auto patch = [&](const char* signature, size_t sizeOffset) {
+    auto at = std::search(zip.begin(), zip.end(), signature, signature + 4);
+    ASSERT_NE(at, zip.end());
+    for (int i = 0; i < 4; ++i) at[sizeOffset + i] = static_cast<uint8_t>(declared >> (8 * i));
+  };
+  patch("PK\x03\x04", 22);  // local header
+  patch("PK\x01\x02", 24);  // central directory
+  return zip;
+}
 
 TEST(ZipArchiveTest, WritesAndReadsEntriesFromMemoryAndFile) {
   engine::ZipWriter w;
@@ -47,6 +79,33 @@ TEST(ZipArchiveTest, DamagedOrMissingArchivesFailWithAReason) {
   engine::Bytes zip = w.Finish();
   zip.resize(zip.size() / 2);  // central directory gone
   EXPECT_FALSE(z.OpenMemory(zip));
+}
+
+TEST(ZipArchiveTest, EntriesLargerThanTheCallersLimitAreRefused) {
+  engine::ZipWriter w;
+  w.Add("big.bin", engine::Bytes(10000, 7));
+  engine::Bytes zip = w.Finish();
+  engine::ZipArchive z;
+  ASSERT_TRUE(z.OpenMemory(zip));
+  EXPECT_FALSE(z.Read("big.bin", 9999).has_value());
+  EXPECT_NE(z.error().find("the limit is 9999"), std::string::npos) << z.error();
+  EXPECT_EQ(z.Read("big.bin", 10000)->size(), 10000u);
+
+  // Declared beyond the default limit of 256 MiB: refused before anything is read.
+  ASSERT_TRUE(z.OpenMemory(WithDeclaredSize(zip, 300u << 20)));
+  EXPECT_FALSE(z.Read("big.bin").has_value());
+  EXPECT_NE(z.error().find("too large"), std::string::npos) << z.error();
+}
+
+TEST(ZipArchiveTest, ABufferGrowsWithTheBytesReadNotWithTheDeclaredSize) {
+  engine::ZipWriter w;
+  w.Add("lies.bin", engine::Bytes(50000, 3));
+  engine::ZipArchive z;
+  ASSERT_TRUE(z.OpenMemory(WithDeclaredSize(w.Finish(), 200u << 20)));  // within the default limit
+  largestAllocation = 0;
+  EXPECT_FALSE(z.Read("lies.bin").has_value());
+  EXPECT_LT(largestAllocation.load(), size_t{1} << 20) << "no buffer of the declared 200 MiB";
+  EXPECT_FALSE(z.error().empty());
 }
 
 }  // namespace

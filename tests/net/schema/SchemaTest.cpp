@@ -286,6 +286,30 @@ void Fill(Message* m, int depth) {
   }
 }
 
+// Sets every optional number, bool and string to its declared default.
+void SetOptionalsToDefaults(Message* m) {
+  const Reflection* r = m->GetReflection();
+  const Descriptor* d = m->GetDescriptor();
+  for (int i = 0; i < d->field_count(); ++i) {
+    const FieldDescriptor* f = d->field(i);
+    if (f->is_repeated() || f->is_required()) continue;
+    switch (f->cpp_type()) {
+      case FieldDescriptor::CPPTYPE_INT32: r->SetInt32(m, f, f->default_value_int32()); break;
+      case FieldDescriptor::CPPTYPE_INT64: r->SetInt64(m, f, f->default_value_int64()); break;
+      case FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(m, f, f->default_value_uint32()); break;
+      case FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(m, f, f->default_value_uint64()); break;
+      case FieldDescriptor::CPPTYPE_FLOAT: r->SetFloat(m, f, f->default_value_float()); break;
+      case FieldDescriptor::CPPTYPE_DOUBLE: r->SetDouble(m, f, f->default_value_double()); break;
+      case FieldDescriptor::CPPTYPE_BOOL: r->SetBool(m, f, f->default_value_bool()); break;
+      case FieldDescriptor::CPPTYPE_ENUM: r->SetEnum(m, f, f->default_value_enum()); break;
+      case FieldDescriptor::CPPTYPE_STRING:
+        if (f->type() == FieldDescriptor::TYPE_STRING) r->SetString(m, f, f->default_value_string());
+        break;
+      default: break;
+    }
+  }
+}
+
 TEST(Schema, EveryMessageEncodesAndRoundTripsByTheRules) {
   const std::vector<const Descriptor*> all = AllMessages();
   ASSERT_EQ(static_cast<int>(all.size()), kMessages);
@@ -295,12 +319,21 @@ TEST(Schema, EveryMessageEncodesAndRoundTripsByTheRules) {
     const Message* proto = factory->GetPrototype(d);
     ASSERT_NE(proto, nullptr);
     std::unique_ptr<Message> fresh(proto->New());
-    ASSERT_TRUE(engine::proto::detail::HasFastPlan(*fresh));
+    ASSERT_TRUE(engine::proto::detail::UsesGeneratedCode(*fresh));
     EXPECT_EQ(engine::proto::Encode(*fresh), ExpectedNewMessageBytes(d));
+    std::unique_ptr<Message> freshReflective(proto->New());
+    std::string reflective;
+    ASSERT_TRUE(engine::proto::detail::EncodeReflective(*freshReflective, &reflective));
+    EXPECT_EQ(reflective, ExpectedNewMessageBytes(d));
+
+    // Optionals set to their defaults are not written.
+    std::unique_ptr<Message> defaults(proto->New());
+    SetOptionalsToDefaults(defaults.get());
+    EXPECT_EQ(engine::proto::Encode(*defaults), ExpectedNewMessageBytes(d));
 
     std::unique_ptr<Message> filled(proto->New());
     Fill(filled.get(), 0);
-    std::string bytes, reflective;
+    std::string bytes;
     ASSERT_TRUE(engine::proto::Encode(*filled, &bytes));
     ASSERT_TRUE(engine::proto::detail::EncodeReflective(*filled, &reflective));
     EXPECT_EQ(bytes, reflective);
@@ -313,6 +346,38 @@ TEST(Schema, EveryMessageEncodesAndRoundTripsByTheRules) {
     std::vector<const FieldDescriptor*> set;
     decoded->GetReflection()->ListFields(*decoded, &set);
     EXPECT_EQ(static_cast<int>(set.size()), d->field_count());
+  }
+}
+
+// The scripts' "pb" module encodes dynamic messages over the descriptor set file: the same
+// bytes as the generated classes, new, at their defaults and filled.
+TEST(Schema, DynamicMessagesEncodeAsTheGeneratedClasses) {
+  FileDescriptorSet set = LoadDescriptorSet();
+  DescriptorPool pool;
+  for (const auto& fp : set.file()) ASSERT_NE(pool.BuildFile(fp), nullptr) << fp.name();
+  {
+    google::protobuf::DynamicMessageFactory dynamic(&pool);
+    MessageFactory* generated = MessageFactory::generated_factory();
+    for (const Descriptor* d : AllMessages()) {
+      SCOPED_TRACE(d->full_name());
+      const Descriptor* dd = pool.FindMessageTypeByName(d->full_name());
+      ASSERT_NE(dd, nullptr);
+      std::unique_ptr<Message> gen(generated->GetPrototype(d)->New());
+      std::unique_ptr<Message> dyn(dynamic.GetPrototype(dd)->New());
+      ASSERT_FALSE(engine::proto::detail::UsesGeneratedCode(*dyn));
+      EXPECT_EQ(engine::proto::Encode(*dyn), ExpectedNewMessageBytes(d));
+      SetOptionalsToDefaults(dyn.get());
+      EXPECT_EQ(engine::proto::Encode(*dyn), ExpectedNewMessageBytes(d));
+      Fill(gen.get(), 0);
+      Fill(dyn.get(), 0);
+      const std::string bytes = engine::proto::Encode(*gen);
+      EXPECT_EQ(engine::proto::Encode(*dyn), bytes);
+      std::unique_ptr<Message> back(dyn->New());
+      std::string error;
+      ASSERT_TRUE(engine::proto::Decode(bytes, back.get(), &error)) << error;
+      EXPECT_EQ(engine::proto::Encode(*back), bytes);
+    }
+    engine::proto::ClearPlanCache();
   }
 }
 

@@ -1,5 +1,5 @@
 #include "core/base/LMainApp.h"
-#include "core/base/CoreBaseBindings.h"
+#include "core/startup/LuaBindings.h"
 #include "engine/lua/Lua.h"
 
 void BindLMainApp(engine::lua::State& state) {

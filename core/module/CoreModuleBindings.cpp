@@ -1,0 +1,257 @@
+#include "core/module/CoreModuleBindings.h"
+
+#include <google/protobuf/message.h>
+
+#include <optional>
+
+#include "core/lua/LuaTools.h"
+#include "core/module/BehaviourMediator.h"
+#include "core/module/LuaBehaviourProxy.h"
+#include "core/module/LuaModuleProxy.h"
+#include "core/module/LuaUIEventListener.h"
+#include "core/module/LuaUIItemRender.h"
+#include "core/module/LuaUITreeNodeRender.h"
+#include "core/module/Module.h"
+#include "core/module/ModuleManager.h"
+#include "core/module/ModuleParams.h"
+#include "core/module/ModuleUtil.h"
+#include "core/module/ModuleWorkMediator.h"
+#include "core/module/ScriptMembers.h"
+#include "core/module/UIHelpsCS.h"
+#include "engine/lua/AnyValue.h"
+#include "engine/lua/ClassBinder.h"
+#include "engine/lua/MessageBinding.h"
+#include "engine/lua/Multicast.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::lua::Class;
+using engine::lua::LuaFunction;
+using engine::lua::LuaTable;
+using engine::lua::LuaValue;
+using scriptmembers::AnyOf;
+
+void BindModules(engine::lua::State& s) {
+  Class<BehaviourMediator, engine::Component>(s, "BehaviourMediator")
+      .Field("isDispose", &BehaviourMediator::isDispose, true)
+      .Method("RegisterMediator", &BehaviourMediator::RegisterMediator)
+      .Method("ClearMediator", &BehaviourMediator::ClearMediator)
+      .Method("Dispose", &BehaviourMediator::Dispose)
+      .Property("MediatorName", +[](BehaviourMediator& m) { return m.MediatorName(); })
+      .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name) { m.SendNotification(name); })
+      .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name, LuaValue body) {
+        m.SendNotification(name, AnyOf(body));
+      })
+      .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name, LuaValue body, const std::string& type) {
+        m.SendNotification(name, AnyOf(body), type);
+      });
+
+  Class<Module, BehaviourMediator>(s, "Module")
+      .Field("onShow", &Module::onShow)
+      .Field("onClose", &Module::onClose)
+      .Property("luaModule", +[](Module& m) { return m.luaModule.get(); })
+      .Property("mediatorKey", +[](Module& m) { return m.mediatorKey; })
+      .Property("moduleName", +[](Module& m) { return m.moduleName(); },
+                +[](Module& m, const std::string& v) { m.SetModuleName(v); })
+      .Property("isCache", +[](Module& m) { return m.isCache(); }, +[](Module& m, bool v) { m.SetIsCache(v); })
+      .Property("isLuaCode", +[](Module& m) { return m.isLuaCode(); })
+      .StaticProperty("maxID", [] { return Module::maxID; })
+      .Method("TriggerModuleAwake", +[](Module& m) { m.TriggerModuleAwake(); })
+      .Method("TriggerEnterScene", +[](Module& m, float id, float t) { m.TriggerEnterScene(id, t); })
+      .Method("TriggerOutScene", +[](Module& m, float id, float t) { m.TriggerOutScene(id, t); })
+      .Method("TriggerClose", +[](Module& m) { m.TriggerClose(); })
+      .Method("TriggerShow", +[](Module& m, LuaValue data) { m.TriggerShow(AnyOf(data)); })
+      .Method("Dispose", +[](Module& m) { m.Dispose(); })
+      .Method("GetView", +[](Module& m) { return m.GetView(); })
+      .Method("GetLuaModuleIns", +[](Module& m) { return m.GetLuaModuleIns(); });
+
+  Class<LuaModuleProxy, engine::Component>(s, "LuaModuleProxy")
+      .Field("luaObj", &LuaModuleProxy::luaObj, true)
+      .Field("luaClass", &LuaModuleProxy::luaClass, true)
+      .Field("fnShow", &LuaModuleProxy::fnShow, true)
+      .Field("fnClose", &LuaModuleProxy::fnClose, true)
+      .Field("fnDispose", &LuaModuleProxy::fnDispose, true)
+      .Field("fnModuleAwake", &LuaModuleProxy::fnModuleAwake, true)
+      .Field("fnEnterScene", &LuaModuleProxy::fnEnterScene, true)
+      .Field("fnOutScene", &LuaModuleProxy::fnOutScene, true)
+      .StaticMethod("Create", +[](const std::string& luaClass, Module* m) { return LuaModuleProxy::Create(luaClass, m); })
+      .Method("Clear", &LuaModuleProxy::Clear);
+}
+
+void BindRequests(engine::lua::State& s) {
+  using F = std::shared_ptr<ModuleParams> (*)(std::string, int, LuaValue, std::optional<bool>);
+  F make = +[](std::string name, int action, LuaValue data, std::optional<bool> isModel) {
+    return std::make_shared<ModuleParams>(std::move(name), action, AnyOf(data), isModel.value_or(false));
+  };
+  Class<ModuleParams> params(s, "ModuleParams");
+  params.data().ctor.overloads.push_back(
+      std::make_unique<engine::lua::StaticOverload<F, std::tuple<std::string, int, LuaValue, std::optional<bool>>, 1>>(make));
+  params.StaticMethod("New", make)
+      .StaticField("act_Open", &ModuleParams::act_Open, true)
+      .StaticField("act_Close", &ModuleParams::act_Close, true)
+      .Field("moduleName", &ModuleParams::moduleName)
+      .Field("action", &ModuleParams::action)
+      .Field("isModel", &ModuleParams::isModel)
+      .Property("data", +[](ModuleParams& p) { return p.data; }, +[](ModuleParams& p, LuaValue v) { p.data = AnyOf(v); })
+      .Method("ToString", &ModuleParams::ToString);
+
+  Class<ModuleUtil>(s, "ModuleUtil")
+      .StaticProperty("instance", [] { return ModuleUtil::instance(); })
+      .StaticField("HandlerModuleOpenFun", &ModuleUtil::HandlerModuleOpenFun)
+      .Method("HandlerModule", +[](ModuleUtil& u, std::shared_ptr<ModuleParams> p) { u.HandlerModule(p); })
+      .Method("DisposeModule", &ModuleUtil::DisposeModule);
+
+  Class<UIHelpsCS>(s, "UIHelpsCS")
+      .StaticMethod("OpenWindow", +[](const std::string& name, LuaValue data, std::optional<bool> mask) {
+        UIHelpsCS::OpenWindow(name, AnyOf(data), mask.value_or(false));
+      })
+      .StaticMethod("CloseWindow", &UIHelpsCS::CloseWindow);
+
+  Class<ModuleWorkMediator>(s, "ModuleWorkMediator").StaticProperty("name", [] { return ModuleWorkMediator::name; });
+}
+
+void BindManager(engine::lua::State& s) {
+  using Callback = ModuleManager::Callback;
+  using Progress = ModuleManager::ProgressCallback;
+  using Error = ModuleManager::ErrorCallback;
+  Class<ModuleManager>(s, "ModuleManager")
+      .StaticProperty("instance", [] { return ModuleManager::instance(); })
+      .Field("preLoadModules", &ModuleManager::preLoadModules)
+      .Field("onModuleLoadStart", &ModuleManager::onModuleLoadStart)
+      .Field("onModuleLoadProgress", &ModuleManager::onModuleLoadProgress)
+      .Field("onModuleLoadComplete", &ModuleManager::onModuleLoadComplete)
+      .Field("onModuleLoadError", &ModuleManager::onModuleLoadError)
+      .Method("addPreLoad", &ModuleManager::addPreLoad)
+      .Method("GetModuleInfo", +[](ModuleManager& m, const std::string& name) {
+        return std::shared_ptr<google::protobuf::Message>(m.GetModuleInfoPtr(name));
+      })
+      .Method("GetModuleInfoContainer", &ModuleManager::GetModuleInfoContainer)
+      .Method("GetModuleLoadUrls", &ModuleManager::GetModuleLoadUrls)
+      .Method("IsLoadedModule", &ModuleManager::IsLoadedModule)
+      .Method("LoadModule", +[](ModuleManager& m, const std::string& name, Callback c, Progress p, Callback st, Error e) {
+        m.LoadModule(name, std::move(c), std::move(p), std::move(st), std::move(e));
+      })
+      .Method("LoadModuleHandler", +[](ModuleManager& m, std::vector<std::string> names, std::optional<std::vector<std::string>> more,
+                                       Callback c, Progress p, Callback st, Error e) {
+        m.LoadModuleHandler(names, more ? &*more : nullptr, std::move(c), std::move(p), std::move(st), std::move(e));
+      })
+      .Method("HandlerModule", +[](ModuleManager& m, std::shared_ptr<ModuleParams> p) { m.HandlerModule(p); })
+      .Method("HandlerModuleLoaded", +[](ModuleManager& m, std::shared_ptr<ModuleParams> p) { m.HandlerModuleLoaded(p); })
+      .Method("NeedOpenModule", &ModuleManager::NeedOpenModule)
+      .Method("CloseLoadingModule", &ModuleManager::CloseLoadingModule)
+      .Method("HasModule", &ModuleManager::HasModule)
+      .Method("GetModule", &ModuleManager::GetModule)
+      .Method("DelModule", &ModuleManager::DelModule)
+      .Method("GetAllOpenModuleName", &ModuleManager::GetAllOpenModuleName)
+      .StaticMethod("CreateView", &ModuleManager::CreateView)
+      .Method("LockModuleAsset", &ModuleManager::LockModuleAsset)
+      .Method("FreeModuleAsset", &ModuleManager::FreeModuleAsset)
+      .Method("ClearAllUnUseAssets", &ModuleManager::ClearAllUnUseAssets)
+      .Method("CreateModuleAndHide", &ModuleManager::CreateModuleAndHide);
+}
+
+void BindScriptComponents(engine::lua::State& s) {
+  Class<LuaBehaviourProxy, engine::Component>(s, "LuaBehaviourProxy")
+      .Field("luaClass", &LuaBehaviourProxy::luaClass)
+      .Property("luaObj", +[](LuaBehaviourProxy& p) { return p.luaObj(); })
+      .Field("fnStart", &LuaBehaviourProxy::fnStart)
+      .Field("fnEnable", &LuaBehaviourProxy::fnEnable)
+      .Field("fnDisable", &LuaBehaviourProxy::fnDisable)
+      .Field("fnDestroy", &LuaBehaviourProxy::fnDestroy)
+      .Field("_isInit", &LuaBehaviourProxy::_isInit, true)
+      .Method("Init", &LuaBehaviourProxy::Init)
+      .StaticMethod("CreateLuaProxy", &LuaBehaviourProxy::CreateLuaProxy)
+      .StaticMethod("AddLuaBehavior", +[](GameObject* go, LuaTable obj) { return LuaBehaviourProxy::AddLuaBehavior(go, obj); });
+
+  using L = LuaUIEventListener;
+  Class<L, engine::UIEventListener>(s, "LuaUIEventListener")
+      .Field("fnDestroy", &L::fnDestroy)
+      .StaticMethod("GetListener", &L::GetListener)
+      .StaticMethod("AddEvent_EventDelegate", +[](engine::Component* c, engine::EventDelegateList list, LuaFunction f,
+                                                  std::optional<bool> oneShot) {
+        L::AddEvent_EventDelegate(c, std::move(list), f, oneShot.value_or(false));
+      })
+      .StaticMethod("AddEvent_EventDelegate", +[](GameObject* go, engine::EventDelegateList list, LuaFunction f,
+                                                  std::optional<bool> oneShot) {
+        L::AddEvent_EventDelegate(go, std::move(list), f, oneShot.value_or(false));
+      })
+      .StaticMethod("AddEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<bool> useDefault,
+                                            std::optional<std::string> url) {
+        L::AddEvent_OnClick(go, f, useDefault.value_or(true), url);
+      })
+      .StaticMethod("AddEvent_OnCdClick", +[](GameObject* go, LuaFunction f, std::optional<float> cd,
+                                              std::optional<bool> useDefault, std::optional<std::string> url) {
+        L::AddEvent_OnCdClick(go, f, cd.value_or(0), useDefault.value_or(true), url);
+      })
+      .StaticMethod("SetEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<std::string> url) {
+        L::SetEvent_OnClick(go, f, url);
+      })
+      .StaticMethod("AddEvent_OnSubmit", &L::AddEvent_OnSubmit)
+      .StaticMethod("AddEvent_OnDoubleClick", &L::AddEvent_OnDoubleClick)
+      .StaticMethod("AddEvent_OnHover", &L::AddEvent_OnHover)
+      .StaticMethod("AddEvent_OnPress", &L::AddEvent_OnPress)
+      .StaticMethod("AddEvent_OnSelect", &L::AddEvent_OnSelect)
+      .StaticMethod("AddEvent_OnScroll", &L::AddEvent_OnScroll)
+      .StaticMethod("AddEvent_OnDragStart", &L::AddEvent_OnDragStart)
+      .StaticMethod("AddEvent_OnDrag", &L::AddEvent_OnDrag)
+      .StaticMethod("AddEvent_OnDragOver", &L::AddEvent_OnDragOver)
+      .StaticMethod("AddEvent_OnDragOut", &L::AddEvent_OnDragOut)
+      .StaticMethod("AddEvent_OnDragEnd", &L::AddEvent_OnDragEnd)
+      .StaticMethod("AddEvent_OnDrop", &L::AddEvent_OnDrop)
+      .StaticMethod("AddEvent_OnKey", &L::AddEvent_OnKey)
+      .StaticMethod("AddEvent_OnTooltip", &L::AddEvent_OnTooltip);
+
+  Class<LuaUIItemRender, UIItemRender>(s, "LuaUIItemRender")
+      .Field("luaClassName", &LuaUIItemRender::luaClassName)
+      .Field("luaObj", &LuaUIItemRender::luaObj, true)
+      .Field("fnSetData", &LuaUIItemRender::fnSetData, true)
+      .Field("fnSetSelected", &LuaUIItemRender::fnSetSelected, true)
+      .Field("fnUpdateUI", &LuaUIItemRender::fnUpdateUI, true)
+      .Method("SetData", +[](LuaUIItemRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
+      .Method("SetSelected", +[](LuaUIItemRender& r, bool v) { r.SetSelected(v); })
+      .Method("UpdateUI", +[](LuaUIItemRender& r) { r.UpdateUI(); })
+      .Method("GetData", +[](LuaUIItemRender& r) { return r.GetData(); })
+      .Method("getDataByName", +[](LuaUIItemRender& r, const std::string& name) { return r.getDataByName(name); });
+
+  Class<LuaUITreeNodeRender, UITreeNodeRender>(s, "LuaUITreeNodeRender")
+      .Field("luaClassName", &LuaUITreeNodeRender::luaClassName)
+      .Field("luaObj", &LuaUITreeNodeRender::luaObj, true)
+      .Field("fnSetData", &LuaUITreeNodeRender::fnSetData, true)
+      .Field("fnSetSelected", &LuaUITreeNodeRender::fnSetSelected, true)
+      .Field("fnSetOpen", &LuaUITreeNodeRender::fnSetOpen, true)
+      .Field("fnUpdateUI", &LuaUITreeNodeRender::fnUpdateUI, true)
+      .Property("isOpen", +[](LuaUITreeNodeRender& r) { return r.isOpen(); },
+                +[](LuaUITreeNodeRender& r, bool v) { r.SetIsOpen(v); })
+      .Method("SetData", +[](LuaUITreeNodeRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
+      .Method("SetSelected", +[](LuaUITreeNodeRender& r, bool v) { r.SetSelected(v); })
+      .Method("UpdateUI", +[](LuaUITreeNodeRender& r) { r.UpdateUI(); })
+      .Method("GetData", +[](LuaUITreeNodeRender& r) { return r.GetData(); });
+
+  Class<LuaTools>(s, "LuaTools")
+      .StaticMethod("Wrap_Action_Module", +[](LuaFunction f) { return LuaTools::Wrap_Action_Module(f); })
+      .StaticMethod("wrap_Action_ModuleParams", +[](LuaFunction f) { return LuaTools::wrap_Action_ModuleParams(f); });
+}
+
+}  // namespace
+
+void RegisterCoreModuleBindings(engine::lua::State& state) {
+  engine::lua::RegisterAnyType<std::shared_ptr<ModuleParams>>();
+  BindModules(state);
+  BindRequests(state);
+  BindManager(state);
+  BindScriptComponents(state);
+}
+
+void RegisterCoreModuleComponents() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<Module>("Module");
+  ComponentRegistry::Register<LuaModuleProxy>("LuaModuleProxy");
+  ComponentRegistry::Register<LuaBehaviourProxy>("LuaBehaviourProxy").Field("luaClass", &LuaBehaviourProxy::luaClass);
+  ComponentRegistry::Register<LuaUIEventListener>("LuaUIEventListener");
+  ComponentRegistry::Register<LuaUIItemRender>("LuaUIItemRender").Field("luaClassName", &LuaUIItemRender::luaClassName);
+  ComponentRegistry::Register<LuaUITreeNodeRender>("LuaUITreeNodeRender")
+      .Field("luaClassName", &LuaUITreeNodeRender::luaClassName);
+  ModuleManager::RegisterModuleClass<Module>("Module");
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The player data's proxy on the facade; it holds no data. Creating it requests the main server
+// connection ("SOCKET_NORMAL"), made when it does not exist yet.
+#include <string>
+
+#include "engine/mvc/Proxy.h"
+
+class GameDataManagerProxy : public engine::mvc::Proxy {
+ public:
+  static inline const std::string ProxyName = "GameDataManagerProxy";
+  GameDataManagerProxy();
+};

@@ -1,0 +1,150 @@
+#include "engine/lua/EngineBindings.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/lua/ClassBinder.h"
+#include "engine/lua/Multicast.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/EventDelegateList.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIEventListener.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIWidget.h"
+
+namespace engine::lua {
+
+namespace {
+
+template <class T, class B, class F>
+void AddCallConstructor(Class<T, B>& c, F f) {
+  // GameObject("name"): objects belong to the scene, so the class call creates one there.
+  c.data().ctor.overloads.push_back(std::make_unique<StaticOverload<F, typename FnTraits<F>::Args, 1>>(f));
+}
+
+void BindMath(State& s) {
+  Class<Vector2>(s, "Vector2")
+      .Constructor<float, float>()
+      .Field("x", &Vector2::x)
+      .Field("y", &Vector2::y);
+  Class<Vector3>(s, "Vector3")
+      .Constructor<float, float, float>()
+      .Field("x", &Vector3::x)
+      .Field("y", &Vector3::y)
+      .Field("z", &Vector3::z)
+      .Property("magnitude", &Vector3::magnitude)
+      .Method("Set", +[](Vector3& v, float x, float y, float z) { v = {x, y, z}; })
+      .StaticProperty("zero", [] { return Vector3::zero(); })
+      .StaticProperty("one", [] { return Vector3::one(); });
+  Class<Quaternion>(s, "Quaternion")
+      .Constructor<float, float, float, float>()
+      .Field("x", &Quaternion::x)
+      .Field("y", &Quaternion::y)
+      .Field("z", &Quaternion::z)
+      .Field("w", &Quaternion::w)
+      .Property("eulerAngles", &Quaternion::eulerAngles)
+      .StaticMethod("Euler", +[](float x, float y, float z) { return Quaternion::Euler(x, y, z); })
+      .StaticProperty("identity", [] { return Quaternion::identity(); });
+}
+
+void BindScene(State& s) {
+  Class<Object>(s, "Object")
+      .Method("GetInstanceID", &Object::GetInstanceID)
+      .StaticMethod("Destroy", +[](Object* o) { Destroy(o); })
+      .StaticMethod("DontDestroyOnLoad", +[](Object* o) { DontDestroyOnLoad(o); });
+  Class<Component, Object>(s, "Component")
+      .Property("gameObject", &Component::gameObject)
+      .Property("transform", &Component::transform)
+      .Property("name", +[](Component& c) { return c.name(); })
+      .Property("enabled", &Component::enabled, &Component::SetEnabled);
+
+  Class<GameObject, Object> go(s, "GameObject");
+  AddCallConstructor(go, +[](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); });
+  go.StaticMethod("New", +[](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); })
+      .Field("name", &GameObject::name)
+      .Field("tag", &GameObject::tag)
+      .Field("layer", &GameObject::layer)
+      .Property("activeSelf", &GameObject::activeSelf)
+      .Property("activeInHierarchy", &GameObject::activeInHierarchy)
+      .Method("SetActive", &GameObject::SetActive)
+      .Property("transform", &GameObject::transform)
+      .Property("gameObject", +[](GameObject& g) { return &g; })
+      .StaticMethod("Find", +[](const std::string& name) { return GameObject::Find(name); });
+
+  Class<Transform, Component>(s, "Transform")
+      .Property("parent", &Transform::parent, +[](Transform& t, Transform* p) { t.SetParent(p, true); })
+      .Method("SetParent", +[](Transform& t, Transform* p, std::optional<bool> worldPositionStays) {
+        t.SetParent(p, worldPositionStays.value_or(true));
+      })
+      .Property("root", &Transform::root)
+      .Property("childCount", &Transform::childCount)
+      .Method("GetChild", &Transform::GetChild)
+      .Method("Find", &Transform::Find)
+      .Method("IsChildOf", +[](Transform& t, Transform* other) { return t.IsChildOf(other); })
+      .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+      .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+      .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+      .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+      .Field("localPosition", &Transform::localPosition)
+      .Field("localRotation", &Transform::localRotation)
+      .Field("localScale", &Transform::localScale)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
+      .Property("position", &Transform::position, &Transform::SetPosition)
+      .Property("rotation", &Transform::rotation, &Transform::SetRotation)
+      .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles)
+      .Property("lossyScale", &Transform::lossyScale);
+}
+
+void BindToolkit(State& s) {
+  Class<EventDelegateList>(s, "EventDelegateList")
+      .Property("Count", +[](EventDelegateList& l) { return l.get() ? static_cast<int>(l.get()->size()) : 0; });
+  Class<UIWidget, Component>(s, "UIWidget")
+      .Field("width", &UIWidget::width)
+      .Field("height", &UIWidget::height)
+      .Field("depth", &UIWidget::depth)
+      .Property("alpha", &UIWidget::alpha, &UIWidget::SetAlpha);
+  Class<UILabel, UIWidget>(s, "UILabel")
+      .Property("text", +[](UILabel& l) { return l.text(); }, +[](UILabel& l, std::optional<std::string> v) { l.SetText(v.value_or("")); })
+      .Property("fontSize", &UILabel::fontSize, &UILabel::SetFontSize)
+      .Property("printedSize", &UILabel::printedSize)
+      .Field("mMulLanguage", &UILabel::mMulLanguage);
+  Class<UIPanel, Component>(s, "UIPanel")
+      .Field("depth", &UIPanel::depth)
+      .Field("startingRenderQueue", &UIPanel::startingRenderQueue)
+      .Field("alpha", &UIPanel::alpha);
+  Class<UIButton, Component>(s, "UIButton")
+      .Property("onClick", +[](UIButton& b) { return EventDelegateList(&b, &b.onClick); })
+      .Property("isEnabled", &UIButton::isEnabled, &UIButton::SetIsEnabled);
+  Class<UIEventListener, Component>(s, "UIEventListener")
+      .StaticMethod("Get", &UIEventListener::Get)
+      .StaticMethod("SetSoundUrl", &UIEventListener::SetSoundUrl)
+      .StaticProperty("DefaultSoundUrl", [] { return UIEventListener::DefaultSoundUrl; })
+      .Field("m_soundUrl", &UIEventListener::m_soundUrl)
+      .Field("m_cdTime", &UIEventListener::m_cdTime)
+      .Field("onSubmit", &UIEventListener::onSubmit)
+      .Field("onClick", &UIEventListener::onClick)
+      .Field("onDoubleClick", &UIEventListener::onDoubleClick)
+      .Field("onHover", &UIEventListener::onHover)
+      .Field("onPress", &UIEventListener::onPress)
+      .Field("onSelect", &UIEventListener::onSelect)
+      .Field("onScroll", &UIEventListener::onScroll)
+      .Field("onDragStart", &UIEventListener::onDragStart)
+      .Field("onDrag", &UIEventListener::onDrag)
+      .Field("onDragOver", &UIEventListener::onDragOver)
+      .Field("onDragOut", &UIEventListener::onDragOut)
+      .Field("onDragEnd", &UIEventListener::onDragEnd)
+      .Field("onDrop", &UIEventListener::onDrop)
+      .Field("onKey", &UIEventListener::onKey)
+      .Field("onTooltip", &UIEventListener::onTooltip);
+}
+
+}  // namespace
+
+void RegisterEngineBindings(State& state) {
+  BindMath(state);
+  BindScene(state);
+  BindToolkit(state);
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,92 @@
+// Registration of the toolkit's components, so scenes and templates can name them.
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UIAtlas.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIEventListener.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITweener.h"
+
+namespace engine {
+
+void to_json(nlohmann::json& j, const Color& c) { j = nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+void from_json(const nlohmann::json& j, Color& c) {
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+    throw std::runtime_error("expected a Color as an array of 3 or 4 numbers");
+  c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+}
+void to_json(nlohmann::json& j, const UIAtlas::Sprite& s) {
+  j = {{"name", s.name}, {"x", s.x}, {"y", s.y}, {"width", s.width}, {"height", s.height}};
+}
+void from_json(const nlohmann::json& j, UIAtlas::Sprite& s) {
+  s.name = j.value("name", std::string());
+  s.x = j.value("x", 0);
+  s.y = j.value("y", 0);
+  s.width = j.value("width", 0);
+  s.height = j.value("height", 0);
+}
+
+namespace {
+template <class T>
+ComponentRegistry::Builder<T> Widget(const std::string& name) {
+  auto b = ComponentRegistry::Register<T>(name);
+  b.Field("width", &UIWidget::width)
+      .Field("height", &UIWidget::height)
+      .Field("depth", &UIWidget::depth)
+      .Field("pivot", &UIWidget::pivot)
+      .Field("color", &UIWidget::color);
+  return b;
+}
+
+template <class T>
+void Tweener(ComponentRegistry::Builder<T>& b) {
+  b.Field("duration", &UITweener::duration)
+      .Field("delay", &UITweener::delay)
+      .Field("style", &UITweener::style)
+      .Field("method", &UITweener::method)
+      .Field("ignoreTimeScale", &UITweener::ignoreTimeScale)
+      .Field("tweenGroup", &UITweener::tweenGroup);
+}
+}  // namespace
+
+void RegisterToolkitComponents() {
+  Widget<UIWidget>("UIWidget");
+  Widget<UILabel>("UILabel")
+      .Field("mMulLanguage", &UILabel::mMulLanguage)
+      .Property<int>("fontSize", [](const UILabel& l) { return l.fontSize(); }, [](UILabel& l, int v) { l.SetFontSize(v); })
+      .Property<int>("overflowMethod", [](const UILabel& l) { return static_cast<int>(l.overflowMethod()); },
+                     [](UILabel& l, int v) { l.SetOverflowMethod(static_cast<UILabel::Overflow>(v)); })
+      .Property<int>("spacingX", [](const UILabel& l) { return l.spacingX(); }, [](UILabel& l, int v) { l.SetSpacingX(v); })
+      .Property<int>("spacingY", [](const UILabel& l) { return l.spacingY(); }, [](UILabel& l, int v) { l.SetSpacingY(v); })
+      .Property<std::string>("text", [](const UILabel& l) { return l.text(); },
+                             [](UILabel& l, std::string v) { l.SetText(v); });
+  Widget<UISprite>("UISprite")
+      .Field("atlas", &UISprite::atlas)
+      .Field("spriteName", &UISprite::spriteName)
+      .Field("type", &UISprite::type);
+  ComponentRegistry::Register<UIPanel>("UIPanel")
+      .Field("depth", &UIPanel::depth)
+      .Field("renderQueue", &UIPanel::renderQueue)
+      .Field("startingRenderQueue", &UIPanel::startingRenderQueue)
+      .Field("alpha", &UIPanel::alpha);
+  ComponentRegistry::Register<UIAtlas>("UIAtlas")
+      .Field("spriteList", &UIAtlas::spriteList)
+      .Field("textureWidth", &UIAtlas::textureWidth)
+      .Field("textureHeight", &UIAtlas::textureHeight);
+  ComponentRegistry::Register<UIButton>("UIButton");
+  ComponentRegistry::Register<UIEventListener>("UIEventListener")
+      .Field("m_soundUrl", &UIEventListener::m_soundUrl)
+      .Field("m_cdTime", &UIEventListener::m_cdTime);
+  auto pos = ComponentRegistry::Register<TweenPosition>("TweenPosition");
+  pos.Field("from", &TweenPosition::from).Field("to", &TweenPosition::to);
+  Tweener(pos);
+  auto rot = ComponentRegistry::Register<TweenRotation>("TweenRotation");
+  rot.Field("from", &TweenRotation::from).Field("to", &TweenRotation::to);
+  Tweener(rot);
+  auto alpha = ComponentRegistry::Register<TweenAlpha>("TweenAlpha");
+  alpha.Field("from", &TweenAlpha::from).Field("to", &TweenAlpha::to);
+  Tweener(alpha);
+}
+
+}  // namespace engine

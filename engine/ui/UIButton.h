@@ -1,0 +1,25 @@
+#pragma once
+// The toolkit's button: a click on its object runs its click list while it is enabled.
+#include <vector>
+
+#include "engine/ui/EventDelegate.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class UIButton : public Component {
+ public:
+  UIButton();
+
+  std::vector<EventDelegate> onClick;
+  // The button whose click list is running (null otherwise).
+  static inline UIButton* current = nullptr;
+
+  bool isEnabled() const { return isActiveAndEnabled(); }
+  void SetIsEnabled(bool value) { SetEnabled(value); }
+
+  // Runs the click list (what a click on the object does).
+  void OnClick();
+};
+
+}  // namespace engine

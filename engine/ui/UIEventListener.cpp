@@ -1,0 +1,94 @@
+#include "engine/ui/UIEventListener.h"
+
+#include "engine/runtime/Time.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+T ArgOr(const std::any& a, T fallback) {
+  if (auto* v = std::any_cast<T>(&a)) return *v;
+  return fallback;
+}
+GameObject* ObjectArg(const std::any& a) {
+  if (auto* v = std::any_cast<GameObject*>(&a)) return *v;
+  if (auto* r = std::any_cast<Ref<GameObject>>(&a)) return r->get();
+  return nullptr;
+}
+}  // namespace
+
+UIEventListener::UIEventListener() {
+  DeclareMessage("OnSubmit", [this](const std::any&) { OnSubmit(); });
+  DeclareMessage("OnClick", [this](const std::any&) { OnClick(); });
+  DeclareMessage("OnDoubleClick", [this](const std::any&) { OnDoubleClick(); });
+  DeclareMessage("OnHover", [this](const std::any& a) { OnHover(ArgOr(a, false)); });
+  DeclareMessage("OnPress", [this](const std::any& a) { OnPress(ArgOr(a, false)); });
+  DeclareMessage("OnSelect", [this](const std::any& a) { OnSelect(ArgOr(a, false)); });
+  DeclareMessage("OnScroll", [this](const std::any& a) { OnScroll(ArgOr(a, 0.0f)); });
+  DeclareMessage("OnDragStart", [this](const std::any&) { OnDragStart(); });
+  DeclareMessage("OnDrag", [this](const std::any& a) { OnDrag(ArgOr(a, Vector2{})); });
+  DeclareMessage("OnDragOver", [this](const std::any& a) { OnDragOver(ObjectArg(a)); });
+  DeclareMessage("OnDragOut", [this](const std::any& a) { OnDragOut(ObjectArg(a)); });
+  DeclareMessage("OnDragEnd", [this](const std::any&) { OnDragEnd(); });
+  DeclareMessage("OnDrop", [this](const std::any& a) { OnDrop(ObjectArg(a)); });
+  DeclareMessage("OnKey", [this](const std::any& a) { OnKey(ArgOr(a, 0)); });
+  DeclareMessage("OnTooltip", [this](const std::any& a) { OnTooltip(ArgOr(a, false)); });
+}
+
+bool UIEventListener::isCdEnd() const {
+  if (m_cdTime <= 0) return true;
+  return Time::realtimeSinceStartup() - lastClickTime >= m_cdTime;
+}
+
+UIEventListener* UIEventListener::Get(GameObject* go) {
+  if (!go) return nullptr;
+  return go->GetOrAddComponent<UIEventListener>();
+}
+
+void UIEventListener::SetSoundUrl(GameObject* go, const std::string& url) {
+  if (UIEventListener* l = Get(go)) l->m_soundUrl = url;
+}
+
+void UIEventListener::ClearHandlers() {
+  onSubmit.Clear();
+  onClick.Clear();
+  onDoubleClick.Clear();
+  onHover.Clear();
+  onPress.Clear();
+  onSelect.Clear();
+  onScroll.Clear();
+  onDragStart.Clear();
+  onDrag.Clear();
+  onDragOver.Clear();
+  onDragOut.Clear();
+  onDragEnd.Clear();
+  onDrop.Clear();
+  onKey.Clear();
+  onTooltip.Clear();
+}
+
+void UIEventListener::OnSubmit() { onSubmit(gameObject()); }
+
+void UIEventListener::OnClick() {
+  if (isCdEnd()) {
+    lastClickTime = Time::realtimeSinceStartup();
+    onClick(gameObject());
+  }
+  if (onSoundManagerEventPlayOneShot2DHandler && !m_soundUrl.empty()) onSoundManagerEventPlayOneShot2DHandler(m_soundUrl);
+}
+
+void UIEventListener::OnDoubleClick() { onDoubleClick(gameObject()); }
+void UIEventListener::OnHover(bool isOver) { onHover(gameObject(), isOver); }
+void UIEventListener::OnPress(bool isPressed) { onPress(gameObject(), isPressed); }
+void UIEventListener::OnSelect(bool selected) { onSelect(gameObject(), selected); }
+void UIEventListener::OnScroll(float delta) { onScroll(gameObject(), delta); }
+void UIEventListener::OnDragStart() { onDragStart(gameObject()); }
+void UIEventListener::OnDrag(Vector2 delta) { onDrag(gameObject(), delta); }
+void UIEventListener::OnDragOver(GameObject*) { onDragOver(gameObject()); }
+void UIEventListener::OnDragOut(GameObject*) { onDragOut(gameObject()); }
+void UIEventListener::OnDragEnd() { onDragEnd(gameObject()); }
+void UIEventListener::OnDrop(GameObject* dropped) { onDrop(gameObject(), dropped); }
+void UIEventListener::OnKey(KeyCode key) { onKey(gameObject(), key); }
+void UIEventListener::OnTooltip(bool show) { onTooltip(gameObject(), show); }
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/ui/UILabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void UILabel::SetText(const std::string& value) {
+  if (value == text_) return;
+  text_ = value;
+  ProcessText();
+}
+
+void UILabel::SetFontSize(int value) {
+  fontSize_ = std::max(0, value);
+  ProcessText();
+}
+
+void UILabel::SetOverflowMethod(Overflow value) {
+  overflow_ = value;
+  ProcessText();
+}
+
+void UILabel::SetSpacingX(int value) {
+  spacingX_ = value;
+  ProcessText();
+}
+
+void UILabel::SetSpacingY(int value) {
+  spacingY_ = value;
+  ProcessText();
+}
+
+Vector2 UILabel::CalculatePrintedSize(const std::string& value) const {
+  if (value.empty()) return {};
+  const UIFont& f = font ? *font : *UIFont::Default();
+  float widest = 0;
+  int lines = 0;
+  size_t start = 0;
+  while (true) {
+    size_t end = value.find('\n', start);
+    std::string_view line(value.data() + start, (end == std::string::npos ? value.size() : end) - start);
+    widest = std::max(widest, f.LineWidth(line, fontSize_, spacingX_));
+    ++lines;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  float h = static_cast<float>(lines * fontSize_ + (lines - 1) * spacingY_);
+  return {widest, h};
+}
+
+void UILabel::ProcessText() {
+  printedSize_ = CalculatePrintedSize(text_);
+  if (overflow_ == Overflow::ResizeFreely) {
+    width = static_cast<int>(std::ceil(printedSize_.x));
+    height = static_cast<int>(std::ceil(printedSize_.y));
+  } else if (overflow_ == Overflow::ResizeHeight) {
+    height = static_cast<int>(std::ceil(printedSize_.y));
+  }
+}
+
+void UILabel::Start() {
+  if (onStart) onStart(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// The toolkit's label: a widget that shows a text in a table font (UIFont.h). Lines are split at
+// "\n"; the printed size is the widest line by the line count times the font size, plus spacingY
+// between lines. With overflow ResizeFreely the widget takes the printed size (rounded up), with
+// ResizeHeight only its height; otherwise the size stays as set.
+// The label carries a text key, `mMulLanguage`; the system sets `onStart`, which every label calls
+// when it starts.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/ui/UIFont.h"
+#include "engine/ui/UIWidget.h"
+
+namespace engine {
+
+class UILabel : public UIWidget {
+ public:
+  enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
+
+  // The text key of the label's text (empty: none).
+  std::string mMulLanguage;
+  std::shared_ptr<const UIFont> font;  // null: UIFont::Default()
+
+  // Called from every label's Start (set by the system).
+  static inline std::function<void(UILabel*)> onStart;
+
+  const std::string& text() const { return text_; }
+  void SetText(const std::string& value);
+  int fontSize() const { return fontSize_; }
+  void SetFontSize(int value);
+  Overflow overflowMethod() const { return overflow_; }
+  void SetOverflowMethod(Overflow value);
+  int spacingX() const { return spacingX_; }
+  void SetSpacingX(int value);
+  int spacingY() const { return spacingY_; }
+  void SetSpacingY(int value);
+
+  // The size the current text takes.
+  Vector2 printedSize() const { return printedSize_; }
+  // The size any text would take with this label's settings.
+  Vector2 CalculatePrintedSize(const std::string& value) const;
+
+  void Start() override;
+
+ private:
+  void ProcessText();
+  std::string text_;
+  int fontSize_ = 16;
+  int spacingX_ = 0;
+  int spacingY_ = 0;
+  Overflow overflow_ = Overflow::ShrinkContent;
+  Vector2 printedSize_;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// The prefab pool as the scripts use it: constructor, LoadGameObject, RecoverObj and Clear.
+#include <gtest/gtest.h>
+
+#include "assets/AssetContainer.h"
+#include "assets/AssetReference.h"
+#include "assets/GameLoader.h"
+#include "core/base/GameVars.h"
+#include "core/lua/CoreLuaBindings.h"
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/Lua.h"
+#include "engine/scene/Template.h"
+#include "tests/core/CoreTestFixture.h"
+
+namespace {
+
+class PrefabPoolUtilLuaTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    loader = LoadUtil::LoaderTools::CreateLoader<LoadUtil::GameLoader>();
+    GameVars::loader = loader;
+    auto box = std::make_shared<AssetContainer>();
+    box->CreateAllAssets({std::make_shared<engine::Template>("Hero", nlohmann::json{{"name", "Hero"}})},
+                         "ui/box.bundle.tavno3d");
+    loader->GetDataCache()[LoadUtil::LoaderTools::ConvertUrl("UI/Box.bundle.tavno3d")] =
+        LoadUtil::AssetReference::Create(box);
+    engine::lua::RegisterEngineBindings(state);
+    RegisterCoreLuaBindings(state);
+  }
+  void TearDown() override {
+    state.Dispose();
+    CoreTest::TearDown();
+  }
+  template <class T>
+  T Eval(const std::string& expr) {
+    state.DoString("__v = " + expr);
+    lua_getglobal(state.L(), "__v");
+    T v = engine::lua::Stack<T>::Get(state.L(), -1);
+    lua_pop(state.L(), 1);
+    return v;
+  }
+  engine::lua::State state;
+  LoadUtil::GameLoader* loader = nullptr;
+};
+
+TEST_F(PrefabPoolUtilLuaTest, ScriptsPoolTheirObjects) {
+  state.DoString(R"(
+POOL = PrefabPoolUtil('HeroPool')
+A = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+assert(A.name == 'Hero(Clone)' and A.activeSelf)
+POOL:RecoverObj(A)
+assert(not A.activeSelf)
+B = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+SAME = (A == B)
+OK, ERR = pcall(POOL.LoadGameObject, POOL, 'UI/Nope.tavno3d')
+POOL:RecoverObj(B)
+POOL:Clear()
+)");
+  EXPECT_TRUE(Eval<bool>("SAME"));
+  EXPECT_FALSE(Eval<bool>("OK"));
+  engine::Application::RunFrame();  // the parked object goes at the end of the frame
+  EXPECT_TRUE(Eval<bool>("B == nil or not pcall(function() return B.name end)"));
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Script-backed components: the Lua object of a proxy, click listeners that call script
+// functions, renderers whose steps are script functions, and the references they release.
+#include "core/module/LuaBehaviourProxy.h"
+#include "core/module/LuaUIEventListener.h"
+#include "core/module/LuaUIItemRender.h"
+#include "core/module/LuaUITreeNodeRender.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/UIButton.h"
+#include "engine/scene/SceneLoader.h"
+#include "tests/core/module/ModuleTestFixture.h"
+
+namespace {
+
+class ScriptComponentTest : public ModuleTest {
+ public:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    Run(R"LUA(
+-- Every notification and every call in one sequence.
+LuaFacade.fnNotification = function(name, body) Note(name .. "(" .. tostring(body) .. ")") end
+Behaviour = class("Behaviour")
+FullItem = class("FullItem")
+function FullItem:SetData(d) Note("SetData:" .. tostring(d)) end
+function FullItem:SetSelected(v) Note("SetSelected:" .. tostring(v)) end
+function FullItem:UpdateUI() Note("UpdateUI") end
+BareItem = class("BareItem")
+BareItem.SetData = "not a function"
+FullNode = class("FullNode", FullItem)
+function FullNode:SetOpen(v) Note("SetOpen:" .. tostring(v)) end
+)LUA");
+  }
+
+  // Builds an object from a template node, as a bundle's template would.
+  engine::GameObject* Build(const nlohmann::json& node) { return engine::SceneLoader::Build(node, nullptr, "test"); }
+
+  void CollectScripts() {
+    lua_gc(state->L(), LUA_GCCOLLECT, 0);
+    state->Collect();
+  }
+};
+
+TEST_F(ScriptComponentTest, ClickListenersCallTheirScriptFunctions) {
+  Run(R"LUA(
+btn = GameObject("btn")
+LuaUIEventListener.AddEvent_OnClick(btn, function(src) Note("click:" .. src.name) end)
+LuaUIEventListener.AddEvent_OnPress(btn, function(src, down) Note("press1:" .. tostring(down)) end)
+LuaUIEventListener.AddEvent_OnPress(btn, function(src, down) Note("press2:" .. tostring(down)) end)
+)LUA");
+  engine::GameObject* btn = engine::GameObject::Find("btn");
+  ASSERT_TRUE(btn);
+  EXPECT_TRUE(btn->GetComponent<engine::BoxCollider>()) << "a click target";
+  auto* listener = btn->GetComponent<LuaUIEventListener>();
+  ASSERT_TRUE(listener);
+  EXPECT_EQ(listener->m_soundUrl, engine::UIEventListener::DefaultSoundUrl);
+
+  engine::UIInput::Click(btn);
+  EXPECT_EQ(LogText(), "press1:true,press2:true,press1:false,press2:false,ON_BUTTON_CLICK(btn),click:btn");
+
+  // SetEvent_OnClick replaces every click handler; no notification any more.
+  ClearRecords();
+  Run(R"LUA(LuaUIEventListener.SetEvent_OnClick(btn, function(src) Note("only:" .. src.name) end, "ui/click2"))LUA");
+  engine::UIInput::Click(btn);
+  EXPECT_EQ(LogText(), "press1:true,press2:true,press1:false,press2:false,only:btn");
+  EXPECT_EQ(listener->m_soundUrl, "ui/click2");
+
+  // A cool-down of 0 keeps the one set; a positive one replaces it.
+  listener->m_cdTime = 2;
+  Run(R"LUA(LuaUIEventListener.AddEvent_OnCdClick(btn, function() end, 0, false, "s"))LUA");
+  EXPECT_EQ(listener->m_cdTime, 2);
+  EXPECT_EQ(listener->m_soundUrl, "s");
+  Run(R"LUA(LuaUIEventListener.AddEvent_OnCdClick(btn, function() end, 5))LUA");
+  EXPECT_EQ(listener->m_cdTime, 5);
+}
+
+TEST_F(ScriptComponentTest, EventListsAndTheOtherEventsReachTheScripts) {
+  SetGlobal("b", engine::GameObject::Create("target")->AddComponent<engine::UIButton>());
+  engine::GameObject::Create("dropped");
+  Run(R"LUA(
+go = GameObject.Find("target")
+LuaUIEventListener.AddEvent_EventDelegate(b, b.onClick, function() Note("list") end)
+LuaUIEventListener.AddEvent_EventDelegate(go, b.onClick, function() Note("once") end, true)
+LuaUIEventListener.AddEvent_OnDrag(go, function(src, d) Note("drag:" .. d.x .. ":" .. d.y) end)
+LuaUIEventListener.AddEvent_OnDrop(go, function(src, o) Note("drop:" .. o.name) end)
+LuaUIEventListener.AddEvent_OnScroll(go, function(src, d) Note("scroll:" .. d) end)
+LuaUIEventListener.AddEvent_OnKey(go, function(src, k) Note("key:" .. k) end)
+)LUA");
+  engine::GameObject* go = engine::GameObject::Find("target");
+  ASSERT_TRUE(go);
+  auto* button = go->GetComponent<engine::UIButton>();
+  ASSERT_TRUE(button);
+  button->OnClick();
+  button->OnClick();
+  engine::UIInput::Drag(go, {3, -4});
+  engine::UIInput::Release();
+  engine::UIInput::Drop(go, engine::GameObject::Find("dropped"));
+  engine::UIInput::Scroll(go, 0.5f);
+  engine::UIInput::Key(go, 27);
+  EXPECT_EQ(LogText(), "list,once,list,drag:3:-4,drop:dropped,scroll:0.5,key:27");
+}
+
+TEST_F(ScriptComponentTest, RenderersSkipAbsentScriptFunctions) {
+  Build({{"name", "bare"}, {"components", {{{"type", "LuaUIItemRender"}, {"fields", {{"luaClassName", "BareItem"}}}}}}});
+  Build({{"name", "full"}, {"components", {{{"type", "LuaUIItemRender"}, {"fields", {{"luaClassName", "FullItem"}}}}}}});
+  Build({{"name", "node"}, {"components", {{{"type", "LuaUITreeNodeRender"}, {"fields", {{"luaClassName", "FullNode"}}}}}}});
+  auto* bare = engine::GameObject::Find("bare")->GetComponent<LuaUIItemRender>();
+  auto* full = engine::GameObject::Find("full")->GetComponent<LuaUIItemRender>();
+  auto* node = engine::GameObject::Find("node")->GetComponent<LuaUITreeNodeRender>();
+  ASSERT_TRUE(bare && full && node);
+  EXPECT_TRUE(bare->luaObj.IsAlive());
+  EXPECT_FALSE(bare->fnSetData.IsAlive()) << "a member that is not a function";
+
+  bare->SetData(std::string("x"));
+  bare->SetSelected(true);
+  bare->UpdateUI();
+  EXPECT_EQ(std::any_cast<std::string>(bare->GetData()), "x") << "the base still stores it";
+  EXPECT_EQ(LogText(), "");
+
+  full->SetData(std::string("y"));
+  full->SetSelected(false);
+  full->UpdateUI();
+  node->SetIsOpen(true);
+  EXPECT_TRUE(node->isOpen());
+  EXPECT_EQ(LogText(), "SetData:y,SetSelected:false,UpdateUI,SetOpen:true");
+  EXPECT_EQ(engine::lua::ToText(std::any_cast<engine::lua::LuaValue>(full->getDataByName("__cname"))).value_or(""),
+            "FullItem");
+}
+
+TEST_F(ScriptComponentTest, AProxyForwardsTheLifeCycleAndATemplateWithoutClassMakesNoObject) {
+  Run(R"LUA(
+function Behaviour:Hook()
+  local p = LuaBehaviourProxy.AddLuaBehavior(self.gameObject, self)
+  p.fnStart = function() Note("start") end
+  p.fnEnable = function() Note("enable") end
+  p.fnDisable = function() Note("disable") end
+  p.fnDestroy = function() Note("destroy") end
+end
+Made = 0
+local add = AddLuaComponent
+function AddLuaComponent(go, name) Made = Made + 1; local o = add(go, name); if o.Hook then o:Hook() end; return o end
+)LUA");
+  engine::GameObject* withClass =
+      Build({{"name", "b"}, {"components", {{{"type", "LuaBehaviourProxy"}, {"fields", {{"luaClass", "Behaviour"}}}}}}});
+  engine::GameObject* without = Build({{"name", "n"}, {"components", {{{"type", "LuaBehaviourProxy"}}}}});
+  EXPECT_EQ(Lua<int>("Made"), 1) << "only the proxy with a class name makes its object at creation";
+  EXPECT_FALSE(without->GetComponent<LuaBehaviourProxy>()->luaObj().IsAlive());
+  auto* proxy = withClass->GetComponent<LuaBehaviourProxy>();
+  EXPECT_EQ(proxy->luaClass, "Behaviour");
+  EXPECT_TRUE(proxy->luaObj().IsAlive());
+  engine::Application::RunFrame();
+  withClass->SetActive(false);
+  withClass->SetActive(true);
+  engine::Destroy(withClass);
+  engine::Application::RunFrame();
+  EXPECT_EQ(LogText(), "enable,start,disable,enable,disable,destroy");
+
+  // A class whose object attaches no proxy: CreateLuaProxy gives none.
+  Run("Plain = class('Plain') Plain.detached = true");
+  EXPECT_EQ(LuaBehaviourProxy::CreateLuaProxy(engine::GameObject::Create("p"), "Plain"), nullptr);
+}
+
+TEST_F(ScriptComponentTest, DestroyedComponentsReleaseEveryReference) {
+  CollectScripts();
+  const int before = state->objects().count();
+  SetGlobal("b", engine::GameObject::Create("lst")->AddComponent<engine::UIButton>());
+  Run(R"LUA(
+local go = GameObject.Find("lst")
+LuaUIEventListener.AddEvent_OnClick(go, function(src) Note(src.name) end)
+local listener = LuaUIEventListener.GetListener(go)
+listener.fnDestroy = function() Note("listener destroyed") end
+LuaUIEventListener.AddEvent_EventDelegate(b, b.onClick, function() Note("list:" .. go.name) end)
+b = nil
+)LUA");
+  for (const char* cls : {"FullItem", "BareItem"})
+    Build({{"name", std::string("item_") + cls},
+           {"components", {{{"type", "LuaUIItemRender"}, {"fields", {{"luaClassName", cls}}}}}}});
+  Build({{"name", "node"}, {"components", {{{"type", "LuaUITreeNodeRender"}, {"fields", {{"luaClassName", "FullNode"}}}}}}});
+  engine::GameObject* lst = engine::GameObject::Find("lst");
+  engine::UIButton* button = lst->GetComponent<engine::UIButton>();
+  // A button elsewhere keeps the callback; the released function no longer runs.
+  std::vector<engine::EventDelegate> kept = button->onClick;
+
+  for (const char* name : {"lst", "item_FullItem", "item_BareItem", "node"}) engine::Destroy(engine::GameObject::Find(name));
+  engine::Application::RunFrame();
+  EXPECT_EQ(LogText(), "listener destroyed");
+  engine::EventDelegate::Execute(kept);
+  EXPECT_EQ(LogText(), "listener destroyed");
+  CollectScripts();
+  EXPECT_EQ(state->objects().count(), before);
+}
+
+}  // namespace

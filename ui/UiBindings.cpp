@@ -1,0 +1,87 @@
+#include "ui/UiBindings.h"
+
+#include <optional>
+
+#include "engine/lua/BoxedValue.h"
+#include "engine/lua/ClassBinder.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "ui/UIDragPanel.h"
+#include "ui/UIStorage.h"
+#include "ui/UITools.h"
+#include "ui/lists/UIItemRender.h"
+#include "ui/lists/UITreeNodeRender.h"
+#include "ui/text/RichLabel.h"
+
+namespace {
+using engine::lua::Class;
+using engine::lua::LuaValue;
+
+// Data the scripts hand to a renderer: kept boxed, given back as the same Lua value or object.
+std::any DataFromLua(const LuaValue& v) {
+  lua_State* L = v.L();
+  if (!L) return {};
+  engine::lua::detail::StackGuard guard(L);
+  v.Push(L);
+  return engine::lua::BoxFromLua(L, -1);
+}
+}  // namespace
+
+void RegisterUiBindings(engine::lua::State& state) {
+  Class<UITools>(state, "UITools")
+      .StaticMethod("SetParent", &UITools::SetParent)
+      .StaticMethod("ChangeAllLayer", &UITools::ChangeAllLayer)
+      .StaticMethod("ChangeDepth", &UITools::ChangeDepth)
+      .StaticMethod("ChangeUIPanelDepth", &UITools::ChangeUIPanelDepth)
+      .StaticMethod("LoadWinMask", &UITools::LoadWinMask);
+  Class<UIStorage, engine::Component>(state, "UIStorage").Method("GetObject", &UIStorage::GetObject);
+  Class<UIDragPanel, engine::Component>(state, "UIDragPanel");
+  Class<RichLabel, engine::Component>(state, "RichLabel")
+      .Property("text", &RichLabel::text, &RichLabel::SetText)
+      .Property("label", +[](RichLabel& r) { return r.label.get(); });
+  Class<UIItemRender, engine::Component>(state, "UIItemRender")
+      .Field("root", &UIItemRender::root)
+      .Field("__index", &UIItemRender::__index)
+      .Property("data", +[](UIItemRender& r) { return r.data; })
+      .Method("UpdateUI", &UIItemRender::UpdateUI)
+      .Method("SetSelected", &UIItemRender::SetSelected)
+      .Method("SetData", +[](UIItemRender& r, LuaValue v) { r.SetData(DataFromLua(v)); })
+      .Method("getDataByName", +[](UIItemRender& r, const std::string& name) { return r.getDataByName(name); })
+      .Method("GetData", +[](UIItemRender& r) { return r.GetData(); });
+  Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
+      .Field("_isOpen", &UITreeNodeRender::_isOpen)
+      .Field("_isHide", &UITreeNodeRender::_isHide)
+      .Field("depth", &UITreeNodeRender::depth)
+      .Field("parent", &UITreeNodeRender::parent)
+      .Field("childContainer", &UITreeNodeRender::childContainer)
+      .Field("key", &UITreeNodeRender::key)
+      .Field("isLeaf", &UITreeNodeRender::isLeaf)
+      .Property("childNodes", +[](UITreeNodeRender& r) {
+        std::vector<UITreeNodeRender*> out;
+        for (auto& n : r.childNodes)
+          if (n) out.push_back(n.get());
+        return out;
+      })
+      .Property("data", +[](UITreeNodeRender& r) { return r.data; })
+      .Property("isHideTips", +[](UITreeNodeRender& r) { return r.isHideTips(); },
+                +[](UITreeNodeRender& r, bool v) { r.SetIsHideTips(v); })
+      .Property("isOpen", +[](UITreeNodeRender& r) { return r.isOpen(); }, +[](UITreeNodeRender& r, bool v) { r.SetIsOpen(v); })
+      .Method("SetData", +[](UITreeNodeRender& r, LuaValue v) { r.SetData(DataFromLua(v)); })
+      .Method("UpdateUI", &UITreeNodeRender::UpdateUI)
+      .Method("GetData", +[](UITreeNodeRender& r) { return r.GetData(); })
+      .Method("SetSelected", &UITreeNodeRender::SetSelected);
+}
+
+void RegisterUiComponents() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<UIStorage>("UIStorage").Field("keys", &UIStorage::keys).Field("objs", &UIStorage::objs);
+  ComponentRegistry::Register<UIDragPanel>("UIDragPanel");
+  ComponentRegistry::Register<RichLabel>("RichLabel").Field("label", &RichLabel::label);
+  ComponentRegistry::Register<UIItemRender>("UIItemRender").Field("root", &UIItemRender::root).Field("__index", &UIItemRender::__index);
+  ComponentRegistry::Register<UITreeNodeRender>("UITreeNodeRender")
+      .Field("depth", &UITreeNodeRender::depth)
+      .Field("parent", &UITreeNodeRender::parent)
+      .Field("childContainer", &UITreeNodeRender::childContainer)
+      .Field("key", &UITreeNodeRender::key)
+      .Field("childNodes", &UITreeNodeRender::childNodes)
+      .Field("isLeaf", &UITreeNodeRender::isLeaf);
+}
