@@ -6,6 +6,7 @@
 #include "core/config/CoreConfigBindings.h"
 #include "core/lua/CoreLuaBindings.h"
 #include "core/module/CoreModuleBindings.h"
+#include "core/module/GameDataManagerGroup.h"
 #include "core/scene/CoreSceneBindings.h"
 #include "core/window/CoreWindowBindings.h"
 #include "engine/lua/EngineBindings.h"
@@ -28,6 +29,7 @@ void LuaBindings::Bind(engine::lua::State& state) {
   RegisterCoreConfigBindings(state);
   RegisterUiBindings(state);
   RegisterCoreModuleBindings(state);
+  BindGameDataManagerGroup(state);
   RegisterCoreWindowBindings(state);
   RegisterCoreSceneBindings(state);
   RegisterNetBindings(state);
