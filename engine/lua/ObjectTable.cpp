@@ -89,11 +89,10 @@ void ObjectTable::RegisterMetatable(lua_State* L, const TypeInfo* type) {
   lua_rawget(L, LUA_REGISTRYINDEX);
   lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
   lua_rawget(L, -2);
-  if (t && lua_istable(L, -1)) {  // replaced: the old table no longer marks our userdata
-    t->metatables_.erase(lua_topointer(L, -1));
-    t->lastMetatable_ = nullptr;
-  }
+  if (t && lua_istable(L, -1)) t->metatables_.erase(lua_topointer(L, -1));  // replaced
   lua_pop(L, 1);
+  lua_pushcfunction(L, GcMetamethod);  // every object userdata reports its collection
+  lua_setfield(L, -3, "__gc");
   lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
   lua_pushvalue(L, -3);
   lua_rawset(L, -3);
@@ -179,6 +178,15 @@ void ObjectTable::PushMember(lua_State* L, int ownerIdx, void* ptr, const TypeIn
   Push(L, ptr, type, ptr, std::move(life), std::move(keep));
 }
 
+bool ObjectTable::OwnsSlow(lua_State* L, int idx, void* ud) {
+  if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(ObjectUserdata) || !lua_getmetatable(L, idx))
+    return false;
+  bool ours = metatables_.count(lua_topointer(L, -1)) != 0;
+  lua_pop(L, 1);
+  if (ours) lastBlock_ = ud;
+  return ours;
+}
+
 int ObjectTable::IndexAt(lua_State* L, int idx) {
   if (!Owns(L, idx)) return -1;
   auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, idx));
@@ -241,6 +249,7 @@ int ObjectTable::GcMetamethod(lua_State* L) {
   ObjectTable* t = Of(L);
   if (!t || !t->Owns(L, 1)) return 0;
   auto* ud = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
+  if (ud == t->lastBlock_) t->lastBlock_ = nullptr;  // its memory may hold another value next
   if (ud->index >= 0) t->QueueRelease(ud->index, ud->gen);
   return 0;
 }

@@ -82,16 +82,11 @@ class ObjectTable {
   void PushMember(lua_State* L, int ownerIdx, void* ptr, const TypeInfo* type,
                   std::shared_ptr<engine::detail::Life> life);
 
-  // The value at idx is an object userdata of this table: by its metatable (and block size).
+  // The value at idx is an object userdata of this table, known by its metatable (and block
+  // size). The block last recognised is remembered until its userdata is collected.
   bool Owns(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(ObjectUserdata) || !lua_getmetatable(L, idx))
-      return false;
-    const void* mt = lua_topointer(L, -1);
-    lua_pop(L, 1);
-    if (mt == lastMetatable_) return true;
-    if (!metatables_.count(mt)) return false;
-    lastMetatable_ = mt;
-    return true;
+    void* ud = lua_touserdata(L, idx);
+    return ud && (ud == lastBlock_ || OwnsSlow(L, idx, ud));
   }
 
   // The entry of the object userdata at idx, or null when idx is not one of ours or its entry
@@ -99,7 +94,8 @@ class ObjectTable {
   Entry* EntryAt(lua_State* L, int idx);
   // As EntryAt, for the userdata block ud already taken from idx.
   Entry* EntryOf(lua_State* L, int idx, ObjectUserdata* ud) {
-    if (!Owns(L, idx) || ud->index < 0 || ud->index >= static_cast<int>(entries_.size())) return nullptr;
+    if ((ud != lastBlock_ && !OwnsSlow(L, idx, ud)) || ud->index < 0 || ud->index >= static_cast<int>(entries_.size()))
+      return nullptr;
     Entry& e = entries_[ud->index];
     if (!e.used || e.gen != ud->gen) return nullptr;
     return &e;
@@ -139,6 +135,7 @@ class ObjectTable {
 
  private:
   void Free(int index);
+  bool OwnsSlow(lua_State* L, int idx, void* ud);
   static ObjectTable* OfSlow(lua_State* L);
   static inline lua_State* cacheL_ = nullptr;
   static inline ObjectTable* cacheTable_ = nullptr;
@@ -161,7 +158,7 @@ class ObjectTable {
   std::unordered_map<Key, int, KeyHash> backMap_;
   std::vector<std::pair<int, uint32_t>> pending_;
   std::unordered_set<const void*> metatables_;  // the object metatables of this state
-  const void* lastMetatable_ = nullptr;
+  const void* lastBlock_ = nullptr;
 };
 
 }  // namespace engine::lua
