@@ -4,13 +4,19 @@
 #include "core/module/ScriptMembers.h"
 #include "engine/lua/AnyValue.h"
 
-void LuaUIItemRender::Awake() {
-  if (luaClassName.empty()) return;
-  LuaBehaviourProxy* proxy = LuaBehaviourProxy::CreateLuaProxy(gameObject(), luaClassName);
-  if (!proxy) return;
+bool luarender::AttachLuaObj(engine::GameObject* go, const std::string& luaClass, engine::lua::LuaTable& luaObj,
+                             engine::lua::LuaFunction& fnSetData, engine::lua::LuaFunction& fnSetSelected) {
+  if (luaClass.empty()) return false;
+  LuaBehaviourProxy* proxy = LuaBehaviourProxy::CreateLuaProxy(go, luaClass);
+  if (!proxy) return false;
   luaObj = proxy->luaObj();
   fnSetData = scriptmembers::Function(luaObj, "SetData");
   fnSetSelected = scriptmembers::Function(luaObj, "SetSelected");
+  return true;
+}
+
+void LuaUIItemRender::Awake() {
+  if (!luarender::AttachLuaObj(gameObject(), luaClassName, luaObj, fnSetData, fnSetSelected)) return;
   fnUpdateUI = scriptmembers::Function(luaObj, "UpdateUI");
 }
 

@@ -26,3 +26,10 @@ class LuaUIItemRender : public UIItemRender {
   std::any getDataByName(const std::string& name) override;
   void OnDestroy() override;
 };
+
+namespace luarender {
+// A new proxy of luaClass on go: its Lua object and that object's SetData and SetSelected; false
+// (nothing set) when luaClass is empty or no proxy was made.
+bool AttachLuaObj(engine::GameObject* go, const std::string& luaClass, engine::lua::LuaTable& luaObj,
+                  engine::lua::LuaFunction& fnSetData, engine::lua::LuaFunction& fnSetSelected);
+}  // namespace luarender

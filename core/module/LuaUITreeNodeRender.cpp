@@ -1,16 +1,11 @@
 #include "core/module/LuaUITreeNodeRender.h"
 
-#include "core/module/LuaBehaviourProxy.h"
+#include "core/module/LuaUIItemRender.h"
 #include "core/module/ScriptMembers.h"
 #include "engine/lua/AnyValue.h"
 
 void LuaUITreeNodeRender::Awake() {
-  if (luaClassName.empty()) return;
-  LuaBehaviourProxy* proxy = LuaBehaviourProxy::CreateLuaProxy(gameObject(), luaClassName);
-  if (!proxy) return;
-  luaObj = proxy->luaObj();
-  fnSetData = scriptmembers::Function(luaObj, "SetData");
-  fnSetSelected = scriptmembers::Function(luaObj, "SetSelected");
+  if (!luarender::AttachLuaObj(gameObject(), luaClassName, luaObj, fnSetData, fnSetSelected)) return;
   fnSetOpen = scriptmembers::Function(luaObj, "SetOpen");
   fnUpdateUI = scriptmembers::Function(luaObj, "UpdateUI");
 }

@@ -1,4 +1,5 @@
 #include "core/base/LMainApp.h"
+#include "platform/bridge/BridgeControl.h"
 #include "core/startup/LuaBindings.h"
 #include "engine/lua/Lua.h"
 
@@ -8,5 +9,6 @@ void BindLMainApp(engine::lua::State& state) {
   engine::lua::Class<LMainApp>(state, "LMainApp")
       .StaticProperty("Instatce", [] { return LMainApp::Instatce; })
       .Field("languageArea", &LMainApp::languageArea)
+      .Field("bridgeControl", &LMainApp::bridgeControl)
       .Property("languageType", &LMainApp::languageType);
 }

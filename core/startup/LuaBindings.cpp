@@ -12,6 +12,7 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ClassBinder.h"
 #include "net/NetBindings.h"
+#include "platform/PlatformBindings.h"
 #include "ui/UiBindings.h"
 
 void LuaBindings::Bind(engine::lua::State& state) {
@@ -24,6 +25,7 @@ void LuaBindings::Bind(engine::lua::State& state) {
       .StaticMethod("IsOpenMainCamera", &GameVars::IsOpenMainCamera)
       .StaticMethod("ChangeMainCameraShowLayer", &GameVars::ChangeMainCameraShowLayer);
   BindLMainApp(state);
+  RegisterPlatformBindings(state);
   RegisterAssetsBindings(state);
   RegisterCoreLuaBindings(state);
   RegisterCoreConfigBindings(state);

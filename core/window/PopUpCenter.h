@@ -11,6 +11,7 @@
 
 #include "core/window/UIWindow.h"
 #include "core/window/WinDic.h"
+#include "core/window/WindowStack.h"
 #include "engine/lua/LuaRef.h"
 
 class PopUpCenter {
@@ -67,6 +68,7 @@ class PopUpCenter {
   static void ResetForTest();
 
  private:
+  using Stack = WindowStack<PopUpCenter, UIWindow>;
   static inline engine::lua::LuaFunction fnShowTipConfirmUI;
   static inline engine::lua::LuaFunction fnShowSysPopTip;
   static inline engine::lua::LuaFunction fnShowPopTip;

@@ -1,34 +1,7 @@
 #include "core/window/TopUpCenter.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "core/base/GameLayer.h"
-#include "core/lua/LuaTools.h"
-#include "core/module/LuaModuleProxy.h"
-#include "core/module/ModuleManager.h"
-#include "engine/ui/UIPanel.h"
-#include "platform/GameDebug.h"
 #include "ui/UITools.h"
-
-namespace {
-
-const char kCloseTag = 0;
-
-UITopWindow* AttachWindow(engine::GameObject* view, const std::string& winType) {
-  const ModuleClass* cls = ModuleManager::FindModuleClass(winType);
-  if (!cls) {
-    engine::DestroyImmediate(view);
-    throw std::runtime_error("No window class named " + winType);
-  }
-  if (auto* own = dynamic_cast<UITopWindow*>(cls->find(view))) return own;
-  Module* added = cls->add(view);
-  if (auto* w = dynamic_cast<UITopWindow*>(added)) return w;
-  engine::DestroyImmediate(view);
-  throw std::runtime_error(winType + " is not a UITopWindow class");
-}
-
-}  // namespace
 
 void TopUpCenter::Init(engine::GameObject* root) {
   pRoot = root;
@@ -44,126 +17,44 @@ std::string TopUpCenter::NewId() {
 }
 
 void TopUpCenter::AddTopUp(UITopWindow* window, bool isModel, const std::any& showData) {
-  if (!window) return;
-  if (window->winId.empty()) {
-    window->winId = NewId();
-    window->gameObject()->name = window->winId;
-  }
-  winDic.Set(window->winId, window);
-  UITools::SetParent(window->gameObject(), pRoot.get(), true);
-  window->onClose.Remove(&kCloseTag);
-  window->onClose.Add(&TopUpCenter::OnCloseWindow, &kCloseTag);
-  if (engine::GameObject* view = window->GetView()) view->SetActive(true);
-  window->SetModel(isModel);
-  SetDepthToTop(window);
-  window->TriggerShow(showData);
+  Stack::Add(window, isModel, showData);
 }
 
-void TopUpCenter::OnCloseWindow(Module* window) {
-  if (auto* w = dynamic_cast<UITopWindow*>(window)) HandlerOnClose(w, false);
-}
+void TopUpCenter::OnCloseWindow(Module* window) { Stack::OnCloseWindow(window); }
 
-void TopUpCenter::HandlerOnClose(UITopWindow* window, bool isDispose) {
-  winDic.Remove(window->winId);
-  window->SetModel(false);
-  window->onClose.Remove(&kCloseTag);
-  if (!window->isCache() || isDispose) {
-    if (GameDebug::isEnabled) GameDebug::Log("Dispose window :" + window->winId);
-    ModuleManager::instance()->DelModule(window->winId);
-    window->Dispose();
-  } else if (engine::GameObject* view = window->GetView()) {
-    view->SetActive(false);
-  }
-  UpdateDepth();
-}
+void TopUpCenter::HandlerOnClose(UITopWindow* window, bool isDispose) { Stack::HandlerOnClose(window, isDispose); }
 
-void TopUpCenter::RemoveTopUp(const std::string& id) {
-  if (UITopWindow* w = winDic.Get(id)) w->TriggerClose();
-}
+void TopUpCenter::RemoveTopUp(const std::string& id) { Stack::Remove(id); }
 
-void TopUpCenter::DisposeWindow(UITopWindow* window) {
-  if (!window) return;
-  window->onClose.Remove(&kCloseTag);
-  window->TriggerClose();
-  HandlerOnClose(window, true);
-}
+void TopUpCenter::DisposeWindow(UITopWindow* window) { Stack::DisposeWindow(window); }
 
 void TopUpCenter::CloseAllWindowWithout(const std::optional<std::vector<std::string>>& ids) {
-  std::vector<std::string> closing;
-  for (const auto& id : winDic.Ids())
-    if (!ids || std::find(ids->begin(), ids->end(), id) == ids->end()) closing.push_back(id);
-  for (const auto& id : closing)
-    if (UITopWindow* w = winDic.Get(id)) w->TriggerClose();
+  Stack::CloseAllWindowWithout(ids);
 }
 
-void TopUpCenter::Lua_CloseAllWindowWithout(engine::lua::LuaTable ids) {
-  std::vector<std::string> list = LuaTools::luaTableToList_string(ids);
-  CloseAllWindowWithout(list);
-  ids.Dispose();
-}
+void TopUpCenter::Lua_CloseAllWindowWithout(engine::lua::LuaTable ids) { Stack::Lua_CloseAllWindowWithout(ids); }
 
 UITopWindow* TopUpCenter::GetWinByName(const std::string& id) { return winDic.Get(id); }
 
 bool TopUpCenter::ContainsWin(const std::string& id) { return winDic.Contains(id); }
 
-void TopUpCenter::DepthTopForTopWindow(UITopWindow* window) {
-  if (autoDepth) SetDepthToTop(window);
-}
+void TopUpCenter::DepthTopForTopWindow(UITopWindow* window) { Stack::DepthTop(window); }
 
-void TopUpCenter::SetDepthToTop(UITopWindow* window) {
-  if (!window) return;
-  window->transform()->SetAsLastSibling();
-  UpdateDepth();
-}
+void TopUpCenter::SetDepthToTop(UITopWindow* window) { Stack::SetDepthToTop(window); }
 
-void TopUpCenter::UpdateDepth() {
-  engine::GameObject* root = pRoot.get();
-  if (!root) return;
-  int n = 0;
-  std::vector<engine::Transform*> children = root->transform()->children();
-  for (engine::Transform* child : children) {
-    UITopWindow* w = child->GetComponent<UITopWindow>();
-    if (!w || w->isDispose) continue;
-    int d = windowBaseDepth + windowOffsetDepth * n;
-    w->SetDepth(d + 1);
-    // Top windows show no mask: one the scripts set gets its depth and stays hidden.
-    if (engine::GameObject* mask = w->winMask.get()) {
-      if (auto* panel = mask->GetComponent<engine::UIPanel>()) UITools::ChangeUIPanelDepth(panel, d);
-      mask->SetActive(false);
-    }
-    ++n;
-  }
-}
+// Top windows show no mask: one the scripts set gets its depth and stays hidden.
+void TopUpCenter::UpdateDepth() { Stack::UpdateDepth(false); }
 
-int TopUpCenter::CompareFunc(UITopWindow* a, UITopWindow* b) {
-  if (!a || !b || a == b) return 0;
-  if (a->depth() < b->depth()) return -1;
-  if (a->depth() > b->depth()) return 1;
-  return a->GetInstanceID() < b->GetInstanceID() ? -1 : 1;
-}
+int TopUpCenter::CompareFunc(UITopWindow* a, UITopWindow* b) { return Stack::CompareFunc(a, b); }
 
 UITopWindow* TopUpCenter::CreateCustomWin(const std::string& viewName, const std::string& winType,
                                           const std::optional<std::string>& viewUrl) {
-  engine::GameObject* view = ModuleManager::CreateView(viewUrl.value_or(commonBundleKey), viewName);
-  if (!view) view = engine::GameObject::Create(viewName);
-  UITopWindow* window = AttachWindow(view, winType);
-  window->TriggerModuleAwake();
-  return window;
+  return Stack::CreateCustomWin(viewName, winType, viewUrl);
 }
 
 UITopWindow* TopUpCenter::CreateLuaWindow(const std::string& luaClass, const std::string& viewName,
                                           const std::string& viewUrl, const std::string& winType) {
-  engine::GameObject* view = ModuleManager::CreateView(viewUrl, viewName);
-  if (!view) view = engine::GameObject::Create(viewName);
-  UITopWindow* window = AttachWindow(view, winType);
-  try {
-    LuaModuleProxy::Create(luaClass, window);
-    window->TriggerModuleAwake();
-  } catch (...) {
-    engine::DestroyImmediate(view);
-    throw;
-  }
-  return window;
+  return Stack::CreateLuaWindow(luaClass, viewName, viewUrl, winType);
 }
 
 void TopUpCenter::HideSomeTopWindow() {

@@ -11,6 +11,7 @@
 
 #include "core/window/UITopWindow.h"
 #include "core/window/WinDic.h"
+#include "core/window/WindowStack.h"
 #include "engine/lua/LuaRef.h"
 
 class TopUpCenter {
@@ -49,4 +50,7 @@ class TopUpCenter {
   static void HandlerOnClose(UITopWindow* window, bool isDispose);
 
   static void ResetForTest();
+
+ private:
+  using Stack = WindowStack<TopUpCenter, UITopWindow>;
 };

@@ -12,6 +12,8 @@
 #include "core/base/AppFacade.h"
 #include "core/base/GameDataManager.h"
 #include "core/module/ModuleWorkMediator.h"
+#include "core/startup/LuaBindings.h"
+#include "engine/lua/Lua.h"
 #include "core/base/NoticeConst.h"
 #include "engine/mvc/Mediator.h"
 #include "engine/runtime/Application.h"
@@ -222,3 +224,28 @@ TEST_F(LMainAppTest, ErrorReporterOnlyForBuildsWithoutAChannel) {
 }
 
 }  // namespace
+
+TEST_F(LMainAppTest, ScriptsReadAndReplaceTheBridgeAndQuitThroughIt) {
+  nlohmann::json bridge = {{"name", "Bridge"}, {"id", "bridge"},
+                           {"components", {{{"type", "PluginsBridge.BridgeControl"}}}}};
+  LMainApp* app = Start(nlohmann::json::object(), {bridge});
+  ASSERT_NE(app, nullptr);
+  engine::lua::State lua;
+  LuaBindings::Bind(lua);
+  lua.DoString(R"(
+    before = LMainApp.Instatce.bridgeControl == nil
+    LMainApp.Instatce.bridgeControl = PluginsBridge.BridgeControl.Instance
+    after = LMainApp.Instatce.bridgeControl == PluginsBridge.BridgeControl.Instance
+    LMainApp.Instatce.bridgeControl:Quit(false)
+  )");
+  auto flag = [&](const char* name) {
+    lua_getglobal(lua.L(), name);
+    bool v = lua_toboolean(lua.L(), -1);
+    lua_pop(lua.L(), 1);
+    return v;
+  };
+  EXPECT_TRUE(flag("before"));
+  EXPECT_TRUE(flag("after"));
+  EXPECT_TRUE(app->bridgeControl);
+  EXPECT_TRUE(engine::Application::isQuitting());  // no phone bridge on this host: the engine quits
+}
