@@ -7,6 +7,7 @@
 #include "core/base/LuaPort.h"
 #include "engine/lua/LuaConvert.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/StringUtil.h"
 
 namespace {
 
@@ -78,24 +79,9 @@ const LuaFunction& Lookup(LuaFunction& field, const char* name) {
   return field;
 }
 
-// "{0}", "{1}", ... replaced by the arguments.
-std::string Format(std::string_view format, std::initializer_list<std::string> args) {
-  std::string out;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' && format[i + 1] >= '0' &&
-        static_cast<size_t>(format[i + 1] - '0') < args.size()) {
-      out += *(args.begin() + (format[i + 1] - '0'));
-      i += 2;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
-
 void Warn(const char* format, std::initializer_list<std::string> args) {
   if (!LogEnableVars::enableLuaConfigLog) return;
-  engine::Debug::LogWarning(Format(format, args));
+  engine::Debug::LogWarning(engine::StringUtil::FormatArgs(format, std::vector<std::string>(args)));
 }
 
 std::string Text(const LuaFunction& fn, const std::string& key, const std::string& labelContent) {

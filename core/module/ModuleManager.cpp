@@ -17,6 +17,7 @@
 #include "engine/lua/LuaStack.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/Template.h"
+#include "engine/runtime/StringUtil.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Lower(const std::string& s) { return engine::StringUtil::ToLower(s); }
 
 LoadUtil::GameLoader& Loader() {
   LoadUtil::GameLoader* loader = GameVars::loader.get();

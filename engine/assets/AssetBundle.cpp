@@ -13,6 +13,7 @@
 #include "engine/runtime/WorkerPool.h"
 #include "engine/scene/Template.h"
 #include "engine/zip/ZipArchive.h"
+#include "engine/runtime/StringUtil.h"
 
 namespace engine {
 
@@ -25,10 +26,7 @@ namespace {
 
 const char* kManifest = "manifest.json";
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+std::string Lower(const std::string& s) { return StringUtil::ToLower(s); }
 
 std::string LastPart(const std::string& s) {
   size_t p = s.find_last_of('/');

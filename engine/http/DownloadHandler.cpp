@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/runtime/StringUtil.h"
+
 namespace engine {
 
 const std::vector<uint8_t>& DownloadHandler::data() const {
@@ -91,16 +93,9 @@ bool DownloadHandlerFile::Complete(bool ok, std::string& error) {
   file_ = nullptr;
   ok = ok && kept;
   if (ok && digest_) {
-    static const char* kDigits = "0123456789ABCDEF";
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned n = 0;
-    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(digest_), md, &n) == 1) {
-      md5Hex_.resize(2 * n);
-      for (unsigned i = 0; i < n; ++i) {
-        md5Hex_[2 * i] = kDigits[md[i] >> 4];
-        md5Hex_[2 * i + 1] = kDigits[md[i] & 15];
-      }
-    }
+    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(digest_), md, &n) == 1) md5Hex_ = StringUtil::Hex(md, n);
   }
   FreeDigest();
   if (!ok && removeFileOnAbort_) {

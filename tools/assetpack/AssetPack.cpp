@@ -17,6 +17,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/proto/ProtoCodec.h"
 #include "engine/zip/ZipArchive.h"
+#include "engine/runtime/StringUtil.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/io/tokenizer.h>
@@ -48,10 +49,7 @@ void WriteFile(const fs::path& p, const void* data, size_t size) {
   fs::rename(tmp, p);
 }
 
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Lower(const std::string& s) { return engine::StringUtil::ToLower(s); }
 
 std::string Ext(const std::string& name) {
   size_t slash = name.find_last_of('/');
