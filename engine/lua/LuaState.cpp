@@ -8,6 +8,7 @@
 #include "engine/lua/FileLoader.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/ScriptTasks.h"
+#include "engine/runtime/StringUtil.h"
 
 namespace engine::lua {
 
@@ -59,6 +60,20 @@ void CallOrRestore(State& s, lua_State* L, int top, int nargs, int nresults) {
   }
 }
 
+}  // namespace
+
+std::string StackTraceback(lua_State* L, int firstLevel) {
+  std::vector<StringUtil::StackLevel> levels;
+  lua_Debug ar;
+  for (int level = firstLevel; level < firstLevel + 24 && lua_getstack(L, level, &ar); ++level) {
+    if (!lua_getinfo(L, "Snl", &ar)) break;
+    levels.push_back({ar.short_src, ar.currentline, ar.name ? ar.name : "", *ar.what, ar.linedefined});
+  }
+  return StringUtil::TracebackText(levels);
+}
+
+namespace {
+
 // The error handler of protected calls: keeps the message, records the traceback.
 int ErrorHandler(lua_State* L) {
   auto* life = static_cast<detail::StateLife*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -67,26 +82,7 @@ int ErrorHandler(lua_State* L) {
     lua_settop(L, 0);
     lua_pushlstring(L, text.data(), text.size());
   }
-  std::string tb = "stack traceback:";
-  lua_Debug ar;
-  for (int level = 1; level < 24 && lua_getstack(L, level, &ar); ++level) {
-    if (!lua_getinfo(L, "Snl", &ar)) break;
-    tb += "\n\t";
-    tb += ar.short_src;
-    tb += ':';
-    if (ar.currentline > 0) tb += std::to_string(ar.currentline) + ":";
-    if (ar.name && *ar.name) {
-      tb += " in function '";
-      tb += ar.name;
-      tb += "'";
-    } else if (*ar.what == 'm') {
-      tb += " in main chunk";
-    } else if (*ar.what == 'C') {
-      tb += " ?";
-    } else {
-      tb += " in function <" + std::string(ar.short_src) + ":" + std::to_string(ar.linedefined) + ">";
-    }
-  }
+  std::string tb = StackTraceback(L, 1);
   if (life) life->lastTraceback = std::move(tb);
   return 1;
 }

@@ -96,4 +96,7 @@ class State {
   bool started_ = false;
 };
 
+// The text of debug.traceback for the stack of L from level firstLevel on (24 levels at most).
+std::string StackTraceback(lua_State* L, int firstLevel);
+
 }  // namespace engine::lua

@@ -18,21 +18,7 @@ struct ScriptTasks::Task {
 namespace {
 char kTasksKey;
 
-std::string Traceback(lua_State* co) {
-  std::string tb = "stack traceback:";
-  lua_Debug ar;
-  for (int level = 0; level < 24 && lua_getstack(co, level, &ar); ++level) {
-    if (!lua_getinfo(co, "Snl", &ar)) break;
-    tb += "\n\t";
-    tb += ar.short_src;
-    tb += ':';
-    if (ar.currentline > 0) tb += std::to_string(ar.currentline) + ":";
-    if (ar.name) tb += std::string(" in function '") + ar.name + "'";
-    else if (*ar.what == 'm') tb += " in main chunk";
-    else tb += " in function <" + std::string(ar.short_src) + ":" + std::to_string(ar.linedefined) + ">";
-  }
-  return tb;
-}
+std::string Traceback(lua_State* co) { return StackTraceback(co, 0); }
 }  // namespace
 
 ScriptTasks& ScriptTasks::Register(State& s, Scheduler scheduler) {
