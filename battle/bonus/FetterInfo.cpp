@@ -22,7 +22,7 @@ int32_t RowId(const SkillEffectItemConfig& cfg) { return BaseProps::TruncateToIn
 
 }  // namespace
 
-void FetterInfo::UpdateFetterEffect(std::span<HeroCharacter* const> heroCharacters) {
+void FetterInfo::UpdateFetterEffect(std::span<const engine::Ref<HeroCharacter>> heroCharacters) {
   Clear();
   InitFetterDic(heroCharacters);
   OnHandlerFetterEffectList();
@@ -40,10 +40,11 @@ void FetterInfo::Clear() {
   globalHeroInfo.Clear();
 }
 
-void FetterInfo::InitFetterDic(std::span<HeroCharacter* const> heroCharacters) {
+void FetterInfo::InitFetterDic(std::span<const engine::Ref<HeroCharacter>> heroCharacters) {
   for (const auto& [fetterId, manual] : HeroManualConfig::GetHeroManualConfig()) {
     for (int32_t typeId : manual->typeIds) {
-      bool onField = std::any_of(heroCharacters.begin(), heroCharacters.end(), [&](const HeroCharacter* hero) {
+      bool onField = std::any_of(heroCharacters.begin(), heroCharacters.end(), [&](const engine::Ref<HeroCharacter>& slot) {
+        const HeroCharacter* hero = slot.get();
         return hero && hero->info && hero->info->typeId == typeId;
       });
       if (onField) AddFetterCount(manual->fetterId);

@@ -11,6 +11,7 @@
 
 #include "battle/BaseCharacterInfo.h"
 #include "battle/config/SkillExtraInfo.h"
+#include "engine/scene/Object.h"
 
 class HeroCharacter;
 class BuffPropsPlusItemConfig;
@@ -32,10 +33,10 @@ class FetterInfo {
   std::unordered_map<int32_t, BattleFieldCharacterInfo> campHeroProps;  // camp -> bag
   BattleFieldCharacterInfo globalHeroInfo;
 
-  // The six slots; an empty slot is null.
-  void UpdateFetterEffect(std::span<HeroCharacter* const> heroCharacters);
+  // The six slots; an empty slot is none.
+  void UpdateFetterEffect(std::span<const engine::Ref<HeroCharacter>> heroCharacters);
   void Clear();
-  void InitFetterDic(std::span<HeroCharacter* const> heroCharacters);
+  void InitFetterDic(std::span<const engine::Ref<HeroCharacter>> heroCharacters);
   void AddFetterCount(int32_t fetterId);
   void OnHandlerFetterEffectList();
   void OnHandlerFetterEffect(int32_t fetterId, int32_t effectId);

@@ -57,7 +57,7 @@ class FetterInfoTest : public BattleLuaTest {
   }
   // The six slots holding heroes of these types, the rest empty.
   void Update(std::initializer_list<int32_t> types) {
-    std::array<HeroCharacter*, 6> slots{};
+    std::array<engine::Ref<HeroCharacter>, 6> slots{};
     size_t i = 0;
     for (int32_t t : types) slots[i++] = Hero(t);
     fetter.UpdateFetterEffect(slots);
@@ -83,7 +83,7 @@ TEST_F(FetterInfoTest, TiersFollowTheHeroesOnTheField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.types));
-    std::array<HeroCharacter*, 6> slots{};
+    std::array<engine::Ref<HeroCharacter>, 6> slots{};
     for (size_t i = 0; i < c.types.size(); ++i) slots[i + 1] = Hero(c.types[i]);  // slot 0 left empty
     fetter.UpdateFetterEffect(slots);
     EXPECT_DOUBLE_EQ(fetter.GetHeroPropsValueDouble(2, 101), c.prop101);
