@@ -7,11 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AudioClip.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/WorkerPool.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/ui/BitmapFont.h"
 #include "engine/zip/ZipArchive.h"
 #include "engine/runtime/StringUtil.h"
 
@@ -57,6 +61,41 @@ std::map<std::string, AssetBundle::Decoder>& Decoders() {
         return nullptr;
       }
       return std::make_shared<Template>(Stem(e.name), std::move(j));
+    };
+    m["scene"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      auto j = nlohmann::json::parse(b.begin(), b.end(), nullptr, false);
+      if (j.is_discarded() || !j.is_object()) {
+        if (err) *err = "scene " + e.name + " is not a JSON object";
+        return nullptr;
+      }
+      auto scene = std::make_shared<SceneAsset>();
+      scene->doc = std::move(j);
+      return scene;
+    };
+    // Skeleton data and bitmap fonts are published by name when loaded, so templates can name them.
+    m["skeleton"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      auto j = nlohmann::json::parse(b.begin(), b.end(), nullptr, false);
+      try {
+        if (j.is_discarded()) throw std::runtime_error("not JSON");
+        auto data = SkeletonData::FromJson(j);
+        SkeletonData::Publish(data);
+        return data;
+      } catch (const std::exception& x) {
+        if (err) *err = "skeleton data " + e.name + ": " + x.what();
+        return nullptr;
+      }
+    };
+    m["font"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      auto j = nlohmann::json::parse(b.begin(), b.end(), nullptr, false);
+      try {
+        if (j.is_discarded()) throw std::runtime_error("not JSON");
+        auto font = BitmapFont::FromJson(j);
+        BitmapFont::Publish(font);
+        return font;
+      } catch (const std::exception& x) {
+        if (err) *err = "bitmap font " + e.name + ": " + x.what();
+        return nullptr;
+      }
     };
     m["audio"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
       std::string ext = Lower(e.name.substr(std::min(e.name.size(), e.name.find_last_of('.'))));
@@ -127,8 +166,33 @@ AssetBundlePtr AssetBundle::LoadFromMemory(Bytes bytes, std::string* error) {
     if (error) *error = err;
     return nullptr;
   }
+  b->OfferScenes();
   return b;
 }
+
+void AssetBundle::OfferScenes() {
+  std::weak_ptr<AssetBundle> weak = weak_from_this();
+  for (const auto& e : entries_) {
+    if (e.type != "scene") continue;
+    std::string entryName = e.name;
+    SceneManager::AddSceneSource(Stem(e.name), this, [weak, entryName](nlohmann::json& doc, std::string& error) {
+      AssetBundlePtr self = weak.lock();
+      if (!self || self->unloaded_) {
+        error = "its asset bundle was unloaded";
+        return false;
+      }
+      auto scene = std::dynamic_pointer_cast<SceneAsset>(self->LoadAsset(entryName));
+      if (!scene) {
+        error = self->lastError_;
+        return false;
+      }
+      doc = scene->doc;
+      return true;
+    });
+  }
+}
+
+AssetBundle::~AssetBundle() { SceneManager::RemoveSceneSources(this); }
 
 static bool ReadWholeFile(const std::string& path, Bytes& out, std::string& err) {
   std::ifstream f(path, std::ios::binary);
@@ -242,6 +306,10 @@ AssetPtr AssetBundle::LoadEntry(size_t index) {
     lastError_ = impl_->zip.error();
     return nullptr;
   }
+  // A template may name the skeleton data and fonts of its bundle: those load first.
+  if (e.type == "template")
+    for (size_t k = 0; k < entries_.size(); ++k)
+      if (k != index && (entries_[k].type == "skeleton" || entries_[k].type == "font")) LoadEntry(k);
   auto d = Decoders().find(e.type);
   if (d == Decoders().end()) {
     lastError_ = "unknown asset type " + e.type + " of " + e.name;
@@ -304,6 +372,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
       if (obj) obj->MarkDestroyed();
   loaded_.clear();
   impl_.reset();
+  SceneManager::RemoveSceneSources(this);
   MarkDestroyed();
 }
 

@@ -24,7 +24,7 @@ using AssetBundlePtr = std::shared_ptr<AssetBundle>;
 // One asset as the manifest lists it.
 struct AssetBundleEntry {
   std::string name;   // as packed, such as "Common.prefab" or "icons/Bag.png"
-  std::string type;   // "template", "texture", "text", "bytes", "audio", "material", "scene", ...
+  std::string type;   // "template", "texture", "text", "bytes", "audio", "material", "scene", "skeleton", "font", ...
   std::string entry;  // zip entry holding its bytes
 };
 
@@ -47,6 +47,8 @@ class AssetBundleRequest : public AsyncOperation {
 class AssetBundle : public Object, public std::enable_shared_from_this<AssetBundle> {
  public:
   static constexpr size_t kHeadSize = 32;
+  AssetBundle() = default;
+  ~AssetBundle() override;
   // The build's bundle head: the caller sets it before any bundle is built or parsed (32 zero
   // bytes until then).
   static const std::array<uint8_t, kHeadSize>& Head();
@@ -103,6 +105,8 @@ class AssetBundle : public Object, public std::enable_shared_from_this<AssetBund
 
  private:
   bool Parse(Bytes bytes, std::string& error);
+  // Its scenes become loadable by name (SceneManager::LoadSceneAsyncByName) until it is unloaded.
+  void OfferScenes();
   AssetPtr LoadEntry(size_t index);
 
   struct Impl;

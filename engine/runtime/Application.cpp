@@ -7,11 +7,14 @@
 
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/Input.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Task.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneInternals.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
@@ -59,6 +62,7 @@ struct AppState {
   int nextListener = 1;
   int sleepTimeout = Screen::SystemSetting;
   int screenW = 1280, screenH = 720;
+  std::vector<std::string> openedURLs;
 };
 
 AppState& app() {
@@ -151,6 +155,10 @@ void Application::RunFrame() {
   if (c.fixedAccumulator >= c.fixedDelta) c.fixedAccumulator = 0;
   SceneInternals::RunStartPass();
   SceneInternals::RunUpdatePass();
+  // Presentation after the per-frame callbacks (a battle tick among them): skeleton players
+  // advance and raise their completions, then tweens move.
+  guarded([&] { SkeletonAnimation::AdvanceAll(static_cast<float>(c.delta)); });
+  guarded([&] { Tweens::AdvanceAll(static_cast<float>(c.delta)); });
   guarded([] { detail::ResumeTasks(); });
   SceneInternals::RunLateUpdatePass();
   guarded([] { detail::ResumeEndOfFrameTasks(); });
@@ -283,6 +291,7 @@ void Application::Reset() {
   SceneManager::UnloadAll();
   detail::ClearAllTasks();
   PlayerPrefs::Unload();
+  Tweens::KillAll();
   Clock& c = clock();
   c = Clock{};
   AppState& a = app();
@@ -294,7 +303,16 @@ void Application::Reset() {
   a.loadingPriority = ThreadPriority::BelowNormal;
   a.sleepTimeout = Screen::SystemSetting;
   a.platform = RuntimePlatform::LinuxPlayer;
+  a.openedURLs.clear();
+  Input::Reset();
 }
+
+void Application::OpenURL(const std::string& url) {
+  Debug::Log("Application.OpenURL: " + url);
+  app().openedURLs.push_back(url);
+}
+
+const std::vector<std::string>& Application::openedURLs() { return app().openedURLs; }
 
 // ---- Screen
 

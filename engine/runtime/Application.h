@@ -1,8 +1,11 @@
 #pragma once
 // The frame loop and application settings. One frame:
 //   FrameHooks::RunAll (the MainThreadQueue's hand-over from the engine's threads, then the frame
-//   hooks), input, fixed steps (FixedUpdate), Start of new components, Update, task resumption,
-//   LateUpdate, end-of-frame tasks, end-of-frame destruction, prefs flush.
+//   hooks), input, fixed steps (FixedUpdate), Start of new components, Update, skeleton players
+//   (each advances by the frame time x its time scale and raises its completions), tweens (by the
+//   frame time), task resumption, LateUpdate, end-of-frame tasks, end-of-frame destruction, prefs
+//   flush. So a battle ticked in Update sees the poses of the previous frame, and what a completion
+//   callback starts (a tween, a destruction) takes effect in the same frame.
 // Threads: the frame, every callback and everything below run on the main thread; the network
 // clients and the worker pool hand their results over through the MainThreadQueue.
 // What a component or a task throws is caught, logged with Debug::LogException, and the frame goes on.
@@ -10,6 +13,7 @@
 // fixed step without sleeping: tests and fast runs).
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +62,11 @@ class Application {
   static RuntimePlatform platform();
   static void SetPlatform(RuntimePlatform p);  // tests
   static std::string version();
+
+  // Opens the system browser on a URL. Headless: the URL is logged and recorded, nothing opens.
+  static void OpenURL(const std::string& url);
+  // The URLs opened since the start (or the last Reset), oldest first.
+  static const std::vector<std::string>& openedURLs();
 
   // Called once when Quit is requested (after the quitting frame).
   static int AddQuitListener(std::function<void()> fn);

@@ -31,6 +31,11 @@ RandomStream& Random::shared() {
   static RandomStream s(static_cast<uint32_t>(std::random_device{}()));
   return s;
 }
+RandomStream& Random::presentation() {
+  static RandomStream s(static_cast<uint32_t>(std::random_device{}()));
+  return s;
+}
+void Random::InitPresentationState(int seed) { presentation().Seed(static_cast<uint32_t>(seed)); }
 void Random::InitState(int seed) { shared().Seed(static_cast<uint32_t>(seed)); }
 float Random::value() { return shared().value(); }
 float Random::Range(float a, float b) { return shared().Range(a, b); }

@@ -1,7 +1,8 @@
 #pragma once
 // Seedable random numbers with our own arithmetic over a 32-bit Mersenne Twister, so a seed gives
 // the same sequence on every platform. RandomStream is one generator; Random is the engine's
-// shared stream.
+// shared stream (the simulation's draws), and Random::presentation() a second one for what is only
+// shown (number flights, shakes, model scales), so visuals never shift the simulation's sequence.
 #include <cstdint>
 #include <random>
 
@@ -36,6 +37,9 @@ class Random {
   static float Range(float a, float b);
   static int Range(int a, int b);
   static RandomStream& shared();
+  // The presentation stream, seeded apart (InitPresentationState).
+  static RandomStream& presentation();
+  static void InitPresentationState(int seed);
 };
 
 }  // namespace engine

@@ -9,10 +9,14 @@ namespace engine {
 
 void RegisterToolkitComponents();
 void RegisterPhysicsComponents();
+void RegisterRenderComponents();
+void RegisterSkeletonComponents();
 
 void RegisterBuiltinComponents() {
   RegisterToolkitComponents();
   RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterSkeletonComponents();
   ComponentRegistry::Register<Camera>("Camera")
       .Field("cullingMask", &Camera::cullingMask)
       .Field("depth", &Camera::depth)

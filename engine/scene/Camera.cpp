@@ -1,6 +1,9 @@
 #include "engine/scene/Camera.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Application.h"
 
 namespace engine {
 
@@ -26,6 +29,60 @@ Camera* Camera::main() {
     for (Camera* c : root->GetComponentsInChildren<Camera>(false))
       if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
   return nullptr;
+}
+
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
+
+float Camera::aspect() const {
+  int h = pixelHeight();
+  return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
+}
+
+namespace {
+// Half the view's height at distance 1 (perspective) or in world units (orthographic).
+float HalfHeight(const Camera& c) {
+  return c.orthographic ? c.orthographicSize : std::tan(c.fieldOfView * 0.5f * Mathf::Deg2Rad);
+}
+}  // namespace
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  const Transform* t = transform();
+  Vector3 local = t->rotation().Inverse() * (world - t->position());
+  float hh = HalfHeight(*this);
+  float hw = hh * aspect();
+  float scale = orthographic ? 1.0f : local.z;
+  if (std::fabs(scale) < 1e-6f) scale = scale < 0 ? -1e-6f : 1e-6f;
+  return {0.5f + 0.5f * local.x / (hw * scale), 0.5f + 0.5f * local.y / (hh * scale), local.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  const Transform* t = transform();
+  float hh = HalfHeight(*this);
+  float hw = hh * aspect();
+  float scale = orthographic ? 1.0f : viewport.z;
+  Vector3 local{(viewport.x - 0.5f) * 2.0f * hw * scale, (viewport.y - 0.5f) * 2.0f * hh * scale, viewport.z};
+  return t->position() + t->rotation() * local;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  Vector3 v = WorldToViewportPoint(world);
+  return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  float w = static_cast<float>(pixelWidth()), h = static_cast<float>(pixelHeight());
+  return ViewportToWorldPoint({w > 0 ? screen.x / w : 0.5f, h > 0 ? screen.y / h : 0.5f, screen.z});
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  if (orthographic) {
+    Vector3 origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+    return Ray(origin, transform()->forward());
+  }
+  // From the near plane, away from the camera's position.
+  Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+  return Ray(nearPoint, nearPoint - transform()->position());
 }
 
 }  // namespace engine

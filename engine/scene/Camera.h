@@ -19,6 +19,19 @@ class Camera : public Component {
 
   bool RendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
 
+  // Projections over the whole screen (Screen::width x Screen::height pixels, origin at the bottom
+  // left). The camera looks along its transform's forward; its scale is ignored. Screen and
+  // viewport points carry in z the distance in front of the camera along its forward.
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const;
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // The ray from the camera through a screen point (z ignored).
+  Ray ScreenPointToRay(Vector3 screen) const;
+
   // The first enabled camera on an active object tagged "MainCamera", in scene order (top-level
   // objects in order, each depth first); null when none. Valid already during a scene's Awake pass.
   static Camera* main();

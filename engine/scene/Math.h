@@ -88,6 +88,35 @@ struct Quaternion {
   }
 };
 
+struct Ray {
+  Vector3 origin;
+  Vector3 direction;  // unit length
+  Ray() = default;
+  Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// The plane of the points p with Dot(normal, p) + distance = 0.
+struct Plane {
+  Vector3 normal;
+  float distance = 0;
+  Plane() = default;
+  Plane(Vector3 inNormal, Vector3 inPoint) : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
+  // Where the ray meets the plane: true with enter the distance along the ray when it meets it in
+  // front of its origin; false otherwise (enter 0 for a ray parallel to the plane, the negative
+  // distance for a plane behind the origin).
+  bool Raycast(const Ray& ray, float& enter) const {
+    float vdot = Vector3::Dot(ray.direction, normal);
+    float ndot = -Vector3::Dot(ray.origin, normal) - distance;
+    if (std::fabs(vdot) < 1e-6f) {
+      enter = 0;
+      return false;
+    }
+    enter = ndot / vdot;
+    return enter > 0;
+  }
+};
+
 namespace Mathf {
 constexpr float PI = 3.14159265358979f;
 constexpr float Deg2Rad = 0.017453292f;

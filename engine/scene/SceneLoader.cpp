@@ -1,6 +1,9 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "engine/runtime/Debug.h"
@@ -208,7 +211,40 @@ struct PendingLoad {
   json doc;
   std::string source;
   std::shared_ptr<SceneLoadOperation> op;
+  std::string name;  // the scene's name when not the document's own
 };
+
+struct NamedSceneSource {
+  std::string name;
+  const void* owner;
+  SceneManager::SceneSource source;
+};
+// Never destroyed: bundles held by other static objects leave the table during static destruction.
+std::mutex& sourcesMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::vector<NamedSceneSource>& sceneSources() {
+  static auto* s = new std::vector<NamedSceneSource>;
+  return *s;
+}
+std::string LowerText(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+// The most recently added source of a name.
+bool FindSceneSource(const std::string& sceneName, NamedSceneSource& out) {
+  std::string want = LowerText(sceneName);
+  std::lock_guard<std::mutex> lock(sourcesMutex());
+  auto& all = sceneSources();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if (LowerText(it->name) == want) {
+      out = *it;
+      return true;
+    }
+  }
+  return false;
+}
 std::vector<PendingLoad>& pendingLoads() {
   static std::vector<PendingLoad> p;
   return p;
@@ -284,7 +320,14 @@ const std::string& SceneManager::activeSceneName() { return sceneName(); }
 
 double SceneManager::sceneLoadTime() { return lastLoadTime; }
 
-void SceneManager::LoadScene(const json& doc, const std::string& source) {
+namespace {
+void LoadSceneNamed(const json& doc, const std::string& source, const std::string& forcedName);
+}
+
+void SceneManager::LoadScene(const json& doc, const std::string& source) { LoadSceneNamed(doc, source, {}); }
+
+namespace {
+void LoadSceneNamed(const json& doc, const std::string& source, const std::string& forcedName) {
   if (!doc.is_object()) throw SceneError(source + ": a scene must be a JSON object");
   if (doc.contains("objects") && !doc["objects"].is_array()) throw SceneError(source + ": \"objects\" must be an array");
   std::string name = source;
@@ -310,16 +353,55 @@ void SceneManager::LoadScene(const json& doc, const std::string& source) {
   }
   for (GameObject* g : old)
     if (!g->IsDestroyed() && !SceneInternals::KeepOnLoad(g)) SceneInternals::DestroyObjectNow(g);
-  sceneName() = name;
+  sceneName() = forcedName.empty() ? name : forcedName;
   lastLoadTime = Time::timeAsDouble();
   for (GameObject* g : built) SceneInternals::ActivateTree(g);
 }
+}  // namespace
 
 void SceneManager::LoadSceneFile(const std::string& path) { LoadScene(SceneLoader::ReadFile(path), path); }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(json doc, std::string source) {
   auto op = std::make_shared<SceneLoadOperation>();
-  pendingLoads().push_back({std::move(doc), std::move(source), op});
+  pendingLoads().push_back({std::move(doc), std::move(source), op, {}});
+  return op;
+}
+
+void SceneManager::AddSceneSource(const std::string& sceneName, const void* owner, SceneSource source) {
+  std::lock_guard<std::mutex> lock(sourcesMutex());
+  sceneSources().push_back({sceneName, owner, std::move(source)});
+}
+
+void SceneManager::RemoveSceneSources(const void* owner) {
+  std::lock_guard<std::mutex> lock(sourcesMutex());
+  auto& all = sceneSources();
+  all.erase(std::remove_if(all.begin(), all.end(), [owner](const NamedSceneSource& s) { return s.owner == owner; }),
+            all.end());
+}
+
+bool SceneManager::CanLoadScene(const std::string& sceneName) {
+  NamedSceneSource found;
+  return FindSceneSource(sceneName, found);
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsyncByName(const std::string& sceneName) {
+  auto op = std::make_shared<SceneLoadOperation>();
+  NamedSceneSource found;
+  json doc;
+  std::string error;
+  if (!FindSceneSource(sceneName, found)) {
+    error = "Scene '" + sceneName + "' couldn't be loaded: no loaded asset bundle holds it";
+  } else if (!found.source(doc, error)) {
+    error = "Scene '" + sceneName + "' couldn't be loaded: " + error;
+  }
+  if (!error.empty()) {
+    Debug::LogError(error);
+    op->failed = true;
+    op->error = error;
+    op->done = true;
+    return op;
+  }
+  pendingLoads().push_back({std::move(doc), "scene " + found.name, op, found.name});
   return op;
 }
 
@@ -329,7 +411,7 @@ void SceneInternals::RunPendingSceneLoads() {
   loads.swap(pendingLoads());
   for (auto& l : loads) {
     try {
-      SceneManager::LoadScene(l.doc, l.source);
+      LoadSceneNamed(l.doc, l.source, l.name);
     } catch (const std::exception& e) {
       l.op->failed = true;
       l.op->error = e.what();

@@ -11,6 +11,7 @@
 // Every key may be left out (the name then is "New Game Object"). "id" names the object for {"$ref": id} field values;
 // ids are unique within one document. Children keep their order. Fields are set before Awake runs;
 // then Awake/OnEnable run object by object in document order, parents before children.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,19 @@ class SceneManager {
   // Loads at the start of the next frame (before its start pass); the operation is done from then
   // on. A malformed document is logged as an error and the operation ends with failed() true.
   static std::shared_ptr<class SceneLoadOperation> LoadSceneAsync(nlohmann::json doc, std::string source = "scene");
+
+  // Scenes by name, offered by loaded asset bundles. A source gives the scene's document, or false
+  // with an error text (its bundle was unloaded). Sources may be added and removed from any thread.
+  using SceneSource = std::function<bool(nlohmann::json& doc, std::string& error)>;
+  static void AddSceneSource(const std::string& sceneName, const void* owner, SceneSource source);
+  static void RemoveSceneSources(const void* owner);
+  // A loaded bundle offers a scene of that name (letter case ignored).
+  static bool CanLoadScene(const std::string& sceneName);
+  // Loads the named scene of a loaded bundle as LoadSceneAsync does (at the start of the next
+  // frame); the active scene's name is then sceneName as the bundle spells it. When no loaded
+  // bundle offers it, or its document cannot be read, an error is logged and the operation is done
+  // at once with failed() true.
+  static std::shared_ptr<class SceneLoadOperation> LoadSceneAsyncByName(const std::string& sceneName);
   // Time::time at the last scene load (timeSinceLevelLoad counts from it).
   static double sceneLoadTime();
   // Destroys every object, kept ones too (tests and shutdown).

@@ -3,8 +3,10 @@
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventListener.h"
+#include "engine/ui/BitmapFontField.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
+#include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITweener.h"
 
@@ -54,6 +56,9 @@ void RegisterToolkitComponents() {
   Widget<UIWidget>("UIWidget");
   Widget<UILabel>("UILabel")
       .Field("mMulLanguage", &UILabel::mMulLanguage)
+      .Field("supportEncoding", &UILabel::supportEncoding)
+      .Property<BitmapFontPtr>("bitmapFont", [](const UILabel& l) { return std::const_pointer_cast<BitmapFont>(l.bitmapFont()); },
+                               [](UILabel& l, BitmapFontPtr f) { l.SetBitmapFont(std::move(f)); })
       .Property<int>("fontSize", [](const UILabel& l) { return l.fontSize(); }, [](UILabel& l, int v) { l.SetFontSize(v); })
       .Property<int>("overflowMethod", [](const UILabel& l) { return static_cast<int>(l.overflowMethod()); },
                      [](UILabel& l, int v) { l.SetOverflowMethod(static_cast<UILabel::Overflow>(v)); })
@@ -75,6 +80,10 @@ void RegisterToolkitComponents() {
       .Field("textureWidth", &UIAtlas::textureWidth)
       .Field("textureHeight", &UIAtlas::textureHeight);
   ComponentRegistry::Register<UIButton>("UIButton");
+  ComponentRegistry::Register<UIProgressBar>("UIProgressBar")
+      .Field("foregroundWidget", &UIProgressBar::foregroundWidget)
+      .Field("fullWidth", &UIProgressBar::fullWidth)
+      .Property<float>("value", [](const UIProgressBar& b) { return b.value(); }, [](UIProgressBar& b, float v) { b.SetValue(v); });
   ComponentRegistry::Register<UIEventListener>("UIEventListener")
       .Field("m_soundUrl", &UIEventListener::m_soundUrl)
       .Field("m_cdTime", &UIEventListener::m_cdTime);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Input.h"
+
 namespace engine {
 
 namespace {
@@ -27,6 +29,21 @@ UICamera* UICamera::FindCameraForLayer(int layer) {
 }
 
 const std::vector<UICamera*>& UICamera::list() { return cams(); }
+
+std::optional<UICamera::MouseOrTouch> UICamera::currentTouch() {
+  if (Input::touchCount() > 0) {
+    Touch t = Input::GetTouch(0);
+    return MouseOrTouch{t.fingerId, t.position};
+  }
+  for (int button = 0; button < 3; ++button) {
+    if (!Input::GetMouseButton(button)) continue;
+    Vector3 m = Input::mousePosition();
+    return MouseOrTouch{-1 - button, Vector2{m.x, m.y}};
+  }
+  return std::nullopt;
+}
+
+Camera* UICamera::currentCamera() { return cams().empty() ? nullptr : cams().front()->cachedCamera(); }
 
 void UICamera::OnEnable() { cams().push_back(this); }
 

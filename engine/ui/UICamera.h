@@ -1,6 +1,7 @@
 #pragma once
 // The interface camera: the toolkit component beside a Camera that takes the interface's input.
 // FindCameraForLayer gives the interface camera that renders a layer.
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Camera.h"
@@ -19,6 +20,17 @@ class UICamera : public Component {
   static UICamera* FindCameraForLayer(int layer);
   // Enabled interface cameras on active objects, in enable order.
   static const std::vector<UICamera*>& list();
+
+  // The touch or pointer the toolkit handles now: while a finger is down the first touch; else,
+  // while a mouse button is down, the pointer (touch id -1, -2 or -3 for the left, right or middle
+  // button); otherwise none.
+  struct MouseOrTouch {
+    int touchId = 0;
+    Vector2 pos;
+  };
+  static std::optional<MouseOrTouch> currentTouch();
+  // The camera of the interface camera that takes the input: the first in list(); null when none.
+  static Camera* currentCamera();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/TextTags.h"
+
 namespace engine {
 
 void UILabel::SetText(const std::string& value) {
@@ -31,7 +33,16 @@ void UILabel::SetSpacingY(int value) {
   ProcessText();
 }
 
-Vector2 UILabel::CalculatePrintedSize(const std::string& value) const {
+std::string UILabel::processedText() const { return supportEncoding ? TextTags::Strip(text_) : text_; }
+
+void UILabel::SetBitmapFont(std::shared_ptr<const BitmapFont> value) {
+  bitmapFont_ = value;
+  font = std::move(value);
+  ProcessText();
+}
+
+Vector2 UILabel::CalculatePrintedSize(const std::string& markup) const {
+  const std::string value = supportEncoding ? TextTags::Strip(markup) : markup;
   if (value.empty()) return {};
   const UIFont& f = font ? *font : *UIFont::Default();
   float widest = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/BitmapFont.h"
 #include "engine/ui/UIFont.h"
 #include "engine/ui/UIWidget.h"
 
@@ -21,12 +22,19 @@ class UILabel : public UIWidget {
   // The text key of the label's text (empty: none).
   std::string mMulLanguage;
   std::shared_ptr<const UIFont> font;  // null: UIFont::Default()
+  // Markup (TextTags.h) in the text is read, not printed.
+  bool supportEncoding = true;
 
   // Called from every label's Start (set by the system).
   static inline std::function<void(UILabel*)> onStart;
 
   const std::string& text() const { return text_; }
   void SetText(const std::string& value);
+  // The text as printed: without its tags when supportEncoding.
+  std::string processedText() const;
+  // The bitmap font set last (none when another font or none was set).
+  const std::shared_ptr<const BitmapFont>& bitmapFont() const { return bitmapFont_; }
+  void SetBitmapFont(std::shared_ptr<const BitmapFont> value);
   int fontSize() const { return fontSize_; }
   void SetFontSize(int value);
   Overflow overflowMethod() const { return overflow_; }
@@ -45,6 +53,7 @@ class UILabel : public UIWidget {
 
  private:
   void ProcessText();
+  std::shared_ptr<const BitmapFont> bitmapFont_;
   std::string text_;
   int fontSize_ = 16;
   int spacingX_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The toolkit's helpers for building interface trees.
+#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 
@@ -13,6 +14,11 @@ class UIToolkit {
   // A copy of a template object (or template) as such a child; null when prefab is null.
   static GameObject* AddChild(GameObject* parent, const GameObject* prefab);
   static GameObject* AddChild(GameObject* parent, const Template& prefab);
+  // A box collider (got or added) sized to the object's widget: its size the widget's width and
+  // height, its centre the widget's middle relative to the pivot. Null without a widget.
+  static BoxCollider* AddWidgetCollider(GameObject* go);
+  // Resizes an existing box collider to the widget; nothing without either.
+  static void UpdateWidgetCollider(GameObject* go);
 };
 
 }  // namespace engine

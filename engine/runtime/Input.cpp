@@ -1,0 +1,44 @@
+#include "engine/runtime/Input.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+namespace {
+struct InputState {
+  std::vector<Touch> touches;
+  Vector3 mouse;
+  bool buttons[3] = {false, false, false};
+};
+InputState& state() {
+  static InputState s;
+  return s;
+}
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+  if (index < 0 || index >= touchCount())
+    throw std::out_of_range("Input.GetTouch: index " + std::to_string(index) + " out of range");
+  return state().touches[static_cast<size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() { return state().touches; }
+
+Vector3 Input::mousePosition() { return state().mouse; }
+
+bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && state().buttons[button]; }
+
+void Input::SetTouches(std::vector<Touch> touches) { state().touches = std::move(touches); }
+
+void Input::SetMousePosition(Vector3 position) { state().mouse = Vector3{position.x, position.y, 0}; }
+
+void Input::SetMouseButton(int button, bool down) {
+  if (button >= 0 && button < 3) state().buttons[button] = down;
+}
+
+void Input::Reset() { state() = InputState{}; }
+
+}  // namespace engine
