@@ -73,12 +73,15 @@ AssetBundleEncrypt::Bytes& AssetBundleEncrypt::EncryptAsset(Bytes& bytes, bool n
     *copy = bytes;
     b = copy;
   }
-  Bytes& d = *b;
+  return EncryptAsset(*b, engine::Random::shared());
+}
+
+AssetBundleEncrypt::Bytes& AssetBundleEncrypt::EncryptAsset(Bytes& d, engine::RandomStream& codes) {
   const size_t L = d.size();
   if (L < kMinScrambleSize) return d;
   usedCodes.clear();
   uint8_t pairs[kPairs];
-  auto draw = [] { return static_cast<uint8_t>(static_cast<int>(engine::Random::shared().NextDouble() * 255)); };
+  auto draw = [&codes] { return static_cast<uint8_t>(static_cast<int>(codes.NextDouble() * 255)); };
   for (size_t i = 0; i < kPairs; i += 2) {
     uint8_t code;
     do {

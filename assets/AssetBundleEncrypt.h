@@ -7,6 +7,10 @@
 #include <set>
 #include <vector>
 
+namespace engine {
+class RandomStream;
+}
+
 class AssetBundleEncrypt {
  public:
   using Bytes = std::vector<uint8_t>;
@@ -26,6 +30,9 @@ class AssetBundleEncrypt {
   static Bytes UnEncryptAsset(Bytes bytes);
   static Bytes& EncryptAsset(Bytes& bytes, bool needNewByts, Bytes* copy = nullptr);
   static Bytes EncryptAsset(Bytes bytes);
+  // The same scrambling with its random codes drawn from `codes` (the packer seeds it with the
+  // content's digest, so equal content scrambles to equal bytes).
+  static Bytes& EncryptAsset(Bytes& bytes, engine::RandomStream& codes);
   // XOR from start to the end with the marker, indexed by the offset from the file's start.
   static Bytes& UnEncryptZip(Bytes& bytes, size_t start);
   static Bytes& EncryptZip(Bytes& bytes, size_t start) { return UnEncryptZip(bytes, start); }

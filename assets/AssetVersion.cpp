@@ -180,6 +180,15 @@ bool AssetVersion::UpdateLocalMD5(const std::string& fileName) {
   return true;
 }
 
+bool AssetVersion::MarkOutOfDate(const std::string& fileName) {
+  auto e = Find(fileName, true);
+  if (!e) return false;
+  e->set_localversion(e->version() == 0 ? -1 : 0);
+  needSave = true;
+  saveCountDown = 10;
+  return true;
+}
+
 std::optional<std::string> AssetVersion::ServerFileMd5FromUrl(const std::string& fileName) const {
   auto e = Find(fileName, true);
   if (!e) return std::nullopt;
@@ -256,7 +265,7 @@ engine::Task AssetVersion::BackgroundDownload() {
       engine::Debug::LogWarning("AssetVersion: no file downloader for the background download");
       co_return;
     }
-    if (!(scene && scene->isBusy) && !dld->HasWaitWrite() && !fileInHand_) {
+    if (!(scene && scene->isBusy()) && !dld->HasWaitWrite() && !fileInHand_) {
       fileInHand_ = true;
       auto done = [this](const std::string&) {
         if (!m_CurDownloads.empty()) m_CurDownloads.erase(m_CurDownloads.begin());

@@ -55,6 +55,9 @@ class AssetVersion : public engine::Component {
   FileVersionPtr GetServerFileInfo(const std::string& fileName) const;
   std::optional<std::string> GetRemoteUrl(const std::string& fileName) const;
   bool UpdateLocalMD5(const std::string& fileName);
+  // Marks an entry out of date (its cached copy was refused) and arms the delayed save; false for
+  // an absent entry.
+  bool MarkOutOfDate(const std::string& fileName);
   std::optional<std::string> ServerFileMd5FromUrl(const std::string& fileName) const;
   void Clear();
 

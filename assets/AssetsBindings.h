@@ -12,3 +12,5 @@ void BindGameLoader(engine::lua::State& state);
 void BindAssetsManager(engine::lua::State& state);
 void BindUrlManager(engine::lua::State& state);
 void BindHelps(engine::lua::State& state);
+// UpdateAssetHelp (fields, records and operations the scripts reach).
+void BindUpdateAssetHelp(engine::lua::State& state);

@@ -169,8 +169,10 @@ void BindGameLoader(engine::lua::State& state) {
         return cache;
       });
 
-  Class<UpdateAssetHelp>(state, "UpdateAssetHelp");
   Class<GameVars>(state, "GameVars")
       .StaticField("loader", &GameVars::loader)
-      .StaticField("updateAssetHelp", &GameVars::updateAssetHelp);
+      .StaticField("updateAssetHelp", &GameVars::updateAssetHelp)
+      // Read-only: the hot update's current values.
+      .StaticProperty("updateType", [] { return UpdateAssetHelp::updateType; })
+      .StaticProperty("updateUrl", [] { return UpdateAssetHelp::updateUrl; });
 }

@@ -1,11 +1,783 @@
 #include "assets/UpdateAssetHelp.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "assets/AssetVersion.h"
+#include "assets/Helps.h"
+#include "assets/HttpHelp.h"
+#include "assets/HttpPreDldFile.h"
+#include "assets/IUpdateLoadingScreen.h"
+#include "assets/RecordSignature.h"
 #include "core/base/GameVars.h"
+#include "core/base/GameVersion.h"
+#include "core/base/LuaFacade.h"
+#include "core/base/NoticeConst.h"
+#include "core/base/TipCenter.h"
+#include "engine/http/WebRequest.h"
+#include "engine/proto/ProtoCodec.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/StringUtil.h"
+#include "platform/DecodeObjectUtils.h"
+#include "platform/PrintDotManager.h"
+
+namespace fs = std::filesystem;
+using engine::Debug;
+using engine::StringUtil;
+
+namespace {
+
+constexpr double kFetchTimeout = 10.0;
+
+// The platform's path combination: a "/" between the parts unless the left one ends with one.
+std::string Combine(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (a.back() == '/' || a.back() == '\\') return a + b;
+  return a + "/" + b;
+}
+
+bool IsRemote(const std::string& url) { return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0; }
+
+// "?ver=" and a whole number from 1 to 99998; a local file (the browser build's cache folder) is
+// read as it is.
+std::string CacheBuster(const std::string& url) {
+  if (!IsRemote(url)) return {};
+  return "?ver=" + std::to_string(engine::Random::shared().Range(1, 99999));
+}
+
+std::string StripFileScheme(std::string p) {
+  static const std::string scheme = "file://";
+  if (p.compare(0, scheme.size(), scheme) == 0) p.erase(0, scheme.size());
+  return p;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void PrintDot(EnumPrintDotType t) { PrintDotManager::ins()->PrintDot(t); }
+
+// The server resource records trusted in this process.
+struct Trust {
+  std::shared_ptr<const com::orbix::proto::ResouceVersion> verifiedThisRun;
+  std::shared_ptr<const com::orbix::proto::ResouceVersion> kept;
+  bool keptRead = false;
+};
+Trust& TrustState() {
+  static Trust t;
+  return t;
+}
+
+std::string KeptPath() { return StripFileScheme(GameVars::localCacheAssetPath) + UpdateAssetHelp::serverVersionFileName; }
+
+// Reads and verifies the kept record once.
+void ReadKeptRecord() {
+  Trust& t = TrustState();
+  if (t.keptRead || GameVars::localCacheAssetPath.empty()) return;
+  t.keptRead = true;
+  const std::string path = KeptPath();
+  std::optional<std::string> bytes = ReadWhole(path);
+  if (!bytes) return;
+  std::optional<std::string> sig = ReadWhole(path + RecordSignature::sigSuffix);
+  if (RecordSignature::Accept(*bytes, sig, path)) {
+    auto rec = std::make_shared<com::orbix::proto::ResouceVersion>();
+    std::string error;
+    if (engine::proto::Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), rec.get(), &error)) {
+      t.kept = rec;
+      return;
+    }
+    Debug::LogError("the kept server record does not decode : " + path + " : " + error);
+  }
+  std::error_code ec;
+  fs::remove(path, ec);
+  fs::remove(path + RecordSignature::sigSuffix, ec);
+}
+
+// Keeps a verified server resource record as it arrived, with its signature.
+void KeepRecord(const std::vector<uint8_t>& bytes, const std::optional<std::string>& sig) {
+  if (GameVars::localCacheAssetPath.empty()) return;
+  const std::string path = KeptPath();
+  std::error_code ec;
+  // The signature goes first: a crash between the two writes leaves a pair that is refused.
+  if (sig) {
+    if (!UpdateAssetHelp::copyFile(*sig, path + RecordSignature::sigSuffix)) return;
+  } else {
+    fs::remove(path + RecordSignature::sigSuffix, ec);
+  }
+  UpdateAssetHelp::copyFile(bytes, path);
+}
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Names referenced by the entries that keep their cached file.
+bool Referenced(const std::set<std::string>& keep, const std::string& name) { return keep.count(name) > 0; }
+
+}  // namespace
+
+// ---- the verified-cache check
+
+std::shared_ptr<const UpdateAssetHelp::ResouceVersion> UpdateAssetHelp::TrustedServerRecord() {
+  Trust& t = TrustState();
+  if (t.verifiedThisRun) return t.verifiedThisRun;
+  ReadKeptRecord();
+  return t.kept;
+}
+
+bool UpdateAssetHelp::CheckCachedFile(const std::string& fileName, const std::vector<uint8_t>& bytes,
+                                      const std::string& cachePath) {
+  return CheckCachedFile(fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         cachePath);
+}
+
+bool UpdateAssetHelp::CheckCachedFile(const std::string& fileName, std::string_view bytes,
+                                      const std::string& cachePath) {
+  auto record = TrustedServerRecord();
+  std::string why;
+  if (!record) {
+    why = "no verified server record";
+  } else {
+    const FileVersion* entry = nullptr;
+    for (const auto& e : record->versionfiles())
+      if (e.filename() == fileName) {
+        entry = &e;
+        break;
+      }
+    if (!entry) {
+      why = "not listed in the verified server record";
+    } else {
+      std::string md5 = Helps::GetBytesMD5(bytes.data(), bytes.size());
+      if (md5 == UpperAscii(AssetVersion::GetRealMd5(entry->filemd5name()))) return true;
+      why = "md5 " + md5 + " differs from " + entry->filemd5name();
+    }
+  }
+  AssetVersion* table = AssetVersion::instance();
+  std::string path = cachePath.empty() ? GameVars::localCacheAssetPath + table->GetMd5Name(fileName) : cachePath;
+  path = StripFileScheme(path);
+  std::error_code ec;
+  fs::remove(path, ec);
+  table->MarkOutOfDate(fileName);
+  if (UpdateAssetHelp* help = GameVars::updateAssetHelp.get(); help && help->local)
+    for (auto& e : *help->local->mutable_versionfiles())
+      if (e.filename() == fileName) e.set_localversion(e.version() == 0 ? -1 : 0);
+  Debug::LogError("cached file refused : " + fileName + " : " + why + " ; deleted " + path);
+  return false;
+}
+
+void UpdateAssetHelp::ResetTrustForTest() { TrustState() = Trust{}; }
+
+std::optional<std::string> UpdateAssetHelp::GetInstallPageUrl() const {
+  const AppVersion* r = (serverData && serverDataVerified) ? serverData.get() : streamAssetData.get();
+  if (!r || r->packageurl().empty()) return std::nullopt;
+  return r->packageurl();
+}
+
+// ---- operations
 
 void UpdateAssetHelp::Init() {
   desFileDir = GameVars::localCacheAssetPath;
   cacheRoot = engine::Application::streamingAssetsPath();
+  httpHelp = true;
+  downLoadDatas.clear();
 }
 
-engine::Task UpdateAssetHelp::InitLocalVersionData() { co_return; }
+IUpdateLoadingScreen* UpdateAssetHelp::loadingScreen() const {
+  return dynamic_cast<IUpdateLoadingScreen*>(loadingUI.get());
+}
+
+std::string UpdateAssetHelp::GetAppVersionName() {
+  if (GameVars::isPreUpdate) {
+    TipCenter::ShowPopTip("使用appPreVersion.dat", false);
+    return versionPreDataFileName;
+  }
+  return versionDataFileName;
+}
+
+bool UpdateAssetHelp::IsTestServer() const {
+  auto c = currVersion();
+  if (!c) return false;
+  const AppVersion& r = serverData ? *serverData : *c;
+  for (const auto& t : r.testservers())
+    if (t.serverid() == GameVersion::targetServerID) return true;
+  return r.loginservers_size() > 0 && r.loginservers(0).servername() == "apple";
+}
+
+bool UpdateAssetHelp::ChooseRoot(const AppVersion& r, std::string* root, std::string* fallback) {
+  if (r.remoteresurl().empty() || GameVars::isIntranetRes) {
+    if (r.intranetresurl().empty()) {
+      resRemoteState = UpdateAssetState::NO_NEED_UPDATE;
+      return false;
+    }
+    *root = r.intranetresurl();
+    fallback->clear();
+  } else {
+    *root = r.remoteresurl();
+    *fallback = r.intranetresurl();
+  }
+  HttpHelp::rootUrl = *root;
+  return true;
+}
+
+std::shared_ptr<UpdateAssetHelp::ResouceVersion> UpdateAssetHelp::getVersionInfo(const std::vector<uint8_t>& bytes) {
+  auto r = std::make_shared<ResouceVersion>();
+  std::string error;
+  if (engine::proto::Decode(bytes.data(), bytes.size(), r.get(), &error)) return r;
+  Debug::LogWarning(StringUtil::Format("getVersionInfo error, bytes : {0}, info : {1}", bytes.size(), error));
+  return nullptr;
+}
+
+std::shared_ptr<UpdateAssetHelp::AppVersion> UpdateAssetHelp::getVersionData(const std::vector<uint8_t>& bytes) {
+  auto r = std::make_shared<AppVersion>();
+  std::string error;
+  if (engine::proto::Decode(bytes.data(), bytes.size(), r.get(), &error)) return r;
+  Debug::LogWarning(StringUtil::Format("getVersionData error, bytes : {0}, info : {1}", bytes.size(), error));
+  return nullptr;
+}
+
+engine::Task UpdateAssetHelp::InitLocalVersionData() {
+  const std::string n = GameVars::isIntranetRes ? versionPreDataFileName : versionDataFileName;
+  Debug::Log(StringUtil::Format("InitLocalVersionData Step {0}", 2));
+  engine::Task packagedApp = initVersion(Combine(cacheRoot, n));
+  co_await std::move(packagedApp);
+  engine::Task cachedApp = initVersion("file://" + Combine(desFileDir, n));
+  co_await std::move(cachedApp);
+  Debug::Log(StringUtil::Format("InitLocalVersionData Step {0}", 3));
+  engine::Task packagedRes = initFileVersion(Combine(cacheRoot, versionFileName));
+  co_await std::move(packagedRes);
+  engine::Task cachedRes = initFileVersion("file://" + Combine(desFileDir, versionFileName));
+  co_await std::move(cachedRes);
+  // The kept server record is verified again now, before the pre-load reads the cache.
+  ReadKeptRecord();
+  if (auto c = currVersion()) {
+    std::string root, fallback;
+    if (!ChooseRoot(*c, &root, &fallback)) co_return;
+  }
+  GetAndFixedAppVersion();
+  AssetVersion::instance()->Init(streamAsset, local);
+}
+
+engine::Task UpdateAssetHelp::initVersion(std::string filePath) {
+  const bool packaged = !cacheRoot.empty() && filePath.find(cacheRoot) != std::string::npos;
+  auto req = engine::WebRequest::Get(filePath);
+  req->SendWebRequest();
+  co_await std::static_pointer_cast<engine::AsyncOperation>(req);
+  if (req->error().empty()) {
+    auto rec = getVersionData(req->downloadHandler()->data());
+    (packaged ? streamAssetData : localData) = rec;
+  } else {
+    Debug::Log(filePath + ">>>" + req->error());
+  }
+  req->Dispose();
+}
+
+engine::Task UpdateAssetHelp::initFileVersion(std::string filePath) {
+  const bool packaged = !cacheRoot.empty() && filePath.find(cacheRoot) != std::string::npos;
+  auto req = engine::WebRequest::Get(filePath);
+  req->SendWebRequest();
+  co_await std::static_pointer_cast<engine::AsyncOperation>(req);
+  if (req->error().empty() && req->downloadHandler()->data().size() > 10) {
+    std::vector<uint8_t> bytes = req->downloadHandler()->data();
+    req->Dispose();
+    co_await engine::NextFrame{};
+    Debug::Log("initFileVersion : " + filePath);
+    auto rec = getVersionInfo(bytes);
+    const std::string which = packaged ? "initFileVersion streamAsset : " : "initFileVersion local : ";
+    Debug::Log(which + (rec ? std::to_string(rec->version()) : std::string("null")));
+    (packaged ? streamAsset : local) = rec;
+  } else {
+    Debug::Log(filePath + ">>>" + req->error());
+    req->Dispose();
+  }
+}
+
+std::shared_ptr<UpdateAssetHelp::AppVersion> UpdateAssetHelp::GetAndFixedAppVersion() {
+  if (!localData) return streamAssetData;
+  if (!streamAssetData) streamAssetData = localData;
+  const bool keysDiffer = localData->forceupdatekey() != streamAssetData->forceupdatekey();
+  UpdateLocal();
+  if (keysDiffer) localData->set_forceupdatekey(streamAssetData->forceupdatekey());
+  CacheLocalVersion();
+  return localData;
+}
+
+void UpdateAssetHelp::UpdateLocal() {
+  if (!local || !streamAsset) return;
+  auto firstIn = [](const ResouceVersion& r, const std::string& name) -> const FileVersion* {
+    for (const auto& e : r.versionfiles())
+      if (e.filename() == name) return &e;
+    return nullptr;
+  };
+  // 1. Packaged entries newer than the cached ones supersede them.
+  std::vector<int> superseded;
+  const int cachedCount = local->versionfiles_size();
+  for (const auto& p : streamAsset->versionfiles()) {
+    for (int i = 0; i < cachedCount; ++i) {
+      const FileVersion& l = local->versionfiles(i);
+      if (l.filename() != p.filename()) continue;
+      if (l.localversion() < p.localversion()) {
+        superseded.push_back(i);
+        *local->add_versionfiles() = p;
+      }
+      break;
+    }
+  }
+  // 2. An entry whose cached file is missing is out of date, unless the package carries it.
+  for (auto& c : *local->mutable_versionfiles()) {
+    std::error_code ec;
+    if (fs::exists(StripFileScheme(desFileDir) + c.filemd5name(), ec)) continue;
+    const FileVersion* p = firstIn(*streamAsset, c.filename());
+    if (p && p->localversion() == c.version()) continue;
+    c.set_localversion(0);
+  }
+  // 3. The superseded entries go, and their files unless a remaining entry shares them.
+  std::set<int> gone(superseded.begin(), superseded.end());
+  std::set<std::string> keep;
+  for (int i = 0; i < local->versionfiles_size(); ++i)
+    if (!gone.count(i)) keep.insert(local->versionfiles(i).filemd5name());
+  for (int i : superseded) {
+    const std::string& name = local->versionfiles(i).filemd5name();
+    if (!AssetVersion::IsSafeMd5Name(name) || Referenced(keep, name)) continue;
+    std::error_code ec;
+    fs::remove(Combine(StripFileScheme(desFileDir), name), ec);
+  }
+  auto* files = local->mutable_versionfiles();
+  for (auto it = superseded.rbegin(); it != superseded.rend(); ++it) files->DeleteSubrange(*it, 1);
+}
+
+bool UpdateAssetHelp::copyFile(std::string_view bytes, const std::string& targetPath) {
+  std::string error;
+  if (engine::AtomicFile::WriteAll(StripFileScheme(targetPath), bytes, &error)) return true;
+  Debug::LogError("copyFile failed : " + targetPath + " : " + error);
+  return false;
+}
+
+bool UpdateAssetHelp::copyFile(const std::vector<uint8_t>& bytes, const std::string& targetPath) {
+  return copyFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), targetPath);
+}
+
+void UpdateAssetHelp::CacheLocalVersion() {
+  if (!localData) return;
+  copyFile(engine::proto::Encode(*localData), Combine(desFileDir, GetAppVersionName()));
+}
+
+void UpdateAssetHelp::cacheServerAppVersion() {
+  AssetVersion::instance()->SaveLocalVersionFile();
+  if (!serverData) return;
+  copyFile(engine::proto::Encode(*serverData), Combine(desFileDir, GetAppVersionName()));
+  localData = serverData;
+}
+
+// ---- the version check
+
+engine::Task UpdateAssetHelp::FetchSigned(std::string url, std::string sigUrl, std::shared_ptr<Fetch> out) {
+  out->url = url;
+  auto rec = engine::WebRequest::Get(url);
+  auto sig = engine::WebRequest::Get(sigUrl);
+  rec->timeout = kFetchTimeout;
+  sig->timeout = kFetchTimeout;
+  rec->SendWebRequest();
+  sig->SendWebRequest();
+  // Wall-clock time: the transfer runs at the network's pace whatever the engine's clock does.
+  const auto sent = std::chrono::steady_clock::now();
+  while (!rec->isDone() || !sig->isDone()) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count() > kFetchTimeout) {
+      out->timedOut = true;
+      out->error = rec->isDone() ? rec->error() : std::string();
+      rec->Dispose();
+      sig->Dispose();
+      out->done = true;
+      co_return;
+    }
+    co_await engine::NextFrame{};
+  }
+  out->error = rec->error();
+  out->progress = rec->downloadProgress();
+  if (out->error.empty()) out->body = rec->downloadHandler()->data();
+  if (sig->error().empty()) {
+    const auto& d = sig->downloadHandler()->data();
+    out->signature = std::string(d.begin(), d.end());
+  } else {
+    // Not found is a missing signature; any other failure fails the attempt.
+    if (IsRemote(url) && sig->responseCode() != 404) out->sigError = sig->error();
+  }
+  rec->Dispose();
+  sig->Dispose();
+  out->done = true;
+}
+
+engine::Task UpdateAssetHelp::DownloadVersionData(std::string initUrl, std::string initUrl2) {
+  if (initUrl2.empty()) initUrl2 = initUrl;
+  constexpr int kAttempts = 4;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const bool last = attempt == kAttempts - 1;
+    const std::string& base = attempt < 2 ? initUrl : initUrl2;
+    const std::string buster = CacheBuster(base);
+    const std::string url = base + buster;
+    auto f = std::make_shared<Fetch>();
+    engine::Task fetch = FetchSigned(url, base + RecordSignature::sigSuffix + buster, f);
+    co_await std::move(fetch);
+    if (f->timedOut) {
+      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", url, f->error));
+    } else if (f->progress <= 0.99f || !f->error.empty() || f->body.empty()) {
+      Debug::LogWarning(StringUtil::Format(">>>>>>>>appVersion.dat版本文件读取错误, url = {0}, error = {1}", url, f->error));
+    } else if (!f->sigError.empty()) {
+      Debug::LogError("record signature cannot be fetched, url = " + base + RecordSignature::sigSuffix + buster +
+                      ", error = " + f->sigError);
+    } else if (RecordSignature::Accept(
+                   std::string_view(reinterpret_cast<const char*>(f->body.data()), f->body.size()), f->signature, url)) {
+      serverData = getVersionData(f->body);
+      if (serverData) {
+        serverDataVerified = true;
+        co_return;
+      }
+    }
+    if (last) {
+      resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
+      co_return;
+    }
+  }
+}
+
+engine::Task UpdateAssetHelp::DownloadVersionInfo(std::string initUrl) {
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string buster = attempt == 0 ? std::string() : CacheBuster(initUrl);
+    const std::string url = initUrl + buster;
+    auto f = std::make_shared<Fetch>();
+    engine::Task fetch = FetchSigned(url, initUrl + RecordSignature::sigSuffix + buster, f);
+    co_await std::move(fetch);
+    if (f->timedOut) {
+      resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
+      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", url, f->error));
+      co_return;
+    }
+    if (!f->error.empty()) {
+      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取错误, url = {0}, error = {1}", url, f->error));
+    } else if (!f->sigError.empty()) {
+      Debug::LogError("record signature cannot be fetched, url = " + initUrl + RecordSignature::sigSuffix + buster +
+                      ", error = " + f->sigError);
+    } else if (RecordSignature::Accept(
+                   std::string_view(reinterpret_cast<const char*>(f->body.data()), f->body.size()), f->signature, url)) {
+      server = getVersionInfo(f->body);
+      if (server) {
+        TrustState().verifiedThisRun = std::make_shared<const ResouceVersion>(*server);
+        KeepRecord(f->body, f->signature);
+        co_return;
+      }
+    }
+    if (attempt == kAttempts - 1) {
+      resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
+      co_return;
+    }
+  }
+}
+
+engine::Task UpdateAssetHelp::initRes() {
+  updateState = UpdateState::Check;
+  // A check run again (the retry after a failed start) starts from a clean outcome.
+  resRemoteState = UpdateAssetState::NO_NEED_UPDATE;
+  serverData.reset();
+  serverDataVerified = false;
+  server.reset();
+  const std::shared_ptr<AppVersion> c = currVersion();
+  if (!c) co_return;
+  Debug::Log(StringUtil::Format("initRes Step {0}", 4));
+  std::string root, fallback;
+  if (!ChooseRoot(*c, &root, &fallback)) co_return;
+  PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO);
+  Debug::Log(StringUtil::Format("initRes Step {0} : url = {1}", 5, root));
+  const std::string first = Combine(root, GetAppVersionName());
+  const std::string second = fallback.empty() ? std::string() : Combine(fallback, GetAppVersionName());
+  engine::Task appFetch = DownloadVersionData(first, second);
+  co_await std::move(appFetch);
+  PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO_END);
+  if (!serverData || serverData->version() <= 0) co_return;
+  for (const auto& t : serverData->testservers()) {
+    if (t.serverid() != GameVersion::targetServerID) continue;
+    serverData->set_version(t.version());
+    if (!t.forceupdatekey().empty()) serverData->set_forceupdatekey(t.forceupdatekey());
+  }
+  std::string unusedFallback;
+  if (!ChooseRoot(*serverData, &root, &unusedFallback)) co_return;
+  if (serverData->version() == c->version()) cacheServerAppVersion();
+  if (serverData->forceupdatekey() != c->forceupdatekey()) {
+    resRemoteState = UpdateAssetState::FORCE_UPDATE;
+    co_return;
+  }
+  resRemoteState = UpdateAssetState::NEED_UPDATE;
+  Debug::Log(StringUtil::Format("initRes Step {0}", 6));
+  updateUrl = root;
+  engine::Task resFetch =
+      DownloadVersionInfo(Combine(Combine(root, "ver/" + std::to_string(serverData->version())), versionFileName));
+  co_await std::move(resFetch);
+  Debug::Log(StringUtil::Format("initRes Step {0}", 7));
+  if (!server || server->version() <= 0) co_return;
+  Debug::Log(StringUtil::Format("initRes Step {0}", 8));
+  deleteLocalOldRes();
+  LuaFacade::SendNotification(NoticeConst::CS_TO_LUA_UPDATE_ASSET_CHECK_END);
+  CheckPackageStateChangeSplitAsset();
+  Debug::Log(StringUtil::Format("initRes Step {0}", 9));
+  initLocalRes();
+  Debug::Log(StringUtil::Format("initRes Step {0}, totleSize {1}", 10, totleSize));
+  if (totleSize > 0) co_return;
+  cacheServerAppVersion();
+  AssetVersion::instance()->InitServer(*server, false);
+  PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_SPLIT);
+  Debug::Log(StringUtil::Format("initRes Step {0}", 11));
+}
+
+void UpdateAssetHelp::deleteLocalOldRes() {
+  if (!GameVars::isHotUpdate || !local || !server) return;
+  std::map<std::string, const FileVersion*> byName;
+  for (const auto& s : server->versionfiles()) byName.emplace(s.filename(), &s);
+  // A cached file shared by several entries stays while one of them is current.
+  std::set<std::string> keep;
+  for (const auto& l : local->versionfiles()) {
+    auto it = byName.find(l.filename());
+    if (it != byName.end() && it->second->version() == l.localversion()) keep.insert(l.filemd5name());
+  }
+  const std::string dir = StripFileScheme(desFileDir);
+  std::vector<int> removed;
+  for (int i = 0; i < local->versionfiles_size(); ++i) {
+    const FileVersion& l = local->versionfiles(i);
+    auto it = byName.find(l.filename());
+    if (it != byName.end() && it->second->version() == l.localversion()) continue;
+    if (it == byName.end()) removed.push_back(i);
+    if (!AssetVersion::IsSafeMd5Name(l.filemd5name()) || keep.count(l.filemd5name())) continue;
+    std::error_code ec;
+    fs::remove(Combine(dir, l.filemd5name()), ec);
+  }
+  auto* files = local->mutable_versionfiles();
+  for (auto it = removed.rbegin(); it != removed.rend(); ++it) files->DeleteSubrange(*it, 1);
+}
+
+void UpdateAssetHelp::CheckPackageStateChangeSplitAsset() {
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  int64_t stored = now;
+  if (engine::PlayerPrefs::HasKey(lastUpdateTimeUnix)) {
+    try {
+      stored = std::stoll(engine::PlayerPrefs::GetString(lastUpdateTimeUnix));
+    } catch (const std::exception&) {
+      stored = 0;
+    }
+  } else {
+    engine::PlayerPrefs::SetString(lastUpdateTimeUnix, std::to_string(now));
+  }
+  if (stored != 0 && now - stored >= 604800) {
+    Debug::Log("GameVars.isSplitAsset set false by unix time last 7 days!");
+    Debug::Log("Install Day : " + std::to_string(stored));
+    Debug::Log("Now Day : " + std::to_string(now));
+    GameVars::isSplitAsset = false;
+    Debug::Log("GameVars.isSplitAsset = false");
+  }
+  AssetVersion* table = AssetVersion::instance();
+  const int64_t total = table->AllVersionFilesTotalSize();
+  const int64_t have = table->DownloadFileSize();
+  if (have > 0 && static_cast<double>(have) / static_cast<double>(total) >= 0.8) {
+    Debug::Log("GameVars.isSplitAsset set false by version download over 80%!");
+    Debug::Log("DownloadFileSize : " + std::to_string(have));
+    Debug::Log("allVersionFilesSize : " + std::to_string(total));
+    GameVars::isSplitAsset = false;
+    Debug::Log("GameVars.isSplitAsset = false");
+  }
+}
+
+bool UpdateAssetHelp::HasOutOfDateEntries() const {
+  for (const auto& e : AssetVersion::instance()->Entries())
+    if (e->localversion() != e->version()) return true;
+  if (local)
+    for (const auto& e : local->versionfiles())
+      if (e.localversion() != e.version()) return true;
+  return false;
+}
+
+void UpdateAssetHelp::initLocalRes() {
+  PrintDot(EnumPrintDotType::START_UPDATE_ASSETS);
+  Debug::Log(StringUtil::Format("local.version = {0}", local ? local->version() : 0));
+  Debug::Log(StringUtil::Format("steam.version = {0}", streamAsset ? streamAsset->version() : 0));
+  Debug::Log(StringUtil::Format("server.version = {0}", server ? server->version() : 0));
+  if (!serverData || !server) {
+    Debug::LogWarning(">>>>>>>服务器或者是streamAssets文件夹中没有文件：appVersion.dat");
+    return;
+  }
+  // Equal record versions stop the list build only when nothing is left out of date, so an
+  // interrupted update is finished by the next start.
+  const bool outOfDate = HasOutOfDateEntries();
+  auto c = currVersion();
+  if (c && server->version() == c->version() && !GameVars::isMinPackage && !outOfDate) {
+    Debug::Log("erver.version == currentData.version");
+    return;
+  }
+  if (!localData) {
+    Debug::Log("localData == null");
+    localData = streamAssetData;
+  }
+  if (!local) {
+    Debug::Log("local = streamAsset");
+    local = streamAsset;
+  }
+  if (local && server->version() == local->version() && !GameVars::isMinPackage && !outOfDate) {
+    Debug::Log("server.version == local.version");
+    cacheServerAppVersion();
+    return;
+  }
+  if (local && local == streamAsset) local = std::make_shared<ResouceVersion>(*streamAsset);
+  const std::string localKey = localData ? localData->forceupdatekey() : std::string();
+  if (serverData->forceupdatekey() != localKey) {
+    resRemoteState = UpdateAssetState::FORCE_UPDATE;
+    Debug::Log(">>>>>需要强制更新，去网站重新下载安装包");
+    std::optional<std::string> text = localConfigText ? localConfigText("loadingForceUpdate") : std::nullopt;
+    TipCenter::ShowPopTip(text.value_or(""), false);
+    return;
+  }
+  Debug::Log(std::to_string(server->version()) + ">>>>>>>" + std::to_string(local ? local->version() : 0) +
+             ">>>>>>>>" + serverData->forceupdatekey() + ">>>>>>>>" + localKey);
+  const int pv = streamAsset ? streamAsset->version() : 0;
+  auto firstIn = [](const ResouceVersion* r, const std::string& name) -> const FileVersion* {
+    if (!r) return nullptr;
+    for (const auto& e : r->versionfiles())
+      if (e.filename() == name) return &e;
+    return nullptr;
+  };
+  downLoadDatas.clear();
+  int64_t sum = 0;
+  for (const auto& s : server->versionfiles()) {
+    const FileVersion* p = firstIn(local.get(), s.filename());
+    if (!p) p = firstIn(streamAsset.get(), s.filename());
+    bool add = false;
+    if (p && p->forceupdate()) {
+      Debug::Log(StringUtil::Format(">>>>>:需要forceUpdate下载的资源名字：{0}, 本地版本：{1}，远端版本：{2}", s.filename(),
+                                    s.localversion(), s.version()));
+      add = true;
+    } else if ((!p || p->localversion() != s.version()) && pv < s.version()) {
+      Debug::Log(StringUtil::Format(">>>>>:需要下载的资源名字：{0}, 本地版本：{1}，远端版本：{2}", s.filename(),
+                                    s.localversion(), s.version()));
+      add = true;
+    }
+    if (!add) continue;
+    downLoadDatas.push_back(std::make_shared<FileVersion>(s));
+    sum += s.size();
+  }
+  totleSize = sum;
+  updateState = UpdateState::None;
+}
+
+// ---- the download and its completion
+
+void UpdateAssetHelp::startUpdateAsset() {
+  IUpdateLoadingScreen* screen = loadingScreen();
+  if (totleSize != 0) {
+    updateState = UpdateState::Update;
+    if (server) AssetVersion::instance()->InitServer(*server, false);
+    if (screen) screen->changeState(IUpdateLoadingScreen::PanelState_Update);
+    engine::Ref<UpdateAssetHelp> self(this);
+    HttpPreDldFile::instance()->Load(
+        downLoadDatas, desFileDir, totleSize,
+        [self] {
+          if (UpdateAssetHelp* u = self.get()) u->onDownLoadAssetComplete();
+        },
+        [self](const std::vector<std::string>& failed) {
+          if (UpdateAssetHelp* u = self.get()) u->onDownLoadAssetError(failed);
+        });
+    return;
+  }
+  updateState = UpdateState::None;
+  if (screen) {
+    screen->changeState(IUpdateLoadingScreen::PanelState_UpdateComplete);
+    screen->onUpdateComplete();
+  }
+}
+
+void UpdateAssetHelp::onDownLoadAssetComplete() { updateState = UpdateState::Complete; }
+
+void UpdateAssetHelp::onDownLoadAssetError(const std::vector<std::string>& failed) {
+  updateState = UpdateState::None;
+  resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
+  std::string names;
+  for (const auto& n : failed) names += (names.empty() ? "" : ", ") + n;
+  Debug::LogError("update failed, files not downloaded : " + names);
+  // What did arrive stays current for the next attempt.
+  AssetVersion::instance()->SaveLocalVersionFile();
+  if (IUpdateLoadingScreen* screen = loadingScreen()) screen->onUpdateError();
+}
+
+void UpdateAssetHelp::FinishUpdate() {
+  Debug::Log(">>>下载完完成");
+  updateState = UpdateState::None;
+  HttpPreDldFile* dld = HttpPreDldFile::instance();
+  if (IUpdateLoadingScreen* screen = loadingScreen()) {
+    screen->UpdateLoadSceneProgress(1.0f);
+    screen->updateDownLoadSpeed(dld->maxLoadSize, dld->maxLoadSize);
+    screen->changeState(IUpdateLoadingScreen::PanelState_UpdateComplete);
+    screen->onUpdateComplete();
+  }
+  if (server) AssetVersion::instance()->InitServer(*server, false);
+  if (GameVars::isMinPackage) engine::PlayerPrefs::SetInt("IsMinPackage", 1);
+  AssetVersion::instance()->SaveLocalVersionFile();
+  cacheServerAppVersion();
+  PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_END);
+}
+
+void UpdateAssetHelp::Update() {
+  if (updateState == UpdateState::Complete) {
+    FinishUpdate();
+  } else if (updateState == UpdateState::Update && httpHelp) {
+    HttpPreDldFile* dld = HttpPreDldFile::instance();
+    const float progress = dld->downloadProgress();
+    if (IUpdateLoadingScreen* screen = loadingScreen()) {
+      screen->UpdateLoadSceneProgress(progress);
+      screen->updateDownLoadSpeed(dld->currDownloadSize(), dld->maxLoadSize);
+    }
+    if (progress > 0.5f && !hasUploadDot50) {
+      PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_50);
+      hasUploadDot50 = true;
+    }
+  }
+}
+
+// ---- the browser build
+
+engine::Task UpdateAssetHelp::initResWebgl() {
+  updateState = UpdateState::Check;
+  PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO);
+  Debug::Log(StringUtil::Format("initRes Step {0} : url = {1}", 5, desFileDir));
+  engine::Task appFetch = DownloadVersionData(Combine(desFileDir, GetAppVersionName()), "");
+  co_await std::move(appFetch);
+  Debug::Log("initResWebgl : " + (serverData ? DecodeObjectUtils::Decode(*serverData) : std::string("null")));
+  PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO_END);
+  if (serverData && serverData->version() > 0) {
+    for (const auto& t : serverData->testservers()) {
+      if (t.serverid() != GameVersion::targetServerID) continue;
+      serverData->set_version(t.version());
+      if (!t.forceupdatekey().empty()) serverData->set_forceupdatekey(t.forceupdatekey());
+    }
+    cacheServerAppVersion();
+    engine::Task resFetch = DownloadVersionInfo(
+        Combine(Combine(desFileDir, "ver/" + std::to_string(serverData->version())), versionFileName));
+    co_await std::move(resFetch);
+    Debug::Log(StringUtil::Format("initRes Step {0}", 7));
+    LuaFacade::SendNotification(NoticeConst::CS_TO_LUA_UPDATE_ASSET_CHECK_END);
+    cacheServerAppVersion();
+    if (server) AssetVersion::instance()->InitServer(*server, false);
+    PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_SPLIT);
+    Debug::Log(StringUtil::Format("initRes Step {0}", 8));
+  } else {
+    updateState = UpdateState::Complete;
+  }
+}

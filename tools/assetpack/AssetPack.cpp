@@ -9,15 +9,22 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "assets/AssetBundleEncrypt.h"
 #include "assets/Helps.h"
+#include "assets/RecordSignature.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/proto/ProtoCodec.h"
 #include "engine/zip/ZipArchive.h"
+#include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/StringUtil.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/ui/BitmapFont.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/io/tokenizer.h>
@@ -36,17 +43,109 @@ Bytes ReadFile(const fs::path& p) {
 }
 
 void WriteFile(const fs::path& p, const void* data, size_t size) {
-  fs::create_directories(p.parent_path());
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) throw std::runtime_error("cannot write " + tmp.string());
-    f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    f.flush();
-    if (!f) throw std::runtime_error("cannot write " + tmp.string());
+  std::string error;
+  if (!engine::AtomicFile::WriteAll(p.string(), std::string_view(static_cast<const char*>(data), size), &error))
+    throw std::runtime_error("assetpack: cannot write " + p.string() + ": " + error);
+}
+
+// A record and, with a signing key, its detached signature beside it.
+void WriteRecordFile(const fs::path& p, const std::string& bytes, const std::string& signKey) {
+  WriteFile(p, bytes.data(), bytes.size());
+  if (signKey.empty()) return;
+  std::string sig = RecordSignature::Sign(bytes, signKey);
+  WriteFile(fs::path(p.string() + RecordSignature::sigSuffix), sig.data(), sig.size());
+}
+
+// "ID,NAME,HOST,PORT"
+void AddLoginServer(com::orbix::proto::AppVersion& app, const std::string& spec) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (true) {
+    size_t comma = spec.find(',', at);
+    parts.push_back(spec.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
   }
-  fs::rename(tmp, p);
+  auto bad = [&] { return std::runtime_error("assetpack: --login-server needs ID,NAME,HOST,PORT, not \"" + spec + "\""); };
+  if (parts.size() != 4 || parts[0].empty() || parts[2].empty()) throw bad();
+  unsigned long port = 0;
+  try {
+    size_t used = 0;
+    port = std::stoul(parts[3], &used);
+    if (used != parts[3].size() || port == 0 || port > 65535) throw bad();
+  } catch (const std::invalid_argument&) {
+    throw bad();
+  } catch (const std::out_of_range&) {
+    throw bad();
+  }
+  auto* ls = app.add_loginservers();
+  ls->set_serverid(parts[0]);
+  ls->set_servername(parts[1]);
+  ls->set_loginip(parts[2]);
+  ls->set_loginport(static_cast<uint32_t>(port));
+}
+
+// The earlier pack named by --previous: its record, and where its files lie.
+struct Previous {
+  com::orbix::proto::ResouceVersion record;
+  fs::path dir;
+  bool server = false;  // files under "ver/<V>/"
+  const com::orbix::proto::FileVersion* Find(const std::string& fileName) const {
+    for (const auto& e : record.versionfiles())
+      if (e.filename() == fileName) return &e;
+    return nullptr;
+  }
+  std::optional<Bytes> BytesOf(const com::orbix::proto::FileVersion& e) const {
+    fs::path p = server ? dir / "ver" / std::to_string(e.version()) / e.filemd5name() : dir / e.filemd5name();
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    return ReadFile(p);
+  }
+};
+
+Previous ReadPrevious(const std::string& path) {
+  Previous prev;
+  fs::path recordPath;
+  if (fs::is_regular_file(path)) {
+    recordPath = path;
+    prev.dir = fs::path(path).parent_path();
+    // A server folder's record lies in "ver/<V>/": its files lie under the folder above "ver".
+    if (prev.dir.parent_path().filename() == "ver") {
+      prev.dir = prev.dir.parent_path().parent_path();
+      prev.server = true;
+    }
+  } else if (fs::is_directory(path)) {
+    prev.dir = path;
+    if (fs::is_regular_file(prev.dir / "version.dat")) {
+      recordPath = prev.dir / "version.dat";
+    } else if (fs::is_directory(prev.dir / "ver")) {
+      long best = -1;
+      for (const auto& d : fs::directory_iterator(prev.dir / "ver")) {
+        const std::string n = d.path().filename().string();
+        if (n.empty() || !std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+        if (!fs::is_regular_file(d.path() / "version.dat")) continue;
+        long v = std::stol(n);
+        if (v > best) {
+          best = v;
+          recordPath = d.path() / "version.dat";
+        }
+      }
+      prev.server = true;
+    }
+  }
+  if (recordPath.empty()) throw std::runtime_error("assetpack: --previous " + path + " holds no version.dat");
+  Bytes b = ReadFile(recordPath);
+  std::string err;
+  if (!engine::proto::Decode(b.data(), b.size(), &prev.record, &err))
+    throw std::runtime_error("assetpack: cannot read " + recordPath.string() + ": " + err);
+  return prev;
+}
+
+// The scrambling's codes come from the content's digest, so equal content gives equal bytes.
+void ScrambleBundle(Bytes& bytes) {
+  std::string md5 = Helps::GetBytesMD5(bytes.data(), bytes.size());
+  engine::RandomStream codes(static_cast<uint32_t>(std::stoul(md5.substr(0, 8), nullptr, 16)));
+  AssetBundleEncrypt::EncryptAsset(bytes, codes);
 }
 
 std::string Lower(const std::string& s) { return engine::StringUtil::ToLower(s); }
@@ -66,6 +165,8 @@ std::string AssetType(const std::string& name) {
   if (e == ".txt" || e == ".json" || e == ".xml" || e == ".lua") return "text";
   if (e == ".mat") return "material";
   if (e == ".scene") return "scene";
+  if (e == ".skel") return "skeleton";
+  if (e == ".font") return "font";
   return "bytes";
 }
 
@@ -100,14 +201,30 @@ Bytes BuildBundle(const fs::path& dir) {
       if (j.contains("dependencies")) deps = j["dependencies"].get<std::vector<std::string>>();
       continue;
     }
-    assets.push_back({{name, AssetType(name), {}}, ReadFile(f)});
+    std::string type = AssetType(name);
+    Bytes bytes = ReadFile(f);
+    if (type == "skeleton" || type == "font") {
+      // Checked here, so a bad description fails the pack, not the game.
+      auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+      try {
+        if (j.is_discarded()) throw std::runtime_error("not JSON");
+        if (type == "skeleton")
+          engine::SkeletonData::FromJson(j);
+        else
+          engine::BitmapFont::FromJson(j);
+      } catch (const std::exception& e) {
+        throw std::runtime_error("assetpack: " + (dir / name).string() + ": " + e.what());
+      }
+    }
+    assets.push_back({{name, type, {}}, std::move(bytes)});
   }
   return engine::AssetBundle::Build(assets, mainAsset, deps);
 }
 
 struct Item {
   std::string fileName;
-  Bytes bytes;
+  Bytes bytes;           // as stored
+  bool scrambled = false;
 };
 
 // The record type a table text names on its line "# type: <full name>".
@@ -182,7 +299,9 @@ const char* AssetPack::Usage() {
          "  Its files are the assets, named by their path inside the folder; the type\n"
          "  comes from the extension: .prefab template (JSON object tree), .png .jpg .tga\n"
          "  .psd texture, .wav .ogg .mp3 audio, .txt .json .xml .lua text, .mat material,\n"
-         "  .scene scene, anything else bytes. An optional \"bundle.json\" in the folder\n"
+         "  .scene scene, .skel skeleton data (JSON: {\"name\", \"animations\": [{\"name\",\n"
+         "  \"duration\"}], \"bones\": [{\"name\", \"x\", \"y\"}]}), .font bitmap font (JSON:\n"
+         "  {\"name\", \"size\", \"advance\", \"advances\"}), anything else bytes. An optional \"bundle.json\" in the folder\n"
          "  gives {\"mainAsset\": NAME, \"dependencies\": [PATH, ...]}.\n"
          "  Every other file is copied as it is (\"localGameConfig.txt\", a ready \"Conf/data.txt\").\n"
          "\n"
@@ -196,9 +315,16 @@ const char* AssetPack::Usage() {
          "Options:\n"
          "  --version N          resource version of this build (default 1)\n"
          "  --svn-version N      svnVersion of the record (default 0)\n"
-         "  --previous FILE      an earlier version.dat: files whose MD5 name is unchanged\n"
-         "                       keep the version they had there\n"
-         "  --scramble           scramble bundle files (files under 2048 bytes stay plain)\n"
+         "  --previous PATH      an earlier pack: its --package or --server folder, or its\n"
+         "                       version.dat; a file whose content is unchanged keeps its\n"
+         "                       earlier bytes, MD5 name and version (scrambled or not), so\n"
+         "                       players download only what changed\n"
+         "  --scramble           scramble bundle files (files under 2048 bytes stay plain);\n"
+         "                       the scrambling is drawn from the content's digest, so equal\n"
+         "                       content gives equal bytes\n"
+         "  --sign KEYFILE       an Ed25519 private key (PEM, \"openssl genpkey -algorithm\n"
+         "                       ED25519\"): writes the detached signature \"<record>.sig\"\n"
+         "                       beside every record written (version.dat, the app record)\n"
          "  --lua DIR            pack the Lua sources of DIR into \"Lua.txt\" (a zip,\n"
          "                       scrambled from byte 4096), entries named by relative path\n"
          "  --descriptor-set F   add the FileDescriptorSet F to \"Lua.txt\"\n"
@@ -214,6 +340,9 @@ const char* AssetPack::Usage() {
          "  --force-key KEY      the app record's forceUpdateKey\n"
          "  --package-url URL    the app record's packageUrl\n"
          "  --app-record NAME    file name of the app record (default appVersion.dat)\n"
+         "  --login-server ID,NAME,HOST,PORT\n"
+         "                       add a login server to the app record (serverId, serverName,\n"
+         "                       loginIp, loginPort); repeat for more, in order\n"
          "  --help               this text\n";
 }
 
@@ -235,8 +364,9 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     std::sort(bundles.begin(), bundles.end());
     for (const auto& b : bundles) {
       Bytes bytes = BuildBundle(b);
-      if (o.scramble) AssetBundleEncrypt::EncryptAsset(bytes, false);
-      items.push_back({Rel(b, src), std::move(bytes)});
+      const bool scrambled = o.scramble && bytes.size() >= AssetBundleEncrypt::kMinScrambleSize;
+      if (scrambled) ScrambleBundle(bytes);
+      items.push_back({Rel(b, src), std::move(bytes), scrambled});
     }
     for (const auto& f : FilesUnder(src)) {
       std::string rel = Rel(f, src);
@@ -244,7 +374,7 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
         std::string br = Rel(b, src) + "/";
         return rel.compare(0, br.size(), br) == 0;
       });
-      if (!inBundle) items.push_back({rel, ReadFile(f)});
+      if (!inBundle) items.push_back({rel, ReadFile(f), false});
     }
   }
   if (!o.lua.empty()) {
@@ -257,25 +387,19 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     }
     Bytes zip = zw.Finish();
     AssetBundleEncrypt::EncryptZip(zip, 4096);
-    items.push_back({"Lua.txt", std::move(zip)});
+    items.push_back({"Lua.txt", std::move(zip), false});
   }
 
   if (!o.conf.empty()) {
     const std::string confName = "Conf/data.txt";
     if (std::any_of(items.begin(), items.end(), [&](const Item& it) { return it.fileName == confName; }))
       throw std::runtime_error("assetpack: --conf and the sources both give " + confName);
-    items.push_back({confName, BuildConfPack(o.conf)});
+    items.push_back({confName, BuildConfPack(o.conf), false});
   }
 
-  std::map<std::string, int> previous;
-  if (!o.previous.empty()) {
-    Bytes b = ReadFile(o.previous);
-    com::orbix::proto::ResouceVersion prev;
-    std::string err;
-    if (!engine::proto::Decode(b.data(), b.size(), &prev, &err))
-      throw std::runtime_error("assetpack: cannot read " + o.previous + ": " + err);
-    for (const auto& e : prev.versionfiles()) previous[e.filename() + "\n" + e.filemd5name()] = e.version();
-  }
+  std::optional<Previous> previous;
+  if (!o.previous.empty()) previous = ReadPrevious(o.previous);
+  if (!o.signKey.empty()) RecordSignature::Sign("", o.signKey);  // a bad key fails before anything is written
 
   com::orbix::proto::ResouceVersion record;
   record.set_version(o.version);
@@ -283,7 +407,7 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
   record.set_savetime(o.saveTime);
   if (!o.packageUrl.empty()) record.set_packageurl(o.packageUrl);
   AssetPackResult result;
-  for (const auto& it : items) {
+  for (auto& it : items) {
     std::string ext = Ext(it.fileName);
     std::string extPart = ext.size() > 1 ? ext.substr(1) : std::string();
     bool extOk = !extPart.empty() && extPart.size() <= 16 &&
@@ -291,7 +415,24 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     std::string md5Name = Helps::GetBytesMD5(it.bytes.data(), it.bytes.size()) + (extOk ? ext : std::string());
     if (it.bytes.size() > static_cast<size_t>(INT32_MAX)) throw std::runtime_error("assetpack: too large: " + it.fileName);
     int version = o.version;
-    if (auto p = previous.find(it.fileName + "\n" + md5Name); p != previous.end()) version = p->second;
+    if (const auto* p = previous ? previous->Find(it.fileName) : nullptr) {
+      if (p->filemd5name() == md5Name) {
+        version = p->version();
+      } else if (std::optional<Bytes> old = previous->BytesOf(*p)) {
+        // An unchanged source whose earlier bytes differ only by their scrambling keeps them.
+        bool same = false;
+        if (it.scrambled && old->size() == it.bytes.size()) {
+          Bytes plainOld = AssetBundleEncrypt::UnEncryptAsset(*old);
+          Bytes plainNew = AssetBundleEncrypt::UnEncryptAsset(it.bytes);
+          same = plainOld == plainNew && plainOld != *old;
+        }
+        if (same) {
+          it.bytes = std::move(*old);
+          md5Name = p->filemd5name();
+          version = p->version();
+        }
+      }
+    }
     auto* fv = record.add_versionfiles();
     fv->set_filename(it.fileName);
     fv->set_version(version);
@@ -307,10 +448,9 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     }
   }
   std::string recordBytes = engine::proto::Encode(record);
-  if (!o.package.empty()) WriteFile(fs::path(o.package) / "version.dat", recordBytes.data(), recordBytes.size());
+  if (!o.package.empty()) WriteRecordFile(fs::path(o.package) / "version.dat", recordBytes, o.signKey);
   if (!o.server.empty())
-    WriteFile(fs::path(o.server) / "ver" / std::to_string(o.version) / "version.dat", recordBytes.data(),
-              recordBytes.size());
+    WriteRecordFile(fs::path(o.server) / "ver" / std::to_string(o.version) / "version.dat", recordBytes, o.signKey);
   if (!o.resUrl.empty() || !o.intranetUrl.empty()) {
     com::orbix::proto::AppVersion app;
     app.set_version(o.version);
@@ -321,9 +461,10 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     app.set_remoteresrealip("");
     app.set_intranetresurl(o.intranetUrl);
     if (!o.packageUrl.empty()) app.set_packageurl(o.packageUrl);
+    for (const auto& ls : o.loginServers) AddLoginServer(app, ls);
     std::string appBytes = engine::proto::Encode(app);
-    if (!o.package.empty()) WriteFile(fs::path(o.package) / o.appRecordName, appBytes.data(), appBytes.size());
-    if (!o.server.empty()) WriteFile(fs::path(o.server) / o.appRecordName, appBytes.data(), appBytes.size());
+    if (!o.package.empty()) WriteRecordFile(fs::path(o.package) / o.appRecordName, appBytes, o.signKey);
+    if (!o.server.empty()) WriteRecordFile(fs::path(o.server) / o.appRecordName, appBytes, o.signKey);
   }
   return result;
 }
@@ -372,6 +513,12 @@ int AssetPack::Main(int argc, char** argv) {
       else if (a == "--force-key") o.forceUpdateKey = need(i);
       else if (a == "--package-url") o.packageUrl = need(i);
       else if (a == "--app-record") o.appRecordName = need(i);
+      else if (a == "--sign") {
+        std::string keyFile = need(i);
+        std::ifstream f(keyFile, std::ios::binary);
+        if (!f) throw std::runtime_error("assetpack: cannot read the signing key " + keyFile);
+        o.signKey.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+      } else if (a == "--login-server") o.loginServers.push_back(need(i));
       else throw std::runtime_error("assetpack: unknown option " + a + " (see --help)");
     }
     AssetPackResult r = AssetPack::Run(o);

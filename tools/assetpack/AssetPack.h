@@ -12,7 +12,10 @@ struct AssetPackOptions {
   std::string conf;       // configuration tables as text, packed into "Conf/data.txt" (optional)
   std::string package;    // package folder to write (optional)
   std::string server;     // resource-server folder to write (optional)
-  std::string previous;   // an earlier "version.dat": unchanged files keep their version
+  // An earlier pack: its package or server folder, or its "version.dat" (whose folder holds the
+  // files). An unchanged source keeps its previous bytes, MD5 name and version.
+  std::string previous;
+  std::string signKey;    // an Ed25519 private key (PEM): a ".sig" is written beside every record
   int version = 1;
   int svnVersion = 0;
   bool scramble = false;
@@ -22,6 +25,8 @@ struct AssetPackOptions {
   std::string forceUpdateKey;
   std::string packageUrl;
   std::string appRecordName = "appVersion.dat";
+  // App record login servers, each "ID,NAME,HOST,PORT".
+  std::vector<std::string> loginServers;
 };
 
 struct AssetPackResult {
