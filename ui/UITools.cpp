@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Debug.h"
+#include "engine/scene/Camera.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIToolkit.h"
 
@@ -14,6 +15,10 @@ void UITools::SetParent(engine::GameObject* child, engine::GameObject* parent, b
 }
 
 void UITools::ChangeAllLayer(engine::Transform* transform, int layer) {
+  if (transform) transform->gameObject()->SetLayerRecursively(layer);
+}
+
+void UITools::SetAllLayer(engine::Transform* transform, int layer) {
   if (transform) transform->gameObject()->SetLayerRecursively(layer);
 }
 
@@ -40,4 +45,18 @@ engine::GameObject* UITools::LoadWinMask(engine::GameObject* parent) {
     return nullptr;
   }
   return engine::UIToolkit::AddChild(parent, *tmpl);
+}
+
+void UITools::ResetTrueShader(engine::GameObject*) {}
+
+bool UITools::ScreenPointToLocalPointInTransform(engine::Transform* trans, engine::Vector2 screenPoint,
+                                                 engine::Camera* camera, engine::Vector3& localPoint) {
+  localPoint = engine::Vector3::zero();
+  if (!trans || !camera) return false;
+  engine::Ray ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0});
+  engine::Plane plane(trans->rotation() * engine::Vector3::back(), trans->position());
+  float enter = 0;
+  if (!plane.Raycast(ray, enter)) return false;
+  localPoint = trans->InverseTransformPoint(ray.GetPoint(enter));
+  return true;
 }

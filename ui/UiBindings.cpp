@@ -5,6 +5,7 @@
 #include "engine/lua/BoxedValue.h"
 #include "engine/lua/ClassBinder.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "ui/CommonPaintTexture.h"
 #include "ui/UIDragPanel.h"
 #include "ui/UIStorage.h"
 #include "ui/UITools.h"
@@ -75,6 +76,7 @@ void RegisterUiComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<UIStorage>("UIStorage").Field("keys", &UIStorage::keys).Field("objs", &UIStorage::objs);
   ComponentRegistry::Register<UIDragPanel>("UIDragPanel");
+  ComponentRegistry::Register<CommonPaintTexture>("CommonPaintTexture");
   ComponentRegistry::Register<RichLabel>("RichLabel").Field("label", &RichLabel::label);
   ComponentRegistry::Register<UIItemRender>("UIItemRender").Field("root", &UIItemRender::root).Field("__index", &UIItemRender::__index);
   ComponentRegistry::Register<UITreeNodeRender>("UITreeNodeRender")

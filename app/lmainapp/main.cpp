@@ -1,5 +1,8 @@
 // lmainapp: runs the application folder's first scene headless.
-//   lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast]
+//   lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast] [--network lan|mobile|none] [--yes]
+// --network: the reachability the engine reports (lan by default). --yes: every loading-screen
+// prompt is answered with its OK button. Without it a prompt is asked on the terminal when stdin
+// is one; otherwise it waits, as on a device nobody touches (HostStatus.h: the status lines).
 // Exit codes: 0 after a normal end or a quit; 2 for a bad command line; 3 when the application
 // folder, its scene or a setting is missing or malformed; otherwise the code the application
 // quit with.
@@ -13,10 +16,13 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
+#include "app/lmainapp/HostStatus.h"
 #include "core/startup/ClientLibrary.h"
 #include "core/base/GameVersion.h"
 #include "core/base/LMainApp.h"
+#include "engine/http/Network.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/PlayerPrefs.h"
@@ -29,7 +35,8 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr int kExitAppData = 3;
 
-const char* kUsage = "usage: lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast]";
+const char* kUsage =
+    "usage: lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast] [--network lan|mobile|none] [--yes]";
 
 struct Options {
   std::string app;
@@ -37,6 +44,8 @@ struct Options {
   std::optional<long> frames;
   std::optional<double> seconds;
   bool fast = false;
+  engine::NetworkReachability network = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+  bool yes = false;
 };
 
 int Fail(int code, const std::string& reason) {
@@ -76,6 +85,14 @@ std::string Parse(int argc, char** argv, Options& o) {
       o.seconds = s;
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--network") {
+      if (auto e = value(v); !e.empty()) return e;
+      if (v == "lan") o.network = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+      else if (v == "mobile") o.network = engine::NetworkReachability::ReachableViaCarrierDataNetwork;
+      else if (v == "none") o.network = engine::NetworkReachability::NotReachable;
+      else return "--network needs lan, mobile or none, not \"" + v + "\"";
+    } else if (a == "--yes") {
+      o.yes = true;
     } else if (a == "-h" || a == "--help") {
       return "help";
     } else {
@@ -97,6 +114,13 @@ const char* Prefix(engine::LogType type) {
     case engine::LogType::Exception: return "[X] ";
   }
   return "[I] ";
+}
+
+// One log entry as written: its prefix, the text, the stack trace below it, a line break.
+std::string LogLine(const std::string& text, const std::string& stackTrace, engine::LogType type) {
+  std::string line = Prefix(type) + text;
+  if (!stackTrace.empty()) line += "\n" + stackTrace;
+  return line + "\n";
 }
 
 }  // namespace
@@ -122,12 +146,22 @@ int main(int argc, char** argv) {
   if (ec) return Fail(kExitAppData, "cannot create data folder " + o.data + ": " + ec.message());
   fs::path data = fs::absolute(o.data, ec).lexically_normal();
 
-  engine::Debug::AddLogCallback([](const std::string& text, const std::string& stackTrace, engine::LogType type) {
-    std::string line = Prefix(type) + text;
-    if (!stackTrace.empty()) line += "\n" + stackTrace;
-    line += "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-  });
+  HostStatus status(o.yes, ::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1);
+  // Log lines go through the status display while it lives, plainly after it (static objects
+  // that log on their way out).
+  struct PlainLogAfter {
+    int id;
+    ~PlainLogAfter() {
+      engine::Debug::RemoveLogCallback(id);
+      engine::Debug::AddLogCallback([](const std::string& text, const std::string& stackTrace, engine::LogType type) {
+        std::string l = LogLine(text, stackTrace, type);
+        std::fwrite(l.data(), 1, l.size(), stderr);
+      });
+    }
+  } plainAfter{engine::Debug::AddLogCallback(
+      [&status](const std::string& text, const std::string& stackTrace, engine::LogType type) {
+        status.WriteLog(LogLine(text, stackTrace, type));
+      })};
 
   auto strip = [](fs::path p) {
     std::string s = p.string();
@@ -144,6 +178,7 @@ int main(int argc, char** argv) {
   GameVersion::Seal();
 
   ClientLibrary::Register();
+  engine::Network::SetInternetReachability(o.network);
   if (o.fast) {
     engine::Application::UseVirtualClock();
   } else {
@@ -161,6 +196,7 @@ int main(int argc, char** argv) {
     return Fail(kExitAppData, scene.string() + ": the start stopped (no \"UI Root\" with a UI root component)");
   }
 
+  status.Install();
   int ran = 0;
   if (o.frames) {
     ran = engine::Application::RunFrames(static_cast<int>(*o.frames));
@@ -172,6 +208,7 @@ int main(int argc, char** argv) {
   // Scene, scripts and network down in order, before static objects go.
   engine::Application::Shutdown();
   engine::PlayerPrefs::Save();
+  status.Finish();
   std::cerr << "lmainapp: ran " << ran << " frames\n";
   return engine::Application::exitCode();
 }

@@ -14,6 +14,10 @@ std::string LMainApp::languageType() {
   return _languageType;
 }
 
+void LMainApp::enterGame() {
+  if (enterGameStep) enterGameStep(*this);
+}
+
 void LMainApp::OnDestroy() {
   if (Instatce.get() == this) Instatce.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The entry component of the first scene: sets the global state, wires the facade, shows the
 // splash mask, waits for the platform bridge and goes on with the start.
+#include <functional>
 #include <string>
 
 #include "engine/runtime/Task.h"
@@ -46,15 +47,25 @@ class LMainApp : public engine::Component {
   // True when the start was stopped because the scene lacks what it needs (no "UI Root").
   bool startStopped() const { return startStopped_; }
 
+  // Starts the start-up load (a GameStartLoader on this object) whose completion sends
+  // "START_UP". Called by the loading screen when the update has finished.
+  void enterGame();
+  // What enterGame runs; set by the composition root, which owns the start-up loaders.
+  static inline std::function<void(LMainApp&)> enterGameStep;
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
   engine::Task prepareBridgeControl();
+  engine::Task prepareLoadLoadingPanel();
+  // The completion step of the start-up load: sends "START_UP".
+  void OnStartLoadComplete();
 
  private:
   void OnMaskFinished();
   void OpenLoadingPanel();
 
   bool startStopped_ = false;
+  bool loadingPanelSent_ = false;
 };

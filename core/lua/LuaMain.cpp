@@ -7,6 +7,7 @@
 #include "core/base/AppFacade.h"
 #include "assets/GameLoader.h"
 #include "core/base/GameVars.h"
+#include "core/lua/CachedFiles.h"
 #include "core/lua/LuaIterationWrap.h"
 #include "core/lua/LuaTablePackWrap.h"
 #include "core/base/NoticeConst.h"
@@ -71,13 +72,19 @@ void LuaMain::Start() {
   if (!load && GameVars::loader) {
     load = [](std::function<void()> onDone, std::function<void(const std::string&)> onError) {
       GameVars::loader->Load(
-          CustomLuaLoader::kArchiveName, std::move(onDone), {}, {},
+          CustomLuaLoader::kArchiveName,
+          [onDone, onError] {
+            // A cache copy is used only when a verified record vouches for its bytes.
+            if (CachedFiles::CheckLoaded({CustomLuaLoader::kArchiveName})) onDone();
+            else onError("the cached copy was refused");
+          },
+          {}, {},
           [onError](const std::vector<std::string>& urls) { onError("failed: " + (urls.empty() ? std::string() : urls.front())); }, 0, 0,
           false);
     };
   }
   if (!load) {
-    engine::Debug::LogError("LuaMain: no loader for " + CustomLuaLoader::kArchiveName + ", the scripts cannot start");
+    ArchiveFailed("no loader for " + CustomLuaLoader::kArchiveName);
     return;
   }
   engine::Ref<LuaMain> self(this);
@@ -85,9 +92,15 @@ void LuaMain::Start() {
       [self] {
         if (self) self->OnArchiveLoaded();
       },
-      [](const std::string& reason) {
-        engine::Debug::LogError("LuaMain: cannot load " + CustomLuaLoader::kArchiveName + ", the scripts cannot start: " + reason);
+      [self](const std::string& reason) {
+        if (self) self->ArchiveFailed("cannot load " + CustomLuaLoader::kArchiveName + ": " + reason);
       });
+}
+
+void LuaMain::ArchiveFailed(const std::string& reason) {
+  engine::Debug::LogError("LuaMain: the scripts cannot start: " + reason);
+  luaLoader.reset();
+  if (onArchiveFailed) onArchiveFailed(*this, reason);
 }
 
 void LuaMain::OnArchiveLoaded() {
@@ -96,7 +109,7 @@ void LuaMain::OnArchiveLoaded() {
   try {
     luaLoader->DecodeLuaZip();
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string("LuaMain: ") + CustomLuaLoader::kArchiveName + " is damaged, the scripts cannot start: " + e.what());
+    ArchiveFailed(CustomLuaLoader::kArchiveName + " is damaged: " + e.what());
     return;
   }
   StartCoroutine(StartLua());

@@ -24,6 +24,9 @@ class LuaMain : public engine::Component {
   // it is loaded, onError with the reason when it failed.
   using ArchiveLoad = std::function<void(std::function<void()> onDone, std::function<void(const std::string&)> onError)>;
   static inline ArchiveLoad loadArchive;
+  // Called when the scripts cannot start because "Lua.txt" could not be loaded or unpacked, with
+  // the reason (already logged as an error); the composition root offers a retry there.
+  static inline std::function<void(LuaMain& host, const std::string& reason)> onArchiveFailed;
 
   std::string luaPath = "Main.lua";
   std::function<void()> fnInitDone;
@@ -52,6 +55,7 @@ class LuaMain : public engine::Component {
 
  private:
   void OnArchiveLoaded();
+  void ArchiveFailed(const std::string& reason);
   engine::Task StartLua();
   engine::Task InitLua();
   engine::Task CreateLuaState();

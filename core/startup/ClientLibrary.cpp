@@ -4,15 +4,22 @@
 #include "assets/AssetBundleEncrypt.h"
 #include "assets/AssetVersion.h"
 #include "assets/HttpDldFile.h"
+#include "assets/UpdateAssetHelp.h"
 #include "assets/UpdateResManager.h"
+#include "battle/BattleBindings.h"
+#include "assets/loading/LoadingComponents.h"
 #include "core/base/CoreBaseComponents.h"
 #include "core/base/LMainApp.h"
+#include "core/base/LayerNames.h"
 #include "core/config/LocalGameConfig.h"
 #include "core/config/UIlabelHelper.h"
 #include "core/lua/LuaMain.h"
 #include "core/module/CoreModuleBindings.h"
 #include "core/window/CoreWindowBindings.h"
+#include "core/startup/GameStartLoader.h"
 #include "core/startup/LuaBindings.h"
+#include "core/startup/MainApp.h"
+#include "effects/EffectsComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "platform/PlatformComponents.h"
 #include "platform/bridge/BridgeControl.h"
@@ -25,19 +32,35 @@ void ClientLibrary::Register() {
   done = true;
 
   AssetBundleEncrypt::ApplyBundleHead();
+  LayerNames::Register();
   LuaMain::registerBindings = &LuaBindings::Bind;
   UpdateResManager::localConfigText = &LocalGameConfig::GetValue;
+  UpdateAssetHelp::localConfigText = &LocalGameConfig::GetValue;
   AssetVersion::backgroundLoader = [] { return static_cast<IBackgroundFileLoader*>(HttpDldFile::instance()); };
+
+  LMainApp::enterGameStep = [](LMainApp& app) {
+    GameStartLoader* loader = app.gameObject()->AddComponent<GameStartLoader>();
+    engine::Ref<LMainApp> self(&app);
+    loader->fnComplete = [self] {
+      if (self) self->OnStartLoadComplete();
+    };
+  };
+  LuaMain::onArchiveFailed = &GameStartLoader::OnLuaStartFailed;
 
   engine::ComponentRegistry::Register<LMainApp>("LMainApp")
       .Field("languageArea", &LMainApp::languageArea)
       .Field("maskObj", &LMainApp::maskObj)
       .Field("bridgeControl", &LMainApp::bridgeControl);
+  engine::ComponentRegistry::Register<MainApp>("MainApp");
+  engine::ComponentRegistry::Register<GameStartLoader>("GameStartLoader");
   RegisterCoreBaseComponents();
   RegisterSoundComponents();
+  RegisterEffectsComponents();
   RegisterPlatformComponents();
   RegisterUiComponents();
   RegisterCoreModuleComponents();
   RegisterCoreWindowComponents();
+  RegisterBattleComponents();
+  RegisterAssetsLoadingComponents();
   UIlabelHelper::InstallLabelStartHook();
 }

@@ -1,6 +1,7 @@
 // LMainApp's start: reaches every subsystem, so it lives with the composition root.
 #include "core/base/LMainApp.h"
 
+#include "assets/UpdateAssetHelp.h"
 #include "assets/loading/LoadingMediator.h"
 #include "core/base/AppFacade.h"
 #include "core/base/GameDataManager.h"
@@ -8,6 +9,7 @@
 #include "core/base/GameVars.h"
 #include "core/base/GameVersion.h"
 #include "core/module/ModuleWorkMediator.h"
+#include "core/window/MainView.h"
 #include "core/base/NoticeConst.h"
 #include "core/startup/StartUpCommand.h"
 #include "engine/runtime/Application.h"
@@ -78,6 +80,9 @@ void LMainApp::OnMaskFinished() {
 }
 
 void LMainApp::OpenLoadingPanel() {
+  // Once per process, whichever of the mask and the preparation ends second.
+  if (loadingPanelSent_) return;
+  loadingPanelSent_ = true;
   if (maskObj) engine::Destroy(maskObj.get());
   AppFacade::instance()->SendNotification(NoticeConst::OPEN_LOADING_PANEL, GamePreStartLoader::loadingAsset);
 }
@@ -85,5 +90,24 @@ void LMainApp::OpenLoadingPanel() {
 engine::Task LMainApp::prepareBridgeControl() {
   if (bridgeControl) co_await bridgeControl->StartInit();
   PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_GAME);
-  // The loading-screen preparation (version records, main view, pre-load) follows here.
+  co_await prepareLoadLoadingPanel();
 }
+
+engine::Task LMainApp::prepareLoadLoadingPanel() {
+  PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_LOADING_MAIN_ASSETS);
+  if (UpdateAssetHelp* help = GameVars::updateAssetHelp.get()) {
+    engine::Task versions = help->InitLocalVersionData();
+    co_await std::move(versions);
+  }
+  MainView::Create();
+  PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_LOADING_MAIN_ASSETS_VERSION_END);
+  co_await engine::WaitForSecondsRealtime{0.5f};
+  PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_LOADING_MAIN_ASSETS_BUNDLE);
+  PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_GAME);
+  engine::Task preLoad = GamePreStartLoader::PreStartLoader();
+  co_await std::move(preLoad);
+  isLoadFinish = true;
+  if (isMaskFinish) OpenLoadingPanel();
+}
+
+void LMainApp::OnStartLoadComplete() { AppFacade::instance()->SendNotification(NoticeConst::START_UP); }

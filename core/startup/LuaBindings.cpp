@@ -1,11 +1,13 @@
 #include "core/startup/LuaBindings.h"
 
 #include "assets/AssetsBindings.h"
+#include "battle/BattleBindings.h"
 #include "core/base/CoreBaseBindings.h"
 #include "core/base/GameVars.h"
 #include "core/config/CoreConfigBindings.h"
 #include "core/lua/CoreLuaBindings.h"
 #include "core/module/CoreModuleBindings.h"
+#include "core/module/CsInfoToLuaUtil.h"
 #include "core/module/GameDataManagerGroup.h"
 #include "core/scene/CoreSceneBindings.h"
 #include "core/window/CoreWindowBindings.h"
@@ -31,8 +33,10 @@ void LuaBindings::Bind(engine::lua::State& state) {
   RegisterCoreConfigBindings(state);
   RegisterUiBindings(state);
   RegisterCoreModuleBindings(state);
+  RegisterCsInfoToLuaUtilBindings(state);
   BindGameDataManagerGroup(state);
   RegisterCoreWindowBindings(state);
   RegisterCoreSceneBindings(state);
   RegisterNetBindings(state);
+  RegisterBattleBindings(state);
 }

@@ -194,7 +194,7 @@ void MainView::SetGuideWindowActive(bool isActive) {
 }
 
 void MainView::SuccessivelyToCloseTopOrPopModule() {
-  if (GameScene::instance()->isBusy) return;
+  if (GameScene::instance()->isBusy()) return;
   PluginsBridge::BridgeControl* control = PluginsBridge::BridgeControl::Instance();
   if (GameVars::isUseSdkLogin && engine::Application::platform() == engine::RuntimePlatform::Android &&
       !engine::Application::isEditor() && control) {

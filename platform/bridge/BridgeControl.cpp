@@ -26,4 +26,14 @@ void BridgeControl::Quit(bool sdkQuit) {
   engine::Application::Quit();
 }
 
+std::string BridgeControl::getMainChannel(const std::string& data) {
+  IBridge* b = bridge();
+  return b ? b->getMainChannel(data) : "gm";
+}
+
+std::string BridgeControl::getSubChannel(const std::string& data) {
+  IBridge* b = bridge();
+  return b ? b->getSubChannel(data) : "";
+}
+
 }  // namespace PluginsBridge

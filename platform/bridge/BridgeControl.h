@@ -26,6 +26,9 @@ class BridgeControl : public engine::Component {
   // With a bridge, asks it to quit (sdkQuit: through the SDK and its exit dialog); without one,
   // ends the application through the engine.
   void Quit(bool sdkQuit);
+  // The bridge's channels; "gm" and "" while there is no bridge.
+  std::string getMainChannel(const std::string& data = {});
+  std::string getSubChannel(const std::string& data = {});
 
  private:
   std::unique_ptr<IBridge> bridge_;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HttpServer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,7 +50,7 @@ class HostTest : public ::testing::Test {
     std::string cmd = Quote(binary.string());
     for (const auto& a : args) cmd += " " + Quote(a);
     fs::path errFile = root / "stderr.txt";
-    cmd += " 2> " + Quote(errFile.string()) + " > /dev/null";
+    cmd += " 2> " + Quote(errFile.string()) + " > /dev/null < /dev/null";
     HostRun r;
     int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -67,7 +69,29 @@ class HostTest : public ::testing::Test {
     return app;
   }
 
-  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+  static void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+
+  // The sample game's version-1 assets and tables with a script that only starts, packed into
+  // the application's package; its app record names resUrl as the resource root.
+  void PackDemo(const fs::path& app, const std::string& resUrl) {
+    fs::path demo = fs::path(CLIENT_SOURCE_DIR) / "examples/demo/content/v1";
+    fs::path lua = root / "lua";
+    Write(lua / "Main.lua", "Main = {}\nfunction Main.Start() end\n");
+    std::string cmd = Quote((binary.parent_path() / "assetpack").string()) + " --src " + Quote((demo / "assets").string()) +
+                      " --conf " + Quote((demo / "conf").string()) + " --lua " + Quote(lua.string()) + " --package " +
+                      Quote((app / "StreamingAssets").string()) + " --res-url " + Quote(resUrl) + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+
+  static std::vector<std::string> StartingWith(const HostRun& r, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& l : r.lines)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
 
   fs::path root, binary;
 };
@@ -85,6 +109,8 @@ TEST_F(HostTest, BadCommandLinesExitWithTwoAndTheUsage) {
       {{"--app", "a", "--data", "d", "--seconds", "x"}, "--seconds needs a number"},
       {{"--app", "a", "--data", "d", "--frames", "1", "--seconds", "1"}, "not both"},
       {{"--app", "a", "--data", "d", "--slow"}, "unknown argument \"--slow\""},
+      {{"--app", "a", "--data", "d", "--network", "wifi"}, "--network needs lan, mobile or none, not \"wifi\""},
+      {{"--app", "a", "--data", "d", "--network"}, "--network needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -140,6 +166,7 @@ TEST_F(HostTest, MissingOrMalformedApplicationDataExitsWithThree) {
 
 TEST_F(HostTest, RunsFramesOfTheSampleScene) {
   fs::path app = DemoApp();
+  PackDemo(app, "http://127.0.0.1:9");
   fs::path data = root / "data";
   fs::create_directories(data);
   // The pre-update developer switch turns full logging on.
@@ -152,7 +179,7 @@ TEST_F(HostTest, RunsFramesOfTheSampleScene) {
   for (std::size_t i = 0; i + 1 < r.lines.size(); ++i) {
     const std::string& l = r.lines[i];
     bool prefixed = l.rfind("[I] ", 0) == 0 || l.rfind("[W] ", 0) == 0 || l.rfind("[E] ", 0) == 0 ||
-                    l.rfind("[X] ", 0) == 0;
+                    l.rfind("[X] ", 0) == 0 || l.rfind("status: ", 0) == 0 || l.rfind("prompt: ", 0) == 0;
     EXPECT_TRUE(prefixed) << l;
     EXPECT_EQ(l.rfind("[E] ", 0), std::string::npos) << l;
   }
@@ -166,9 +193,12 @@ TEST_F(HostTest, SettingsFileIsAppliedBeforeTheScene) {
   Write(data / "PlayerPrefs.json", "{\"IsPreUpdate\": 1}");
   // A build without hot update ignores the pre-update switch, so logging stays at errors only.
   Write(app / "GameVersion.json", R"({"isHotUpdate": false, "isSplitAsset": false, "platform": ""})");
+  PackDemo(app, "http://127.0.0.1:9");
   HostRun r = Start({"--app", app.string(), "--data", data.string(), "--fast", "--seconds", "1"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.lines, (std::vector<std::string>{"lmainapp: ran 30 frames"}));
+  EXPECT_TRUE(StartingWith(r, "[").empty()) << r.err;  // no log line passes the errors-only filter
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), "lmainapp: ran 30 frames");
 }
 
 TEST_F(HostTest, WithoutSettingsTheErrorsOnlyFilterKeepsTheRunQuiet) {
@@ -176,6 +206,88 @@ TEST_F(HostTest, WithoutSettingsTheErrorsOnlyFilterKeepsTheRunQuiet) {
   HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "5"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.lines, (std::vector<std::string>{"lmainapp: ran 5 frames"}));
+}
+
+// Percent of a plain status line ("status: ... [####------] 40% ..."); -1 without a bar.
+int PercentOf(const std::string& line) {
+  size_t close = line.find("] ");
+  size_t pct = line.find('%', close == std::string::npos ? 0 : close);
+  if (close == std::string::npos || pct == std::string::npos) return -1;
+  return std::stoi(line.substr(close + 2, pct - close - 2));
+}
+
+TEST_F(HostTest, YesAnswersTheDownloadErrorPromptWithOkWhichQuits) {
+  testsupport::HttpServer server((root / "www").string());  // serves nothing: every record is missing
+  fs::path app = DemoApp();
+  PackDemo(app, server.url());
+  // Runs until the prompt's OK quits.
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--yes"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> prompts = StartingWith(r, "prompt: ");
+  ASSERT_EQ(prompts.size(), 2u) << r.err;
+  EXPECT_TRUE(StartingWith(r, "[E] ").empty()) << r.err;
+  EXPECT_EQ(prompts[0], "prompt: The resource server cannot be reached. Please check the network and try again. [OK]");
+  EXPECT_EQ(prompts[1], "prompt: answered OK (--yes)");
+  std::vector<std::string> status = StartingWith(r, "status: ");
+  ASSERT_FALSE(status.empty()) << r.err;
+  EXPECT_NE(status.front().find("Checking local resources..."), std::string::npos) << status.front();
+  EXPECT_EQ(StartingWith(r, "lmainapp: the prompt waits").size(), 0u);
+}
+
+TEST_F(HostTest, WithoutYesAndWithoutATerminalThePromptWaitsAndTheHostSaysSoOnce) {
+  testsupport::HttpServer server((root / "www").string());
+  fs::path app = DemoApp();
+  PackDemo(app, server.url());
+  // The real clock: the server's answers come in real time, the prompt a few seconds in.
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--seconds", "4"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back().rfind("lmainapp: ran ", 0), 0u);
+  EXPECT_EQ(StartingWith(r, "prompt: ").size(), 1u) << r.err;
+  EXPECT_EQ(StartingWith(r, "lmainapp: the prompt waits for an answer").size(), 1u) << r.err;
+}
+
+TEST_F(HostTest, PlainStatusLinesComeAtEachTenthOfProgressAndEachNewStateText) {
+  fs::path app = DemoApp();
+  // No hot update: the screen starts the game at once and shows the start-up progress.
+  Write(app / "GameVersion.json", R"({"isHotUpdate": false, "isSplitAsset": false, "platform": ""})");
+  PackDemo(app, "http://127.0.0.1:9");
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "300",
+                     "--network", "mobile"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> status = StartingWith(r, "status: ");
+  ASSERT_GE(status.size(), 3u) << r.err;
+  int last = -1;
+  for (size_t i = 0; i < status.size(); ++i) {
+    int percent = PercentOf(status[i]);
+    if (percent < 0) continue;
+    if (i > 0 && status[i].substr(0, status[i].find(" [")) == status[i - 1].substr(0, status[i - 1].find(" ["))) {
+      EXPECT_NE(percent / 10, last / 10) << "a line without a new tenth: " << status[i];
+    }
+    last = percent;
+  }
+  EXPECT_EQ(last, 100) << r.err;
+  EXPECT_TRUE(StartingWith(r, "prompt: ").empty()) << r.err;
+}
+
+TEST_F(HostTest, OnATerminalThePromptIsAskedAndTheStatusLineRedrawnInPlace) {
+  if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to give the host a terminal";
+  testsupport::HttpServer server((root / "www").string());
+  fs::path app = DemoApp();
+  PackDemo(app, server.url());
+  fs::path out = root / "terminal.txt";
+  // script(1) runs the host on a pseudo-terminal (stdin and stderr) and types "1" (the OK button).
+  std::string host = binary.string() + " --app " + app.string() + " --data " + (root / "data").string() + " --fast";
+  std::string cmd = "printf '1\\n' | script -qec \"" + host + "\" /dev/null > " + Quote(out.string()) + " 2>&1";
+  int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\r\033[Kstatus: Checking local resources... [--------------------] 0%"), std::string::npos) << text;
+  EXPECT_NE(text.find("prompt: The resource server cannot be reached."), std::string::npos) << text;
+  EXPECT_NE(text.find("choose: 1) OK > "), std::string::npos) << text;
+  EXPECT_NE(text.find("prompt: answered OK"), std::string::npos) << text;
+  EXPECT_EQ(text.find("the prompt waits"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/base/RaidTypeEnum.h"
 #include "core/base/SoundSceneId.h"
 #include "core/base/TavnoEditorDefine.h"
+#include "engine/scene/LayerMask.h"
 
 namespace {
 
@@ -66,3 +67,21 @@ TEST(ConstantsTest, SmallConstantClasses) {
 }
 
 }  // namespace
+
+TEST(LayerNamesTest, TheApplicationNamesItsLayers) {
+  LayerNames::Register();
+  EXPECT_EQ(engine::LayerMask::NameToLayer(LayerNames::LayerZuln), GameLayer::UI_LAYER);
+  EXPECT_EQ(engine::LayerMask::NameToLayer(LayerNames::LayerHide), GameLayer::HIDE);
+  const int battle[] = {engine::LayerMask::NameToLayer(LayerNames::LayerMonster),
+                        engine::LayerMask::NameToLayer(LayerNames::LayerHeroBullet),
+                        engine::LayerMask::NameToLayer(LayerNames::LayerMonsterBullet)};
+  for (int layer : battle) {
+    EXPECT_GT(layer, 0);
+    EXPECT_NE(layer, GameLayer::UI_LAYER);
+    EXPECT_NE(layer, GameLayer::HIDE);
+  }
+  EXPECT_NE(battle[0], battle[1]);
+  EXPECT_NE(battle[1], battle[2]);
+  EXPECT_EQ(engine::LayerMask::LayerToName(0), "Default");  // the engine's own stay
+  engine::LayerMask::ResetNames();
+}

@@ -160,7 +160,7 @@ class ModuleTest : public CoreTest {
     Module::maxID = 10;
     SystemGotTip::curShowPosIndex = 0;
     SystemGotTip::curShowCount = 0;
-    GameScene::instance()->isBusy = false;
+    GameScene::instance()->_isBusy = false;
     GameScene::instance()->dicLayerContainer.clear();
     GameDebug::isEnabled = false;
   }

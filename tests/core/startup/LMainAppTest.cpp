@@ -160,10 +160,17 @@ TEST_F(LMainAppTest, WithoutAMaskTheMaskCountsAsFinishedAtFirstStart) {
 
 TEST_F(LMainAppTest, LoadingPanelOpensOnceWhenPreparationEndedFirst) {
   int opened = 0;
-  LMainApp* app = Start();
+  // First in line: the loading mediator finds no screen to open in this empty package.
   AppFacade::instance()->RegisterMediator(std::make_shared<Counter>("counter", &opened));
+  LMainApp* app = Start();
   app->isLoadFinish = true;
   engine::Application::RunFrames(3);
+  EXPECT_EQ(opened, 1);
+  // The preparation ending later sends nothing more.
+  for (int i = 0; i < 120 && !PrintDotManager::ins()->m_dotHistory.count(EnumPrintDotType::START_LOADING_MAIN_ASSETS_BUNDLE_END); ++i)
+    engine::Application::RunFrame();
+  EXPECT_TRUE(PrintDotManager::ins()->m_dotHistory.count(EnumPrintDotType::START_LOADING_MAIN_ASSETS_BUNDLE_END));
+  engine::Application::RunFrames(2);
   EXPECT_EQ(opened, 1);
 }
 
@@ -174,9 +181,9 @@ TEST_F(LMainAppTest, MaskTweenEndingLastOpensTheLoadingPanelAndDestroysTheMask) 
                          {"components",
                           {{{"type", "TweenScale"},
                             {"fields", {{"from", {0, 0, 0}}, {"to", {1, 1, 1}}, {"duration", 0.2}}}}}}};
-  LMainApp* app = Start({{"maskObj", {{"$ref", "mask"}}}}, {mask});
   int opened = 0;
   AppFacade::instance()->RegisterMediator(std::make_shared<Counter>("counter", &opened));
+  LMainApp* app = Start({{"maskObj", {{"$ref", "mask"}}}}, {mask});
   app->isLoadFinish = true;
   engine::Ref<engine::GameObject> maskRef = app->maskObj;
   ASSERT_TRUE(maskRef);
@@ -194,13 +201,21 @@ TEST_F(LMainAppTest, MaskTweenEndingFirstWaitsForThePreparation) {
   nlohmann::json mask = {{"name", "Mask"},
                          {"id", "mask"},
                          {"components", {{{"type", "TweenScale"}, {"fields", {{"duration", 0.1}}}}}}};
-  LMainApp* app = Start({{"maskObj", {{"$ref", "mask"}}}}, {mask});
   int opened = 0;
   AppFacade::instance()->RegisterMediator(std::make_shared<Counter>("counter", &opened));
-  engine::Application::RunFrames(30);
+  LMainApp* app = Start({{"maskObj", {{"$ref", "mask"}}}}, {mask});
+  engine::Ref<engine::GameObject> maskRef = app->maskObj;
+  engine::Application::RunFrames(10);  // the tween ends; the preparation waits 0.5 s first
   EXPECT_TRUE(app->isMaskFinish);
+  EXPECT_FALSE(app->isLoadFinish);
   EXPECT_EQ(opened, 0);
-  EXPECT_TRUE(app->maskObj);  // kept until the panel opens
+  EXPECT_TRUE(maskRef);  // kept until the panel opens
+  for (int i = 0; i < 120 && !app->isLoadFinish; ++i) engine::Application::RunFrame();
+  EXPECT_TRUE(app->isLoadFinish);
+  EXPECT_EQ(opened, 1);  // sent when the preparation ends
+  engine::Application::RunFrames(2);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(maskRef);
 }
 
 TEST_F(LMainAppTest, ErrorReporterOnlyForBuildsWithoutAChannel) {

@@ -89,10 +89,10 @@ TEST_F(MainViewTest, ModulesInContainersAreClosedAndHiddenForTheScripts) {
 }
 
 TEST_F(MainViewTest, TheBackKeyAsksOncePerPressAndItsOkQuits) {
-  GameScene::instance()->isBusy = true;
+  GameScene::instance()->_isBusy = true;
   mainView->SuccessivelyToCloseTopOrPopModule();
   EXPECT_EQ(Asked(), 0) << "nothing during a scene switch";
-  GameScene::instance()->isBusy = false;
+  GameScene::instance()->_isBusy = false;
 
   Run("MainView.ins:SuccessivelyToCloseTopOrPopModule()");
   Run("MainView.ins:SuccessivelyToCloseTopOrPopModule()");

@@ -1,0 +1,25 @@
+#include "sound/BattleFieldSoundManager.h"
+
+#include "engine/runtime/Time.h"
+
+BattleFieldSoundManager* BattleFieldSoundManager::ins() {
+  static BattleFieldSoundManager m;
+  return &m;
+}
+
+void BattleFieldSoundManager::PlayWallHurtEffect() { Play(kWallHurt); }
+
+void BattleFieldSoundManager::PlayWallRecoverHpEffect() { Play(kWallRecoverHp); }
+
+void BattleFieldSoundManager::Play(int soundConfigId) {
+  calls.push_back(soundConfigId);
+  auto& frames = startedFrames[soundConfigId];
+  int now = engine::Time::frameCount();
+  if (!frames.empty() && now - frames.back() <= 2) return;
+  frames.push_back(now);
+}
+
+void BattleFieldSoundManager::ResetForTest() {
+  ins()->calls.clear();
+  ins()->startedFrames.clear();
+}
