@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/field/BattleFieldManager.h"
 #include "core/base/TimerWalk.h"
 
 FightTickUtils::FightTickUtils() : _objPools(std::make_unique<ObjectPoolUtil<ItemPtr>>()) {}
@@ -98,4 +99,9 @@ void FightTickUtils::Update(float deltaT) {
   _isLock = true;
   timer_walk::Walk(_itemList, stepOf, [this](ItemPtr item) { Recover(std::move(item)); }, "FightTickUtils");
   _isLock = false;
+}
+
+float FightTickUtils::CurBattleTime() {
+  BattleFieldManager* field = BattleFieldManager::ins;
+  return field && field->fightTickUtils ? field->fightTickUtils->curTime : 0.0f;
 }

@@ -43,6 +43,9 @@ class FightTickUtils {
   float deltaTime = 0;  // the scaled step of the last update
   float timeScale = 1;  // the battle speed
 
+  // The running battle's clock (its curTime), 0 without a battle.
+  static float CurBattleTime();
+
   void Init();
   // New empty pool and timer list; ids keep counting.
   void Reset();

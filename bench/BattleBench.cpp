@@ -1,6 +1,7 @@
 // The battle clock's update with 2,000 repeating timers that all fire every update (half scaled,
 // half unscaled), beside a plain loop over the same std::function callbacks with the same
-// parameters; and a cached hero skill lookup, beside std::unordered_map::find on the same ids.
+// parameters; a cached hero skill lookup, beside std::unordered_map::find on the same ids; and the
+// battle's broadcast walk over a map, beside plain virtual calls on its actors.
 #include <benchmark/benchmark.h>
 
 #include <any>
@@ -10,6 +11,11 @@
 #include <vector>
 
 #include "battle/FightTickUtils.h"
+#include "battle/actors/BaseCharacter.h"
+#include "battle/field/BattleFieldManager.h"
+#include "core/base/FightMessage.h"
+#include "engine/runtime/Application.h"
+#include "engine/scene/GameObject.h"
 #include "battle/config/BattleConfigs.h"
 #include "battle/config/HeroSkillConfig.h"
 #include "core/base/LuaMainState.h"
@@ -100,5 +106,50 @@ void BM_SkillConfigLookup_Baseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSkills);
 }
 BENCHMARK(BM_SkillConfigLookup_Baseline);
+
+}  // namespace
+
+// One "FightUpdate" walk over a map of 1,000 objects (a root, 9 roots of 110 children) of which
+// 300 hold an actor component, beside a plain loop of the same virtual call on those 300.
+namespace {
+
+class BroadcastMap {
+ public:
+  BroadcastMap() {
+    engine::Application::Reset();
+    root = engine::GameObject::Create("Map");
+    for (int g = 0; g < 9; ++g) {
+      engine::GameObject* group = engine::GameObject::Create("Root" + std::to_string(g));
+      group->transform()->SetParent(root->transform(), false);
+      for (int i = 0; i < 110; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("Object");
+        go->transform()->SetParent(group->transform(), false);
+        if (actors.size() < 300 && (g * 110 + i) % 3 == 0) actors.push_back(go->AddComponent<BaseCharacter>());
+      }
+    }
+  }
+  ~BroadcastMap() { engine::Application::Reset(); }
+
+  engine::GameObject* root = nullptr;
+  std::vector<BaseCharacter*> actors;
+};
+
+void BM_BattleBroadcast(benchmark::State& state) {
+  BroadcastMap map;
+  const engine::MessageName fightUpdate(FightMessage::FightUpdate);
+  for (auto _ : state) BattleFieldManager::Broadcast(map.root, fightUpdate);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(map.actors.size()));
+}
+BENCHMARK(BM_BattleBroadcast);
+
+void BM_BattleBroadcast_Baseline(benchmark::State& state) {
+  BroadcastMap map;
+  for (auto _ : state) {
+    for (BaseCharacter* actor : map.actors) actor->FightUpdate();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(map.actors.size()));
+}
+BENCHMARK(BM_BattleBroadcast_Baseline);
 
 }  // namespace

@@ -10,17 +10,17 @@
 #include "battle/config/SkillConditionPlusConfig.h"
 #include "battle/field/BattleFieldManager.h"
 
-namespace {
-
-double BattleTime() {
+double ConditionBattleTime() {
   BattleFieldManager* field = BattleFieldManager::ins;
   return field && field->fightTickUtils ? field->fightTickUtils->curTime : 0.0;
 }
 
-double MonsterDeadCount() {
+double ConditionMonsterDeadCount() {
   BattleFieldManager* field = BattleFieldManager::ins;
   return field && field->monsterBirthLogic ? field->monsterBirthLogic->monsterDeadCount : 0;
 }
+
+namespace {
 
 const std::vector<const SkillConditionPlusItemConfig*>* ConditionPlusList(int32_t baseId) {
   BattleFieldManager* field = BattleFieldManager::ins;
@@ -28,6 +28,20 @@ const std::vector<const SkillConditionPlusItemConfig*>* ConditionPlusList(int32_
 }
 
 }  // namespace
+
+double EffectiveConditionValue1(const SkillConditionItemConfig& cfg) {
+  double value = cfg.value1;
+  if (const auto* plusList = ConditionPlusList(cfg.baseId))
+    for (const SkillConditionPlusItemConfig* plus : *plusList) value += plus->value1Plus;
+  return value;
+}
+
+double EffectiveConditionValue2(const SkillConditionItemConfig& cfg) {
+  double value = cfg.value2;
+  if (const auto* plusList = ConditionPlusList(cfg.baseId))
+    for (const SkillConditionPlusItemConfig* plus : *plusList) value += plus->value2Plus;
+  return value;
+}
 
 void ConditionController::Init(SkillConditionManager* mgr) {
   _conditionMgr = mgr;
@@ -44,17 +58,11 @@ void ConditionController::SetLastConditionValues(int32_t baseId, SkillConditionV
 }
 
 double ConditionController::GetConditionValue1(const SkillConditionItemConfig& cfg) const {
-  double value = cfg.value1;
-  if (const auto* plusList = ConditionPlusList(cfg.baseId))
-    for (const SkillConditionPlusItemConfig* plus : *plusList) value += plus->value1Plus;
-  return value;
+  return EffectiveConditionValue1(cfg);
 }
 
 double ConditionController::GetConditionValue2(const SkillConditionItemConfig& cfg) const {
-  double value = cfg.value2;
-  if (const auto* plusList = ConditionPlusList(cfg.baseId))
-    for (const SkillConditionPlusItemConfig* plus : *plusList) value += plus->value2Plus;
-  return value;
+  return EffectiveConditionValue2(cfg);
 }
 
 bool ConditionController::CheckCondition(int32_t conditionId, int32_t triggerType) {
@@ -84,11 +92,11 @@ bool ConditionController::CheckCondition(int32_t conditionId, int32_t triggerTyp
       break;
     case SkillConditionType::TimeInterval:
       if (triggerType != cfg.cKey) return false;
-      counted = BattleTime();
+      counted = ConditionBattleTime();
       break;
     case SkillConditionType::MonsterDead:
       if (triggerType != cfg.cKey) return false;
-      counted = MonsterDeadCount();
+      counted = ConditionMonsterDeadCount();
       break;
     case SkillConditionType::KillSpecialMonster:
       if (triggerType != cfg.cKey) return false;
@@ -122,8 +130,8 @@ void RecordConditionBaseline(ConditionController& controller, const std::vector<
         values.value2 = mgr ? mgr->GetSkillReleaseTimes(BaseProps::TruncateToInt(cfg->value1)) : 0;
         break;
       case SkillConditionType::KillMonster: values.value1 = mgr ? mgr->killCount : 0; break;
-      case SkillConditionType::TimeInterval: values.value1 = BattleTime(); break;
-      case SkillConditionType::MonsterDead: values.value1 = MonsterDeadCount(); break;
+      case SkillConditionType::TimeInterval: values.value1 = ConditionBattleTime(); break;
+      case SkillConditionType::MonsterDead: values.value1 = ConditionMonsterDeadCount(); break;
       case SkillConditionType::KillSpecialMonster: values.value1 = mgr ? mgr->killSpecialMonsterCount : 0; break;
       default: break;
     }

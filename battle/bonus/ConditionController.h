@@ -34,6 +34,14 @@ class ConditionController {
   SkillConditionManager* _conditionMgr = nullptr;
 };
 
+// A condition record's value1 / value2 plus the pluses the active bonds give its base id.
+double EffectiveConditionValue1(const SkillConditionItemConfig& cfg);
+double EffectiveConditionValue2(const SkillConditionItemConfig& cfg);
+// The battle's counters the conditions read beside their owner's: the battle clock and the
+// monsters dead so far (0 without a battle).
+double ConditionBattleTime();
+double ConditionMonsterDeadCount();
+
 // A passive skill's condition list: every condition in order with the trigger; false at the
 // first that does not hold (those before it have advanced). An empty list holds.
 bool CheckConditionList(ConditionController& controller, const std::vector<int32_t>& conditionIds,

@@ -1,6 +1,7 @@
 #pragma once
 // Hero skills ("heroSkillConfig").
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "battle/config/ConfigCache.h"
@@ -15,6 +16,11 @@ class HeroSkillConfig {
     auto it = configs.find(skillId);
     if (it != configs.end()) return *it->second;
     return Build(skillId);
+  }
+
+ // The record, or none when the row is missing (a row that does not convert is logged).
+  static const SkillItemConfig* FindSkillItemConfig(int32_t skillId) {
+    return FindOrBuildConfig(configs, skillId, [&] { return std::make_unique<SkillItemConfig>(tableName, skillId); });
   }
 
  private:

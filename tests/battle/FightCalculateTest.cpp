@@ -8,11 +8,14 @@
 #include "battle/BattleConstants.h"
 #include "battle/CharacterInfoLogic.h"
 #include "battle/CharacterPropsId.h"
+#include "battle/GemEffectController.h"
 #include "battle/SkillBaseItem.h"
 #include "battle/actors/BattleFieldHeroItem.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterCharacter.h"
+#include "battle/TalentController.h"
 #include "battle/config/HeroSkillConfig.h"
+#include "battle/field/BattleFieldCSData.h"
 #include "battle/field/BattleFieldManager.h"
 #include "battle/field/BattleFieldRecord.h"
 #include "engine/scene/GameObject.h"
@@ -57,7 +60,7 @@ class FightCalculateTest : public BattleLuaTest {
     info->InitProps(std::make_shared<PropsMap>(props));
     info->typeId = typeId;
     Actor* actor = engine::GameObject::Create("actor")->AddComponent<Actor>();
-    actor->Init(info);
+    actor->info = info;  // the formulas read only the bag; a full Init builds the actor's views
     return actor;
   }
   HeroCharacter* Hero(std::initializer_list<std::pair<const int32_t, double>> props) {
@@ -210,6 +213,28 @@ TEST_F(FightCalculateTest, InfosTakeTheirIdsAndTableValues) {
 
   logic.Init();
   EXPECT_EQ(logic.CreateMonsterCharacterInfo(40)->id, 1000001);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FightCalculateTest, GemAndTalentBonusesReachTheFormulasAndTheWallOnlyAtItsCreation) {
+  Lua(R"(DB.gemEffectCfg = { [1] = { effect_type = 2, param_key = 0, param_key1 = 102, param_value1 = 20,
+                                     param_key2 = 0, param_value2 = 0, desc = "" } })");
+  BattleFieldCSData::ins()->SetGemEffectIds(std::vector<int32_t>{1});
+  field->gemEffectController->Init();
+  field->talentController->OnHandleGlobalHeroProps(Id::AttackRate, 50);
+  HeroCharacter* hero = Hero({{Id::Attack, 100}, {Id::FightLevel, 1}});
+  EXPECT_DOUBLE_EQ(FightCalculate::GetHeroAttack(hero), 180);  // (100 + 20) x 1.5
+
+  // A talent wall prop reaches the wall through its creation only.
+  field->talentController->OnHandleWallProps(171, 30);
+  auto wall = field->characterInfoLogic->CreateWallCharacterInfo();
+  EXPECT_DOUBLE_EQ(wall->GetValueDouble(171), 60);  // the table's 30 + the talent's 30
+  field->talentController->OnHandleWallProps(171, 5);
+  EXPECT_DOUBLE_EQ(wall->GetValueDouble(171), 60);
+  BattleFieldCSData::ins()->SetGemEffectIds(std::vector<int32_t>{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "battle/actors/HeroCharacter.h"
 #include "battle/bonus/RaidFeatureItem.h"
 #include "battle/config/RaidFeatureConfig.h"
+#include "battle/field/BattleFieldCSData.h"
 #include "battle/field/BattleFieldManager.h"
 #include "core/base/LuaFacade.h"
 #include "engine/runtime/Random.h"
@@ -111,6 +112,12 @@ TEST_F(RaidFeatureTest, TheMaximumFightLevelOfACamp) {
   m.SetHeroFightLevelMax(2, 4);
   m.SetHeroFightLevelMax(2, 3);  // replaced, not raised
   EXPECT_EQ(m.GetHeroMaxFightLevel(2), 3);
+
+  // What the battle input makes of them: 0 or less is the default of 5.
+  mgr().SetHeroFightLevelMax(2, 0);
+  mgr().SetHeroFightLevelMax(-1, 7);
+  EXPECT_EQ(BattleFieldCSData::ins()->GetMaxFightLevel(2), BattleFieldCSData::MaxFightLevel);
+  EXPECT_EQ(BattleFieldCSData::ins()->GetMaxFightLevel(1), 7);
 }
 
 TEST_F(RaidFeatureTest, EffectKindsChangeTheStoresAndTellTheScripts) {

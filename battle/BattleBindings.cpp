@@ -1,0 +1,207 @@
+#include "battle/BattleBindings.h"
+
+#include <optional>
+
+#include "battle/BattleFieldDamageCount.h"
+#include "battle/DamageLogic.h"
+#include "battle/EndlessController.h"
+#include "battle/FightTickUtils.h"
+#include "battle/MonsterBirthLogic.h"
+#include "battle/field/BattleFieldCSData.h"
+#include "battle/field/BattleFieldHeroSkillCdView.h"
+#include "battle/field/BattleFieldManager.h"
+#include "battle/field/BattleFieldPropsManager.h"
+#include "battle/field/BattleFieldRecord.h"
+#include "battle/field/BattleFieldTipWindows.h"
+#include "battle/field/BattleFieldUI.h"
+#include "battle/actors/DamageTipItem.h"
+#include "battle/actors/ActorBindings.h"
+#include "battle/actors/HeroCharacter.h"
+#include "battle/actors/WallCharacter.h"
+#include "core/module/ModuleManager.h"
+#include "engine/lua/ClassBinder.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace {
+
+using engine::lua::Class;
+
+void BindServices(engine::lua::State& s) {
+  Class<FightTickUtils>(s, "FightTickUtils")
+      .Field("curTime", &FightTickUtils::curTime, true)
+      .Field("deltaTime", &FightTickUtils::deltaTime, true)
+      .Field("timeScale", &FightTickUtils::timeScale, true);
+  Class<MonsterBirthLogic>(s, "MonsterBirthLogic")
+      .Field("monsterCount", &MonsterBirthLogic::monsterCount, true)
+      .Field("monsterDeadCount", &MonsterBirthLogic::monsterDeadCount, true)
+      .Method("GetKillMonsterCount", &MonsterBirthLogic::GetKillMonsterCount)
+      .Method("OnSummonMonster", &MonsterBirthLogic::OnSummonMonster);
+  Class<BattleFieldDamageCount>(s, "BattleFieldDamageCount")
+      .Field("total", &BattleFieldDamageCount::total, true)
+      .Method("GetTypeIdList", +[](BattleFieldDamageCount& d) { return d.GetTypeIdList(); })
+      .Method("GetCountList", +[](BattleFieldDamageCount& d) { return d.GetCountList(); })
+      .Method("SortCountList", &BattleFieldDamageCount::SortCountList);
+  Class<DamageLogic>(s, "DamageLogic").Property("damageCount", +[](DamageLogic& d) { return &d.damageCount; });
+  Class<EndlessController>(s, "EndlessController")
+      .Field("beginWaveIndex", &EndlessController::beginWaveIndex)
+      .Method("AddEffect", &EndlessController::AddEffect);
+  Class<BattleFieldPropsManager>(s, "BattleFieldPropsManager")
+      .Method("GetValueDouble", &BattleFieldPropsManager::GetValueDouble)
+      .Method("GetValueInt", &BattleFieldPropsManager::GetValueInt)
+      .Method("SetValue", +[](BattleFieldPropsManager& p, int32_t type, int32_t key, double v) { p.SetValue(type, key, v); })
+      .Method("ChangeValue",
+              +[](BattleFieldPropsManager& p, int32_t type, int32_t key, double v) { p.ChangeValue(type, key, v); })
+      .Method("RemoveValue", &BattleFieldPropsManager::RemoveValue);
+}
+
+void BindInput(engine::lua::State& s) {
+  using D = BattleFieldCSData;
+  Class<D>(s, "BattleFieldCSData")
+      .StaticProperty("ins", [] { return D::ins(); })
+      .StaticProperty("MaxFightLevel", [] { return D::MaxFightLevel; })
+      .Field("raidType", &D::raidType)
+      .Field("stageId", &D::stageId)
+      .Field("talentIndex", &D::talentIndex)
+      .Field("enhancementType", &D::enhancementType)
+      .Field("reductionType", &D::reductionType)
+      .Field("waveIndex", &D::waveIndex)
+      .Method("OnFightStart", &D::OnFightStart)
+      .Method("SetGemEffectIds", +[](D& d, engine::lua::LuaTable t) { d.SetGemEffectIdsFromScript(t); })
+      .Method("GetGemEffectIds", +[](D& d) { return d.GetGemEffectIds(); })
+      .Property("tipBossBaseIds", +[](D& d) { return d.tipBossBaseIds(); })
+      .Method("CheckTipBossId", &D::CheckTipBossId)
+      .Method("OnTipBoss", &D::OnTipBoss)
+      .Method("GetMaxFightLevel", &D::GetMaxFightLevel)
+      .Method("AddEndlessEffect", &D::AddEndlessEffect);
+
+  using R = BattleFieldRecord;
+  Class<R>(s, "BattleFieldRecord")
+      .StaticProperty("ins", [] { return R::ins(); })
+      .Field("heroMaxAttack", &R::heroMaxAttack)
+      .Field("heroMaxAttackSpeed", &R::heroMaxAttackSpeed)
+      .Field("heroMaxDamage", &R::heroMaxDamage)
+      .Field("heroMinSkillCd", &R::heroMinSkillCd)
+      .Field("heroMaxFightLevel", &R::heroMaxFightLevel)
+      .Field("wallMaxHp", &R::wallMaxHp)
+      .Field("wallMaxDefense", &R::wallMaxDefense)
+      .Field("monsterMinAttack", &R::monsterMinAttack)
+      .Field("monsterMinAttackSpeed", &R::monsterMinAttackSpeed)
+      .Field("monsterMinDamage", &R::monsterMinDamage)
+      .Field("monsterAttackTimes", &R::monsterAttackTimes)
+      .Field("monsterTotalDamageToWall", &R::monsterTotalDamageToWall)
+      .Method("OnFightStart", &R::OnFightStart)
+      .Method("OnCalcHeroAttack", &R::OnCalcHeroAttack)
+      .Method("OnCalcHeroAttackSpeed", &R::OnCalcHeroAttackSpeed)
+      .Method("OnCalcHeroDamage", &R::OnCalcHeroDamage)
+      .Method("OnCalcHeroSkillCd", &R::OnCalcHeroSkillCd)
+      .Method("OnWaveStart", &R::OnWaveStart)
+      .Method("OnCalcMonsterAttack", &R::OnCalcMonsterAttack)
+      .Method("OnCalcMonsterAttackSpeed", &R::OnCalcMonsterAttackSpeed)
+      .Method("OnCalcMonsterDamage", &R::OnCalcMonsterDamage)
+      .Method("OnMonsterAttack", &R::OnMonsterAttack)
+      .Method("OnWallHurt", &R::OnWallHurt);
+}
+
+void BindField(engine::lua::State& s) {
+  using M = BattleFieldManager;
+  Class<M, BehaviourMediator>(s, "BattleFieldManager")
+      .StaticProperty("ins", [] { return M::ins; }, [](M* m) { M::ins = m; })
+      .Property("monsterBirthLogic", +[](M& m) { return m.monsterBirthLogic.get(); })
+      .Property("damageLogic", +[](M& m) { return m.damageLogic.get(); })
+      .Property("fightTickUtils", +[](M& m) { return m.fightTickUtils.get(); })
+      .Property("endlessController", +[](M& m) { return m.endlessController.get(); })
+      .Property("wallCharacter", +[](M& m) { return static_cast<engine::Component*>(m.wallCharacter.get()); })
+      .Property("globalHeroProps", +[](M& m) { return &m.globalHeroProps; })
+      .Property("globalMonsterProps", +[](M& m) { return &m.globalMonsterProps; })
+      .Field("uiWidth", &M::uiWidth)
+      .Field("uiHeight", &M::uiHeight)
+      .Field("bulletOutWidth", &M::bulletOutWidth)
+      .Field("bulletOutHeight", &M::bulletOutHeight)
+      .Field("waveIndex", &M::waveIndex)
+      .Field("bossWaveTipTypeID", &M::bossWaveTipTypeID)
+      .Field("isPause", &M::isPause)
+      .Property("curWave", +[](M& m) { return m.curWave(); })
+      .Property("MediatorName", +[](M& m) { return m.MediatorName(); })
+      .Method("RemoveCharacter", &M::RemoveCharacter)
+      .Method("OnWaveStart", &M::OnWaveStart)
+      .Method("OnBattleFieldLevelUp", &M::OnBattleFieldLevelUp)
+      .Method("ShowHeroSkillEffect", +[](M& m, int32_t effectId, engine::Vector3 position) {
+        m.ShowHeroSkillEffect(effectId, position);
+      })
+      .Method("GameEnd", &M::GameEnd)
+      .Method("GetCurFightTime", &M::GetCurFightTime)
+      .Method("SetFightSpeed", &M::SetFightSpeed)
+      .Method("GetWallHp", &M::GetWallHp)
+      .Method("GetWallMaxHp", &M::GetWallMaxHp)
+      .Method("GetDamageTotal", &M::GetDamageTotal)
+      .Method("GetDamageCountTypeIdList", &M::GetDamageCountTypeIdList)
+      .Method("GetDamageCountList", &M::GetDamageCountList)
+      .Method("GetKillMonsterCount", +[](M& m, std::optional<int32_t> quality) {
+        return quality ? m.GetKillMonsterCount(*quality) : m.GetKillMonsterCount();
+      });
+
+  Class<BattleFieldUI, Module>(s, "BattleFieldUI");
+  Class<BattleFieldStartFightEffectUI, UIWindow>(s, "BattleFieldStartFightEffectUI");
+  Class<BattleFieldMonsterTipEffectUI, UIWindow>(s, "BattleFieldMonsterTipEffectUI");
+  Class<BattleFieldBossTipEffectUI, UIWindow>(s, "BattleFieldBossTipEffectUI");
+  Class<BattleFieldBossInfoUI, UIWindow>(s, "BattleFieldBossInfoUI");
+  Class<BattleFieldHeroSkillCdView, engine::Component>(s, "BattleFieldHeroSkillCdView")
+      .Field("lastReleaseTime", &BattleFieldHeroSkillCdView::lastReleaseTime, true)
+      .Field("cd", &BattleFieldHeroSkillCdView::cd, true)
+      .Method("UpdateSkillCdProgress", &BattleFieldHeroSkillCdView::UpdateSkillCdProgress);
+}
+
+// The hero side of the field: pool, slots, per-hero queries and camp bags.
+void BindHeroSlots(engine::lua::State& s) {
+  using M = BattleFieldManager;
+  Class<M, BehaviourMediator>(s, "BattleFieldManager")
+      .Method("InitHeroPool", &M::InitHeroPool)
+      .Method("GetHeroItem", &M::GetHeroItem)
+      .Method("OnSelectHero", &M::OnSelectHero)
+      .Method("OnSelectDemoHero", &M::OnSelectDemoHero)
+      .Method("OnRemoveHero", &M::OnRemoveHero)
+      .Method("OnHeroListChange", &M::OnHeroListChange)
+      .Method("OnMonsterDead", &M::OnMonsterDead)
+      .Method("GetHeroCharacter", &M::GetHeroCharacter)
+      .Method("GetHeroUIRootPosition", &M::GetHeroUIRootPosition)
+      .Method("GetHeroAttackFinal", &M::GetHeroAttackFinal)
+      .Method("GetHeroAttackSpeedFinal", &M::GetHeroAttackSpeedFinal)
+      .Method("GetHeroCritRatioFinal", &M::GetHeroCritRatioFinal)
+      .Method("GetHeroCritDamageFinal", &M::GetHeroCritDamageFinal)
+      .Method("GetHeroFightLevel", &M::GetHeroFightLevel)
+      .Method("GetFightHeroCount", +[](M& m, std::optional<int32_t> camp) {
+        return camp ? m.GetFightHeroCount(*camp) : m.GetFightHeroCount();
+      })
+      .Method("AddCampHeroProps", &M::AddCampHeroProps)
+      .Method("RemoveCampHeroProps", &M::RemoveCampHeroProps)
+      .Method("AddCampHeroPropsByChildSkill", &M::AddCampHeroPropsByChildSkill)
+      .Method("RemoveCampHeroPropsByChildSkill", &M::RemoveCampHeroPropsByChildSkill)
+      .Method("GetCampHeroProp", &M::GetCampHeroProp);
+}
+
+}  // namespace
+
+void RegisterBattleBindings(engine::lua::State& state) {
+  RegisterActorBindings(state);
+  BindServices(state);
+  BindInput(state);
+  BindField(state);
+  BindHeroSlots(state);
+}
+
+void RegisterBattleComponents() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<BattleFieldManager>("BattleFieldManager");
+  RegisterActorViewComponents();
+  ComponentRegistry::Register<BattleFieldUI>("BattleFieldUI");
+  ComponentRegistry::Register<BattleFieldStartFightEffectUI>("BattleFieldStartFightEffectUI");
+  ComponentRegistry::Register<BattleFieldMonsterTipEffectUI>("BattleFieldMonsterTipEffectUI");
+  ComponentRegistry::Register<BattleFieldBossTipEffectUI>("BattleFieldBossTipEffectUI");
+  ComponentRegistry::Register<BattleFieldBossInfoUI>("BattleFieldBossInfoUI");
+  ComponentRegistry::Register<BattleFieldHeroSkillCdView>("BattleFieldHeroSkillCdView");
+  ModuleManager::RegisterModuleClass<BattleFieldUI>("BattleFieldUI");
+  ModuleManager::RegisterModuleClass<BattleFieldStartFightEffectUI>("BattleFieldStartFightEffectUI");
+  ModuleManager::RegisterModuleClass<BattleFieldMonsterTipEffectUI>("BattleFieldMonsterTipEffectUI");
+  ModuleManager::RegisterModuleClass<BattleFieldBossTipEffectUI>("BattleFieldBossTipEffectUI");
+  ModuleManager::RegisterModuleClass<BattleFieldBossInfoUI>("BattleFieldBossInfoUI");
+}

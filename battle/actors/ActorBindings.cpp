@@ -1,0 +1,42 @@
+#include "battle/actors/ActorBindings.h"
+
+#include "battle/actors/BaseCharacter.h"
+#include "battle/actors/BattleFieldHeroItem.h"
+#include "battle/actors/HeroCharacter.h"
+#include "battle/actors/MonsterCharacter.h"
+#include "battle/actors/WallCharacter.h"
+#include "engine/lua/Lua.h"
+
+void RegisterActorBindings(engine::lua::State& state) {
+  using engine::lua::Class;
+
+  Class<BattleFieldHeroItem>(state, "BattleFieldHeroItem")
+      .Constructor<int32_t>()
+      .Field("typeId", &BattleFieldHeroItem::typeId)
+      .Field("star", &BattleFieldHeroItem::star)
+      .Method("SetStar", &BattleFieldHeroItem::SetStar)
+      .Method("SetAttack", &BattleFieldHeroItem::SetAttack)
+      .Method("SetAttackSpeed", &BattleFieldHeroItem::SetAttackSpeed)
+      .Method("SetCrit", &BattleFieldHeroItem::SetCrit)
+      .Method("SetCritDamage", &BattleFieldHeroItem::SetCritDamage)
+      .Method("SetCdReduce", &BattleFieldHeroItem::SetCdReduce)
+      .Method("SetSkillDamageRatePlus", &BattleFieldHeroItem::SetSkillDamageRatePlus)
+      .Method("SetAttackDamageRatePlus", &BattleFieldHeroItem::SetAttackDamageRatePlus)
+      // The base value the item holds for a prop id (0 when unset).
+      .Method("GetBaseProp", +[](BattleFieldHeroItem& item, int32_t key) { return item.baseProps.GetValueDouble(key); });
+
+  Class<BaseCharacter, engine::Component>(state, "BaseCharacter")
+      .Property("isDead", +[](BaseCharacter& c) { return c.isDead(); })
+      .Property("id", +[](BaseCharacter& c) { return c.info ? c.info->id : 0; })
+      .Property("typeId", +[](BaseCharacter& c) { return c.info ? c.info->typeId : 0; })
+      .Method("GetProp", +[](BaseCharacter& c, int32_t key) { return c.info ? c.info->GetValueDouble(key) : 0.0; });
+
+  Class<HeroCharacter, BaseCharacter>(state, "HeroCharacter")
+      .Method("OnLevelUp", &HeroCharacter::OnLevelUp)
+      .Method("SetFightLevel", &HeroCharacter::SetFightLevel)
+      .Method("ShowHeroNameAndLevel", &HeroCharacter::ShowHeroNameAndLevel);
+
+  Class<MonsterCharacter, BaseCharacter>(state, "MonsterCharacter");
+
+  Class<WallCharacter, BaseCharacter>(state, "WallCharacter").Method("GetCurHpRate", &WallCharacter::GetCurHpRate);
+}
