@@ -28,9 +28,14 @@ const std::vector<std::pair<std::string, int>> kLayers = {
 // Folders of one layer that a Part makes call across: (user, used).
 const std::set<std::pair<std::string, std::string>> kSameLayerUses = {
     {"net/", "platform/"},            // the network dumps messages through DecodeObjectUtils
+    {"assets/", "platform/"},         // the hot update reports its start-up steps (PrintDotManager)
     {"core/module/", "core/window/"},  // the open road shows windows through their stacks
     {"core/window/", "core/module/"},  // windows are modules
     {"core/window/", "core/scene/"},   // the main view puts its containers on the scene's layers
+    {"core/scene/", "core/module/"},   // a scene switch loads, opens and closes modules
+    {"core/scene/", "core/window/"},   // a scene switch closes the windows of both stacks
+    {"assets/loading/", "core/window/"},  // the loading screen sits in the main view's "UITopView"
+    {"assets/loading/", "core/scene/"},   // the loading screen can load the login map
 };
 
 // The group a path belongs to: the longest matching prefix, or empty.

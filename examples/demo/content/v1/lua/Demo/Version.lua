@@ -1,0 +1,1 @@
+DemoVersion = 1

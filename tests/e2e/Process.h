@@ -1,0 +1,98 @@
+#pragma once
+// A child process of the end-to-end tests: started with its output in files, waited for with a
+// time-out, stopped by signal.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+class Process {
+ public:
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process() { Kill(); }
+
+  // Starts exe with args; stdout and stderr go to the two files (created or truncated), stdin
+  // reads /dev/null. Throws when the program cannot be started.
+  void Start(const std::string& exe, const std::vector<std::string>& args, const std::string& outFile,
+             const std::string& errFile) {
+    std::vector<std::string> all{exe};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int rc = posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      pid_ = -1;
+      throw std::runtime_error("cannot start " + exe);
+    }
+    code_.reset();
+  }
+
+  bool running() {
+    Poll();
+    return pid_ > 0 && !code_;
+  }
+
+  // The exit code (128 + signal when killed), or none when it did not end within the time-out.
+  std::optional<int> Wait(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Poll();
+    return code_;
+  }
+
+  // SIGTERM, then SIGKILL after a second; returns the exit code.
+  std::optional<int> Stop() {
+    if (!running()) return code_;
+    ::kill(pid_, SIGTERM);
+    if (auto c = Wait(std::chrono::seconds(5))) return c;
+    Kill();
+    return code_;
+  }
+
+  void Kill() {
+    if (!running()) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    Record(status);
+  }
+
+ private:
+  void Poll() {
+    if (pid_ <= 0 || code_) return;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) Record(status);
+  }
+  void Record(int status) {
+    if (WIFEXITED(status)) code_ = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) code_ = 128 + WTERMSIG(status);
+    else code_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  std::optional<int> code_;
+};
+
+}  // namespace e2e
