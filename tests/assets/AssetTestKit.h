@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,30 @@ inline int RunAssetPack(const std::string& args, std::string* output = nullptr) 
   if (output) *output = ReadFile(out);
   fs::remove(out);
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The packer's listing ("file<TAB>md5 name..." lines) as file name -> path of its packed bytes.
+inline std::map<std::string, std::string> PackedFiles(const std::string& listing, const fs::path& package) {
+  std::map<std::string, std::string> result;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string file, md5;
+    std::getline(fields, file, '\t');
+    std::getline(fields, md5, '\t');
+    if (!md5.empty()) result[file] = (package / md5).string();
+  }
+  return result;
+}
+
+// The path of one packed file of a listing; a test failure and empty when it is not listed.
+inline std::string PackedPath(const std::string& listing, const fs::path& package, const std::string& name) {
+  auto files = PackedFiles(listing, package);
+  auto it = files.find(name);
+  if (it != files.end()) return it->second;
+  ADD_FAILURE() << "no " << name << " in\n" << listing;
+  return {};
 }
 
 inline com::orbix::proto::ResouceVersion ReadRecord(const fs::path& p) {

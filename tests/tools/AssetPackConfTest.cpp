@@ -10,39 +10,19 @@
 #include "engine/proto/ProtoCodec.h"
 #include "engine/zip/ZipArchive.h"
 #include "net/schema/Schema.h"
+#include "tests/assets/AssetTestKit.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the built packer with the arguments; returns the exit code and fills *output.
-int RunAssetPack(const std::string& args, std::string* output) {
-  fs::path exe = fs::path(CLIENT_BINARY_DIR) / "assetpack";
-  test::TempDir tmp;
-  std::string out = tmp.file("out.txt");
-  int rc = std::system(("'" + exe.string() + "' " + args + " > '" + out + "' 2>&1").c_str());
-  std::ifstream f(out);
-  *output = std::string(std::istreambuf_iterator<char>(f), {});
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using assettest::RunAssetPack;
 
 // The bytes the package holds for a file, found through the packer's listing.
 std::vector<uint8_t> PackedFile(const std::string& listing, const std::string& package, const std::string& name) {
-  std::istringstream lines(listing);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string file, md5;
-    std::getline(fields, file, '\t');
-    std::getline(fields, md5, '\t');
-    if (file == name) {
-      std::ifstream f(fs::path(package) / md5, std::ios::binary);
-      return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-    }
-  }
-  ADD_FAILURE() << "no " << name << " in\n" << listing;
-  return {};
+  std::ifstream f(assettest::PackedPath(listing, package, name), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
 class AssetPackConfTest : public ::testing::Test {

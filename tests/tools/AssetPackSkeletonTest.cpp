@@ -14,35 +14,16 @@
 #include "engine/scene/Template.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/UILabel.h"
+#include "tests/assets/AssetTestKit.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int Pack(const std::string& args, std::string* output) {
-  fs::path exe = fs::path(CLIENT_BINARY_DIR) / "assetpack";
-  test::TempDir tmp;
-  std::string out = tmp.file("out.txt");
-  int rc = std::system(("'" + exe.string() + "' " + args + " > '" + out + "' 2>&1").c_str());
-  std::ifstream f(out);
-  *output = std::string(std::istreambuf_iterator<char>(f), {});
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using assettest::PackedPath;
 
-std::string PackedPath(const std::string& listing, const std::string& package, const std::string& name) {
-  std::istringstream lines(listing);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string file, md5;
-    std::getline(fields, file, '\t');
-    std::getline(fields, md5, '\t');
-    if (file == name) return (fs::path(package) / md5).string();
-  }
-  ADD_FAILURE() << "no " << name << " in\n" << listing;
-  return {};
-}
+int Pack(const std::string& args, std::string* output) { return assettest::RunAssetPack(args, output); }
 
 class AssetPackSkeletonTest : public ::testing::Test {
  protected:

@@ -29,6 +29,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Random.h"
 #include "engine/ui/UIRoot.h"
+#include "tests/assets/AssetTestKit.h"
 #include "tests/support/TempDir.h"
 
 namespace avatartest {
@@ -68,25 +69,10 @@ inline const std::map<std::string, std::string>& PackedBundles() {
     dir.Write(m + "BattleFieldMonsterHp.prefab", R"({"name": "BattleFieldMonsterHp", "children": [
       {"name": "bar", "id": "bar", "components": [{"type": "UIProgressBar", "fields": {}}]},
       {"name": "view", "components": [{"type": "CharacterHpView", "fields": {"hpProgressBar": {"$ref": "bar"}}}]}]})");
-    fs::path exe = fs::path(CLIENT_BINARY_DIR) / "assetpack";
-    std::string out = dir.file("out.txt");
-    int rc = std::system(("'" + exe.string() + "' --src '" + dir.file("src") + "' --package '" + dir.file("package") +
-                          "' > '" + out + "' 2>&1")
-                             .c_str());
-    std::ifstream f(out);
-    std::string listing((std::istreambuf_iterator<char>(f)), {});
+    std::string listing;
+    int rc = assettest::RunAssetPack("--src '" + dir.file("src") + "' --package '" + dir.file("package") + "'", &listing);
     EXPECT_EQ(rc, 0) << listing;
-    std::map<std::string, std::string> result;
-    std::istringstream lines(listing);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      std::string file, md5;
-      std::getline(fields, file, '\t');
-      std::getline(fields, md5, '\t');
-      if (!md5.empty()) result[file] = (fs::path(dir.file("package")) / md5).string();
-    }
-    return result;
+    return assettest::PackedFiles(listing, dir.file("package"));
   }();
   return files;
 }
