@@ -57,16 +57,16 @@ void WriteRecordFile(const fs::path& p, const std::string& bytes, const std::str
 }
 
 // "ID,NAME,HOST,PORT"
-void AddLoginServer(com::orbix::proto::AppVersion& app, const std::string& spec) {
+void AddLoginServer(com::orbix::proto::AppVersion& app, const std::string& text) {
   std::vector<std::string> parts;
   size_t at = 0;
   while (true) {
-    size_t comma = spec.find(',', at);
-    parts.push_back(spec.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    size_t comma = text.find(',', at);
+    parts.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
-  auto bad = [&] { return std::runtime_error("assetpack: --login-server needs ID,NAME,HOST,PORT, not \"" + spec + "\""); };
+  auto bad = [&] { return std::runtime_error("assetpack: --login-server needs ID,NAME,HOST,PORT, not \"" + text + "\""); };
   if (parts.size() != 4 || parts[0].empty() || parts[2].empty()) throw bad();
   unsigned long port = 0;
   try {
