@@ -127,17 +127,8 @@ class SkillTriggerType {
   static constexpr int32_t WaveEnd = 9;
 };
 
-class SkillConditionType {
- public:
-  static constexpr int32_t ActiveSkill = 1;
-  static constexpr int32_t ReleaseSkill = 2;
-  static constexpr int32_t KillMonster = 3;
-  static constexpr int32_t TimeInterval = 5;
-  static constexpr int32_t MonsterDead = 6;
-  static constexpr int32_t HeroListChange = 7;
-  static constexpr int32_t KillSpecialMonster = 8;
-  static constexpr int32_t WaveEnd = 9;
-};
+// Condition kinds share the triggers' numbering: a condition of kind k is examined on trigger k.
+class SkillConditionType : public SkillTriggerType {};
 
 class ChildSkillConditionType {
  public:

@@ -4,6 +4,7 @@
 
 #include "battle/BattleConstants.h"
 #include "battle/CharacterPropsId.h"
+#include "battle/InsertionOrder.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterCharacter.h"
 #include "battle/actors/StateController.h"
@@ -88,13 +89,7 @@ void GemEffectController::OnHandleHeroPropsByBuff(const GemEffectItemConfig& cfg
 }
 
 void GemEffectController::OnHandleWallImmuneDamageTimeByHp(const GemEffectItemConfig& cfg) {
-  for (auto& [threshold, seconds] : _wallImmuneDamageTimeByHp) {
-    if (threshold == cfg.paramKey) {
-      seconds += cfg.paramValue1;
-      return;
-    }
-  }
-  _wallImmuneDamageTimeByHp.emplace_back(cfg.paramKey, cfg.paramValue1);
+  EntryOf(_wallImmuneDamageTimeByHp, cfg.paramKey) += cfg.paramValue1;
 }
 
 double GemEffectController::HeroDamageBonusFloatRandom() const {

@@ -29,10 +29,7 @@
 namespace {
 using Id = CharacterPropsId;
 
-float Now() {
-  BattleFieldManager* field = BattleFieldManager::ins;
-  return field && field->fightTickUtils ? field->fightTickUtils->curTime : 0.0f;
-}
+float Now() { return FightTickUtils::CurBattleTime(); }
 
 void SpawnMonster(int32_t monsterId, const engine::Vector3& position) {
   BattleFieldManager* field = BattleFieldManager::ins;

@@ -36,8 +36,7 @@ void BuffController::AddBuff(int32_t buffCfgId, int32_t fromId, const BuffPlusLi
   switch (cfg.replaceType) {
     case BuffReplaceType::ResetTime:
       if (existing) {
-        BattleFieldManager* field = BattleFieldManager::ins;
-        existing->createTime = field && field->fightTickUtils ? field->fightTickUtils->curTime : 0.0f;
+        existing->createTime = FightTickUtils::CurBattleTime();
         return;
       }
       break;

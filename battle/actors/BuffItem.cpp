@@ -21,10 +21,7 @@ using Id = CharacterPropsId;
 
 namespace {
 
-float Now() {
-  BattleFieldManager* field = BattleFieldManager::ins;
-  return field && field->fightTickUtils ? field->fightTickUtils->curTime : 0.0f;
-}
+float Now() { return FightTickUtils::CurBattleTime(); }
 
 BaseCharacter* Character(int32_t id) {
   BattleFieldManager* field = BattleFieldManager::ins;

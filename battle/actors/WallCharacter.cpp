@@ -18,10 +18,7 @@
 
 namespace {
 
-float BattleTime() {
-  BattleFieldManager* bf = BattleFieldManager::ins;
-  return bf && bf->fightTickUtils ? bf->fightTickUtils->curTime : 0.0f;
-}
+float BattleTime() { return FightTickUtils::CurBattleTime(); }
 
 float FightSpeed() {
   BattleFieldManager* bf = BattleFieldManager::ins;

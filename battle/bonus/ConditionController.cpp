@@ -10,10 +10,7 @@
 #include "battle/config/SkillConditionPlusConfig.h"
 #include "battle/field/BattleFieldManager.h"
 
-double ConditionBattleTime() {
-  BattleFieldManager* field = BattleFieldManager::ins;
-  return field && field->fightTickUtils ? field->fightTickUtils->curTime : 0.0;
-}
+double ConditionBattleTime() { return FightTickUtils::CurBattleTime(); }
 
 double ConditionMonsterDeadCount() {
   BattleFieldManager* field = BattleFieldManager::ins;

@@ -2,6 +2,7 @@
 
 #include "battle/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
+#include "battle/InsertionOrder.h"
 #include "battle/actors/BuffController.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterCharacter.h"
@@ -24,18 +25,7 @@ WallCharacter* Wall() {
   return field ? field->wallCharacter.get() : nullptr;
 }
 
-double BattleTime() {
-  BattleFieldManager* field = BattleFieldManager::ins;
-  return field && field->fightTickUtils ? field->fightTickUtils->curTime : 0.0;
-}
-
-template <class Key>
-BaseProps& BagOf(std::vector<std::pair<Key, BaseProps>>& bags, Key key) {
-  for (auto& [k, bag] : bags) {
-    if (k == key) return bag;
-  }
-  return bags.emplace_back(key, BaseProps()).second;
-}
+double BattleTime() { return FightTickUtils::CurBattleTime(); }
 
 bool Alive(const MonsterCharacter* monster) { return monster && monster->info && !monster->isDead(); }
 
@@ -109,16 +99,8 @@ void DevelopEffectMgr::OnEffectItem(DevelopBaseItem& item) {
     case Kind::RecoverHpByMonsterDeath: recoverWallHpByMonsterDeath += BaseProps::TruncateToInt(cfg.paramValue1); break;
     case Kind::MonsterProps: ChangeProps(&monsterProps, cfg); break;
     case Kind::MonsterImmuneBuff: monsterImmuneBuffTypes.insert(cfg.paramKey); break;
-    case Kind::MonsterHpGetBuff: {
-      std::vector<int32_t>* buffs = nullptr;
-      for (auto& [f, list] : monsterHpGetBuff) {
-        if (f == fraction) buffs = &list;
-      }
-      if (!buffs) buffs = &monsterHpGetBuff.emplace_back(fraction, std::vector<int32_t>()).second;
-      buffs->push_back(cfg.paramKey1);
-      break;
-    }
-    case Kind::MonsterHpChangeProps: ChangeProps(&BagOf(monsterHpChangeProps, fraction), cfg); break;
+    case Kind::MonsterHpGetBuff: EntryOf(monsterHpGetBuff, fraction).push_back(cfg.paramKey1); break;
+    case Kind::MonsterHpChangeProps: ChangeProps(&EntryOf(monsterHpChangeProps, fraction), cfg); break;
     case Kind::MonsterHurtGetBuff: monsterHurtGetBuff.push_back(&cfg); break;
     case Kind::MonsterInitProps:
       if (!monsterInitProps) monsterInitProps.emplace();

@@ -4,6 +4,7 @@
 
 #include "battle/BaseProps.h"
 #include "battle/BattleConstants.h"
+#include "battle/InsertionOrder.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/config/BuffPropsPlusConfig.h"
 #include "battle/config/FetterConfig.h"
@@ -52,15 +53,7 @@ void FetterInfo::InitFetterDic(std::span<const engine::Ref<HeroCharacter>> heroC
   }
 }
 
-void FetterInfo::AddFetterCount(int32_t fetterId) {
-  for (auto& [id, count] : fetterDic) {
-    if (id == fetterId) {
-      ++count;
-      return;
-    }
-  }
-  fetterDic.emplace_back(fetterId, 1);
-}
+void FetterInfo::AddFetterCount(int32_t fetterId) { ++EntryOf(fetterDic, fetterId); }
 
 void FetterInfo::OnHandlerFetterEffectList() {
   for (const auto& [fetterId, count] : fetterDic) {
@@ -180,14 +173,7 @@ double FetterInfo::GetSkillEffectValuePlus(int32_t skillBaseId, int32_t skillEff
   return inner == it->second.end() ? 0 : inner->second;
 }
 
-const int32_t* FetterInfo::FindCount(int32_t fetterId) const {
-  for (const auto& [id, count] : fetterDic) {
-    if (id == fetterId) return &count;
-  }
-  return nullptr;
-}
-
 bool FetterInfo::CheckFetterActive(int32_t fetterId, int32_t count) const {
-  const int32_t* have = FindCount(fetterId);
+  const int32_t* have = FindEntry(fetterDic, fetterId);
   return have && *have >= count;
 }

@@ -60,5 +60,4 @@ class FetterInfo {
   void OnEffectSkillConditionValuePlus(const SkillEffectItemConfig& cfg);
   void OnEffectSpecialHeroPropsPlus(const SkillEffectItemConfig& cfg);
   void OnEffectCampHeroPropsPlus(const SkillEffectItemConfig& cfg);
-  const int32_t* FindCount(int32_t fetterId) const;
 };

@@ -159,33 +159,23 @@ void Sequence::Apply(float progress) {
 
 namespace {
 
-class LocalMoveTween : public Tween {
+// A tween of one vector field of a transform (the local position or the local scale).
+template <Vector3 Transform::*Field>
+class VectorTween : public Tween {
  public:
-  LocalMoveTween(Transform* t, Vector3 to, float d) : Tween(d, t), t_(t), to_(to) {}
-  void Begin() override { from_ = t_->localPosition; }
+  VectorTween(Transform* t, Vector3 to, float d) : Tween(d, t), t_(t), to_(to) {}
+  void Begin() override { from_ = t_->*Field; }
   void Apply(float p) override {
     float e = Evaluate(ease_, p);
-    t_->localPosition = p >= 1 ? to_ : from_ + (to_ - from_) * e;
+    t_->*Field = p >= 1 ? to_ : from_ + (to_ - from_) * e;
   }
 
  private:
   Transform* t_;
   Vector3 from_, to_;
 };
-
-class ScaleTween : public Tween {
- public:
-  ScaleTween(Transform* t, Vector3 to, float d) : Tween(d, t), t_(t), to_(to) {}
-  void Begin() override { from_ = t_->localScale; }
-  void Apply(float p) override {
-    float e = Evaluate(ease_, p);
-    t_->localScale = p >= 1 ? to_ : from_ + (to_ - from_) * e;
-  }
-
- private:
-  Transform* t_;
-  Vector3 from_, to_;
-};
+using LocalMoveTween = VectorTween<&Transform::localPosition>;
+using ScaleTween = VectorTween<&Transform::localScale>;
 
 class ShakeTween : public Tween {
  public:
