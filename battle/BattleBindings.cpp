@@ -2,6 +2,16 @@
 
 #include <optional>
 
+#include "battle/BaseProps.h"
+#include "battle/CharacterInfoLogic.h"
+#include "battle/GemEffectController.h"
+#include "battle/TalentController.h"
+#include "battle/bonus/DevelopEffectMgr.h"
+#include "battle/bonus/FetterInfo.h"
+#include "battle/bonus/RaidFeatureManager.h"
+#include "battle/field/AoeManager.h"
+#include "battle/field/CharacterManager.h"
+#include "battle/actors/DamageTipManager.h"
 #include "battle/BattleFieldDamageCount.h"
 #include "battle/DamageLogic.h"
 #include "battle/EndlessController.h"
@@ -102,7 +112,45 @@ void BindInput(engine::lua::State& s) {
       .Method("OnWallHurt", &R::OnWallHurt);
 }
 
+// The bonus providers' readers and the registry, as the scripts read them.
+void BindProviders(engine::lua::State& s) {
+  Class<BaseProps>(s, "BaseProps")
+      .Method("GetValueDouble", +[](BaseProps& p, int32_t key) { return p.GetValueDouble(key); })
+      .Method("GetValueInt", +[](BaseProps& p, int32_t key) { return p.GetValueInt(key); })
+      .Method("SetValue", +[](BaseProps& p, int32_t key, double v) { p.SetValue(key, v); })
+      .Method("ChangeValue", +[](BaseProps& p, int32_t key, double v) { p.ChangeValue(key, v); });
+  Class<CharacterInfoLogic>(s, "CharacterInfoLogic");
+  Class<DamageTipManager>(s, "DamageTipManager");
+  Class<AoeManager>(s, "AoeManager");
+  Class<CharacterManager>(s, "CharacterManager")
+      .Property("characterCount", +[](CharacterManager& m) { return m.characterCount(); })
+      .Method("GetCharacter", +[](CharacterManager& m, int32_t id) { return static_cast<engine::Component*>(m.GetCharacter(id)); });
+  Class<FetterInfo>(s, "FetterInfo")
+      .Method("GetHeroPropsValueDouble", &FetterInfo::GetHeroPropsValueDouble)
+      .Method("GetHeroPropsValueInt", &FetterInfo::GetHeroPropsValueInt)
+      .Method("GetDragMonsterSpeed", &FetterInfo::GetDragMonsterSpeed)
+      .Method("GetDragMonsterRadius", &FetterInfo::GetDragMonsterRadius)
+      .Method("GetSkillEffectValuePlus", &FetterInfo::GetSkillEffectValuePlus)
+      .Method("CheckFetterActive", &FetterInfo::CheckFetterActive);
+  Class<TalentController>(s, "TalentController")
+      .Method("GetHeroPropValueDouble", &TalentController::GetHeroPropValueDouble)
+      .Method("GetWallProps", +[](TalentController& t) { return t.GetWallProps(); });
+  Class<RaidFeatureManager>(s, "RaidFeatureManager")
+      .Field("monsterDebuffTimePlus", &RaidFeatureManager::monsterDebuffTimePlus, true)
+      .Method("GetHeroPropsValueDouble", &RaidFeatureManager::GetHeroPropsValueDouble)
+      .Method("GetMonsterPropsValueDouble", &RaidFeatureManager::GetMonsterPropsValueDouble)
+      .Method("GetHeroMaxFightLevel", &RaidFeatureManager::GetHeroMaxFightLevel)
+      .Method("GetMonsterDeBuffTimePlus", &RaidFeatureManager::GetMonsterDeBuffTimePlus);
+  Class<GemEffectController>(s, "GemEffectController")
+      .Method("GetWallGemProps", +[](GemEffectController& g) { return g.GetWallGemProps(); });
+  Class<DevelopEffectMgr>(s, "DevelopEffectMgr")
+      .Field("recoverWallHpRateByWave", &DevelopEffectMgr::recoverWallHpRateByWave, true)
+      .Field("recoverWallHpByMonsterDeath", &DevelopEffectMgr::recoverWallHpByMonsterDeath, true)
+      .Method("CheckGetMonsterImmuneBuffType", &DevelopEffectMgr::CheckGetMonsterImmuneBuffType);
+}
+
 void BindField(engine::lua::State& s) {
+  BindProviders(s);
   using M = BattleFieldManager;
   Class<M, BehaviourMediator>(s, "BattleFieldManager")
       .StaticProperty("ins", [] { return M::ins; }, [](M* m) { M::ins = m; })
@@ -110,6 +158,22 @@ void BindField(engine::lua::State& s) {
       .Property("damageLogic", +[](M& m) { return m.damageLogic.get(); })
       .Property("fightTickUtils", +[](M& m) { return m.fightTickUtils.get(); })
       .Property("endlessController", +[](M& m) { return m.endlessController.get(); })
+      .Property("characterManager", +[](M& m) { return m.characterManager.get(); })
+      .Property("characterInfoLogic", +[](M& m) { return m.characterInfoLogic.get(); })
+      .Property("damageTipManager", +[](M& m) { return m.damageTipManager.get(); })
+      .Property("aoeManager", +[](M& m) { return m.aoeManager.get(); })
+      .Property("fetterInfo", +[](M& m) { return m.fetterInfo.get(); })
+      .Property("talentController", +[](M& m) { return m.talentController.get(); })
+      .Property("featureManager", +[](M& m) { return m.featureManager.get(); })
+      .Property("gemEffectController", +[](M& m) { return m.gemEffectController.get(); })
+      .Property("developEffectMgr", +[](M& m) { return m.developEffectMgr.get(); })
+      .Property("heroCharacters",
+                +[](M& m) {
+                  std::vector<engine::Component*> slots;
+                  for (const auto& slot : m.heroCharacters) slots.push_back(slot.get());
+                  return slots;
+                })
+      .Property("globalWallProps", +[](M& m) { return &m.globalWallProps; })
       .Property("wallCharacter", +[](M& m) { return static_cast<engine::Component*>(m.wallCharacter.get()); })
       .Property("globalHeroProps", +[](M& m) { return &m.globalHeroProps; })
       .Property("globalMonsterProps", +[](M& m) { return &m.globalMonsterProps; })

@@ -237,13 +237,20 @@ void MonsterBirthLogic::OnMonsterDead(MonsterCharacter* monster, HeroCharacter* 
 
   BattleFieldManager* field = BattleFieldManager::ins;
   TalentController* talents = field ? field->talentController.get() : nullptr;
-  if (killer && killer->skillConditionManager) ++killer->skillConditionManager->killCount;
+  if (killer && killer->skillConditionManager) {
+    ++killer->skillConditionManager->killCount;
+    if (killer->passiveSkillController) killer->passiveSkillController->CheckReleaseSkill(SkillTriggerType::KillMonster);
+  }
   if (talents) {
     ++talents->conditionManager.killCount;
     talents->CheckEffect(SkillTriggerType::KillMonster);
   }
   if (quality > MonsterQualityEnum::Normal) {
-    if (killer && killer->skillConditionManager) ++killer->skillConditionManager->killSpecialMonsterCount;
+    if (killer && killer->skillConditionManager) {
+      ++killer->skillConditionManager->killSpecialMonsterCount;
+      if (killer->passiveSkillController)
+        killer->passiveSkillController->CheckReleaseSkill(SkillTriggerType::KillSpecialMonster);
+    }
     if (talents) {
       ++talents->conditionManager.killSpecialMonsterCount;
       talents->CheckEffect(SkillTriggerType::KillSpecialMonster);

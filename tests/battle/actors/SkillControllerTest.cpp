@@ -41,6 +41,8 @@ constexpr const char* kSkills = R"(
     [203] = { 2, 0, 0, 0, 1, 2 },       -- needs a monster in range
     [301] = { 3, 2, 0, 2, 0, 0, { 1 } },  -- passive from fight level 2, on ActiveSkill
     [302] = { 3, 0, 0, 0, 0, 0, { 21 } }, -- passive on each release of skill 201
+    [303] = { 3, 0, 0, 0, 0, 0, { 31 } }, -- passive on each kill
+    [304] = { 3, 0, 0, 0, 0, 0, { 81 } }, -- passive on each kill of an elite or boss
   })
   DB.monsterSkillConfig = rows({
     [601] = { 1, 0, 0, 0, 1, 6 },       -- normal attack on the wall
@@ -48,7 +50,9 @@ constexpr const char* kSkills = R"(
     [701] = { 3, 1, 0, 0, 0, 0, { 1 } }, [702] = { 3, 0, 0, 0, 0, 0, { 1 } },
   })
   DB.skillConditionCfg = { [1] = { base_id = 1, condition_key = 1 },
-                           [21] = { base_id = 21, condition_key = 2, val1 = 201, val2 = 1 } }
+                           [21] = { base_id = 21, condition_key = 2, val1 = 201, val2 = 1 },
+                           [31] = { base_id = 31, condition_key = 3, val1 = 1 },
+                           [81] = { base_id = 81, condition_key = 8, val1 = 1 } }
   DB.heroFightLevelCfg = { [1] = { attack_multi = 1, attack_speed_multi = 1 },
                            [2] = { attack_multi = 1, attack_speed_multi = 1 } }
   DB.monsterBaseCfg[504] = { base_id = 8, name = "walker", desc = "", fight_icon = "", quality = 1, model_id = 1,
@@ -168,6 +172,21 @@ TEST_F(SkillControllerTest, AReleaseSendsTriggerTwoBeforeTheNextCheck) {
   for (int i = 0; i < 4; ++i) Tick(0.25f);
   EXPECT_EQ(Releases(hero, 201), 1);
   EXPECT_EQ(Releases(hero, 302), 1);  // in the same tick
+}
+
+TEST_F(SkillControllerTest, TheKillersPassivesHearItsKills) {
+  SetSkills("{ 303, 304 }");
+  HeroCharacter* hero = Hero();
+  MonsterCharacter* grunt = Monster(501, {0, 200, 0});
+  grunt->info->SetValue(Id::Hp, 0.0);
+  field->monsterBirthLogic->OnMonsterDead(grunt, hero);
+  EXPECT_EQ(Releases(hero, 303), 1);
+  EXPECT_EQ(Releases(hero, 304), 0);
+  MonsterCharacter* chief = Monster(502, {0, 200, 0});  // quality 3
+  chief->info->SetValue(Id::Hp, 0.0);
+  field->monsterBirthLogic->OnMonsterDead(chief, hero);
+  EXPECT_EQ(Releases(hero, 303), 2);
+  EXPECT_EQ(Releases(hero, 304), 1);
 }
 
 TEST_F(SkillControllerTest, HeroReleaseTargets) {

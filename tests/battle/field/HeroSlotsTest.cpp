@@ -213,6 +213,25 @@ TEST_F(HeroSlotsTest, TheQueriesOfCampsAndAbsentTypes) {
   EXPECT_EQ(Faults(), 0);
 }
 
+TEST_F(HeroSlotsTest, TheScriptsReadTheSlotsTheServicesAndTheWallBag) {
+  ASSERT_TRUE(Started());
+  Select(11);
+  EXPECT_FALSE(Lua<bool>("Field().heroCharacters[1] == nil"));  // slot 0
+  EXPECT_TRUE(Lua<bool>("Field().heroCharacters[2] == nil"));
+  for (const char* service : {"characterManager", "characterInfoLogic", "damageTipManager", "aoeManager", "fetterInfo",
+                              "talentController", "featureManager", "gemEffectController", "developEffectMgr"})
+    EXPECT_FALSE(Lua<bool>(std::string("Field().") + service + " == nil")) << service;
+  Run("Field().globalWallProps:ChangeValue(171, 2.5)");
+  EXPECT_DOUBLE_EQ(field()->globalWallProps.GetValueDouble(171), 2.5);
+  EXPECT_DOUBLE_EQ(Lua<double>("Field().globalWallProps:GetValueDouble(171)"), 2.5);
+  EXPECT_EQ(Lua<int32_t>("Field().featureManager:GetHeroMaxFightLevel(2)"), 0);
+  EXPECT_DOUBLE_EQ(Lua<double>("Field().talentController:GetHeroPropValueDouble(103)"), 0);
+  EXPECT_EQ(Lua<bool>("Field().fetterInfo:CheckFetterActive(1, 0)"), field()->fetterInfo->CheckFetterActive(1, 0));
+  EXPECT_FALSE(Lua<bool>("Field().fetterInfo:CheckFetterActive(999, 0)"));
+  EXPECT_EQ(Lua<int32_t>("Field().characterManager.characterCount"), field()->characterManager->characterCount());
+  EXPECT_EQ(Faults(), 0);
+}
+
 // Hero 11 carries a passive on every hero list change (307) and one on every monster death (306).
 TEST_F(HeroSlotsTest, TheHooksReachEveryHerosPassivesWithTheirTriggers) {
   Run(R"(
