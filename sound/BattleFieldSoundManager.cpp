@@ -2,9 +2,9 @@
 
 #include "engine/runtime/Time.h"
 
-BattleFieldSoundManager* BattleFieldSoundManager::ins() {
-  static BattleFieldSoundManager m;
-  return &m;
+std::shared_ptr<BattleFieldSoundManager> BattleFieldSoundManager::Shared() {
+  static const auto m = std::make_shared<BattleFieldSoundManager>();
+  return m;
 }
 
 void BattleFieldSoundManager::PlayWallHurtEffect() { Play(kWallHurt); }

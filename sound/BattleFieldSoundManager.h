@@ -2,6 +2,7 @@
 // The battle's sounds. The sound table is not read yet: each call is recorded, and a start is
 // recorded unless the same sound started within the last two frames.
 #include <map>
+#include <memory>
 #include <vector>
 
 class BattleFieldSoundManager {
@@ -11,7 +12,8 @@ class BattleFieldSoundManager {
   static constexpr int kWallRecoverHp = 2;
 
   // Created on first use.
-  static BattleFieldSoundManager* ins();
+  static BattleFieldSoundManager* ins() { return Shared().get(); }
+  static std::shared_ptr<BattleFieldSoundManager> Shared();
 
   void PlayWallHurtEffect();
   void PlayWallRecoverHpEffect();

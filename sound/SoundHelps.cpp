@@ -1,21 +1,36 @@
 #include "sound/SoundHelps.h"
 
-#include <memory>
+#include "assets/UrlManager.h"
+#include "engine/runtime/Random.h"
+#include "sound/BGMNameHelps.h"
+#include "sound/SoundManager.h"
 
 namespace {
-std::unique_ptr<SoundHelps>& Instance() {
-  static std::unique_ptr<SoundHelps> ins;
+std::shared_ptr<SoundHelps>& Instance() {
+  static std::shared_ptr<SoundHelps> ins;
   return ins;
 }
 }  // namespace
 
-SoundHelps* SoundHelps::ins() {
+std::shared_ptr<SoundHelps> SoundHelps::Shared() {
   auto& i = Instance();
-  if (!i) i = std::make_unique<SoundHelps>();
-  return i.get();
+  if (!i) i = std::make_shared<SoundHelps>();
+  return i;
 }
 
-void SoundHelps::OnEnterScene(int sceneId) { curSceneId = sceneId; }
+void SoundHelps::OnEnterScene(int sceneId) {
+  SoundManager::ins()->ClearAll();
+  curSceneId = sceneId;
+  PlayBGMSound();
+}
+
+void SoundHelps::PlayBGMSound() {
+  const std::vector<std::string>* list = BGMNameHelps::GetNameList(curSceneId);
+  if (!list || list->empty()) return;
+  const int pick = engine::Random::presentation().Range(0, static_cast<int>(list->size()));
+  SoundManager::ins()->PlaySound(UrlManager::GetSceneSoundUrl((*list)[pick]), [] { SoundHelps::ins()->PlayBGMSound(); },
+                                 nullptr);
+}
 
 void SoundHelps::PlayUIEffectSound(int id) { playedUIEffectSounds.push_back(id); }
 

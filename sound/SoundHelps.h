@@ -1,18 +1,19 @@
 #pragma once
-// Scene sounds: remembers the scene entered; nothing plays yet. The interface sounds that are
-// asked for are recorded.
+// Scene and interface sounds: entering a scene ends every pooled sound and starts one of the
+// scene's tracks at random, again each time a track ends; interface sounds play by sound id.
+#include <memory>
 #include <string>
 #include <vector>
 
 class SoundHelps {
  public:
   // Created on first use.
-  static SoundHelps* ins();
+  static SoundHelps* ins() { return Shared().get(); }
+  static std::shared_ptr<SoundHelps> Shared();
 
-  // The scene was entered: remembers its id.
   void OnEnterScene(int sceneId);
-  // An interface effect sound by id: recorded (nothing plays yet).
-  void PlayUIEffectSound(int id);
+  void PlayBGMSound();
+  void PlayUIEffectSound(int soundSceneId);
 
   int curSceneId = -1;
   // Every id PlayUIEffectSound was called with, in order.

@@ -15,6 +15,7 @@
 #include "engine/lua/ClassBinder.h"
 #include "net/NetBindings.h"
 #include "platform/PlatformBindings.h"
+#include "sound/SoundBindings.h"
 #include "ui/UiBindings.h"
 
 void LuaBindings::Bind(engine::lua::State& state) {
@@ -32,6 +33,7 @@ void LuaBindings::Bind(engine::lua::State& state) {
   RegisterCoreLuaBindings(state);
   RegisterCoreConfigBindings(state);
   RegisterUiBindings(state);
+  RegisterSoundBindings(state);
   RegisterCoreModuleBindings(state);
   RegisterCsInfoToLuaUtilBindings(state);
   BindGameDataManagerGroup(state);

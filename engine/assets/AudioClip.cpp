@@ -89,4 +89,17 @@ std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, int64_t sa
   return clip;
 }
 
+bool AudioClip::LoadAudioData() {
+  if (destroyed) return false;
+  if (loadState == AudioDataLoadState::Unloaded)
+    loadState = failAudioDataLoad ? AudioDataLoadState::Failed : AudioDataLoadState::Loaded;
+  return loadState == AudioDataLoadState::Loaded;
+}
+
+void AudioClip::Destroy() {
+  destroyed = true;
+  samples = 0;
+  loadState = AudioDataLoadState::Unloaded;
+}
+
 }  // namespace engine

@@ -25,7 +25,13 @@ class AudioClip : public Asset {
   int channels = 0;
   int frequency = 0;
   AudioDataLoadState loadState = AudioDataLoadState::Loaded;
-  bool LoadAudioData() { return loadState == AudioDataLoadState::Loaded; }
+  // Loads the samples of an unloaded clip: true once they are loaded. A clip still loading stays
+  // so; failAudioDataLoad (tests) makes the load fail.
+  bool LoadAudioData();
+  bool failAudioDataLoad = false;
+  // Destroys the clip with its asset data: no samples, nothing to load any more.
+  void Destroy();
+  bool destroyed = false;
 };
 
 }  // namespace engine

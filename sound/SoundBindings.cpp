@@ -1,0 +1,155 @@
+#include "sound/SoundBindings.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/lua/ClassBinder.h"
+#include "sound/BGMNameHelps.h"
+#include "sound/BattleFieldSoundManager.h"
+#include "sound/SoundHelps.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundMixGroup.h"
+
+namespace {
+using engine::lua::Class;
+using Fn = std::function<void()>;
+using DataFn = std::function<void(std::shared_ptr<SoundData>)>;
+
+SoundData::Callback FromScript(DataFn f) {
+  if (!f) return nullptr;
+  return [f = std::move(f)](const std::shared_ptr<SoundData>& d) { f(d); };
+}
+
+void BindAudio(engine::lua::State& s) {
+  Class<engine::AudioClip>(s, "AudioClip")
+      .Property("name", +[](engine::AudioClip& c) { return c.name; })
+      .Property("length", &engine::AudioClip::length)
+      .Property("channels", +[](engine::AudioClip& c) { return c.channels; })
+      .Property("frequency", +[](engine::AudioClip& c) { return c.frequency; })
+      .Property("loadState", +[](engine::AudioClip& c) { return static_cast<int>(c.loadState); })
+      .Method("LoadAudioData", &engine::AudioClip::LoadAudioData);
+  Class<engine::AudioMixerGroup>(s, "AudioMixerGroup")
+      .Property("name", +[](engine::AudioMixerGroup& g) { return g.name; });
+  Class<engine::AudioMixer>(s, "AudioMixer")
+      .Method("FindMatchingGroups", &engine::AudioMixer::FindMatchingGroups);
+  Class<engine::AudioSource, engine::Component>(s, "AudioSource")
+      .Field("clip", &engine::AudioSource::clip)
+      .Field("volume", &engine::AudioSource::volume)
+      .Field("mute", &engine::AudioSource::mute)
+      .Field("loop", &engine::AudioSource::loop)
+      .Field("spatialBlend", &engine::AudioSource::spatialBlend)
+      .Field("outputAudioMixerGroup", &engine::AudioSource::outputAudioMixerGroup)
+      .Field("spread", &engine::AudioSource::spread)
+      .Field("dopplerLevel", &engine::AudioSource::dopplerLevel)
+      .Field("minDistance", &engine::AudioSource::minDistance)
+      .Field("maxDistance", &engine::AudioSource::maxDistance)
+      .Property("isPlaying", &engine::AudioSource::isPlaying)
+      .Method("Play", &engine::AudioSource::Play)
+      .Method("Stop", &engine::AudioSource::Stop)
+      .Method("PlayOneShot", +[](engine::AudioSource& a, std::shared_ptr<engine::AudioClip> c, float scale) {
+        a.PlayOneShot(c, scale);
+      });
+}
+}  // namespace
+
+void RegisterSoundBindings(engine::lua::State& state) {
+  BindAudio(state);
+  Class<SoundData>(state, "SoundData")
+      .Property("key", +[](SoundData& d) { return d.key; })
+      .Property("audioClip", +[](SoundData& d) { return d.audioClip; })
+      .Property("isLoading", +[](SoundData& d) { return d.isLoading; })
+      .Property("isLoaded", &SoundData::isLoaded)
+      .Method("AddCallBack", +[](SoundData& d, DataFn f, bool isOnComplete) { d.AddCallBack(FromScript(f), isOnComplete); })
+      .Method("TriggerCallBack", &SoundData::TriggerCallBack)
+      .Method("Clear", &SoundData::Clear)
+      .Method("ClearBGM", &SoundData::ClearBGM);
+  Class<SoundPlayer, engine::Component>(state, "SoundPlayer")
+      .StaticMethod("Create", &SoundPlayer::Create)
+      .Property("audioSource", +[](SoundPlayer& p) { return p.audioSource.get(); })
+      .Property("isLoaded", +[](SoundPlayer& p) { return p.isLoaded; })
+      .Property("url", +[](SoundPlayer& p) { return p.url; })
+      .Property("isPlay", +[](SoundPlayer& p) { return p.isPlay; })
+      .Field("preLoadKey", &SoundPlayer::preLoadKey)
+      .Property("startPlayTime", +[](SoundPlayer& p) { return p.startPlayTime; })
+      .Property("totalTime", +[](SoundPlayer& p) { return p.totalTime; })
+      .Property("Is3dSound", &SoundPlayer::Is3dSound, &SoundPlayer::SetIs3dSound)
+      .Method("Load", &SoundPlayer::Load)
+      .Method("Play", &SoundPlayer::Play)
+      .Method("Stop", &SoundPlayer::Stop)
+      .Method("Clear", &SoundPlayer::Clear)
+      .Method("SetVolumInfo", &SoundPlayer::SetVolumInfo)
+      .Method("UpdateVolumInfo", &SoundPlayer::UpdateVolumInfo)
+      .Method("SetSoundAreaDistance", &SoundPlayer::SetSoundAreaDistance);
+  Class<SoundManager, engine::Component>(state, "SoundManager")
+      .StaticProperty("ins", &SoundManager::ins)
+      .StaticMethod("Create", &SoundManager::Create)
+      .StaticMethod("GetSoundUrlByTypeID", &SoundManager::GetSoundUrlByTypeID)
+      .StaticMethod("CheckNeedRemoveSoundData", &SoundManager::CheckNeedRemoveSoundData)
+      .Method("Dispose", &SoundManager::Dispose)
+      .Property("rootTrans", &SoundManager::rootTrans)
+      .Property("AudioSource2D", &SoundManager::AudioSource2D)
+      .Property("SceneSource2D", &SoundManager::SceneSource2D)
+      .Property("DialogSource2D", &SoundManager::DialogSource2D)
+      .Property("sceneVolume", &SoundManager::sceneVolume, &SoundManager::SetSceneVolume)
+      .Property("audioVolume", &SoundManager::audioVolume, &SoundManager::SetAudioVolume)
+      .Property("sceneMute", &SoundManager::sceneMute, &SoundManager::SetSceneMute)
+      .Property("audioMute", &SoundManager::audioMute, &SoundManager::SetAudioMute)
+      .Property("isSendReport", +[](SoundManager& m) { return m.isSendReport; })
+      .Property("cacheBGSound", +[](SoundManager& m) { return m.cacheBGSound; })
+      .Method("InitVolume", &SoundManager::InitVolume)
+      .Method("UpdateAllVolume", &SoundManager::UpdateAllVolume)
+      .Method("PlaySound", +[](SoundManager& m, const std::string& url, Fn callBack, Fn fnIOError) {
+        return m.PlaySound(url, std::move(callBack), std::move(fnIOError));
+      })
+      .Method("PlayOneShot2D", &SoundManager::PlayOneShot2D)
+      .Method("PlayOneShot", &SoundManager::PlayOneShot)
+      .Method("HandlerPlayEnd", &SoundManager::HandlerPlayEnd)
+      .Method("RecoverSoundPlayer", &SoundManager::RecoverSoundPlayer)
+      .Method("ClearAll", &SoundManager::ClearAll)
+      .Method("LoadAudioClip", +[](SoundManager& m, const std::string& url, DataFn ok, DataFn err) {
+        m.LoadAudioClip(url, FromScript(ok), FromScript(err));
+      })
+      .Method("GetSoundData", &SoundManager::GetSoundData)
+      .Method("RemoveSoundData", &SoundManager::RemoveSoundData)
+      .Method("PlayAudioSound", &SoundManager::PlayAudioSound)
+      .Method("PlayAudioSoundOneShot", &SoundManager::PlayAudioSoundOneShot)
+      .Method("PlayDialog", &SoundManager::PlayDialog)
+      .Method("StopDialog", &SoundManager::StopDialog)
+      .Method("PlayWorlkSound", &SoundManager::PlayWorlkSound)
+      .Method("StopWorlk", &SoundManager::StopWorlk)
+      .Method("PlaySceneBGM", &SoundManager::PlaySceneBGM)
+      .Method("LoadBGMAudioClip", +[](SoundManager& m, const std::string& url, DataFn ok, DataFn err) {
+        m.LoadBGMAudioClip(url, FromScript(ok), FromScript(err));
+      })
+      .Method("ClearBGM", &SoundManager::ClearBGM);
+  Class<SoundMixGroup>(state, "SoundMixGroup")
+      .StaticProperty("ins", &SoundMixGroup::ins)
+      .StaticProperty("audioMixer", &SoundMixGroup::audioMixer)
+      .StaticProperty("Mix_Group_BG_Music", [] { return SoundMixGroup::Mix_Group_BG_Music; })
+      .StaticProperty("Mix_Group_UI_Effect_Music", [] { return SoundMixGroup::Mix_Group_UI_Effect_Music; })
+      .StaticProperty("Mix_Group_Player_Skill_Effect_Music",
+                      [] { return SoundMixGroup::Mix_Group_Player_Skill_Effect_Music; })
+      .StaticProperty("Mix_Group_Effect_Music", [] { return SoundMixGroup::Mix_Group_Effect_Music; })
+      .StaticProperty("Mix_Group_Pet_Skill_Effect_Music", [] { return SoundMixGroup::Mix_Group_Pet_Skill_Effect_Music; })
+      .StaticProperty("Mix_Group_Move_Effect_Music", [] { return SoundMixGroup::Mix_Group_Move_Effect_Music; })
+      .StaticProperty("Mix_Group_Scene_Effect_Music", [] { return SoundMixGroup::Mix_Group_Scene_Effect_Music; })
+      .StaticProperty("Mix_Group_Speek_Music", [] { return SoundMixGroup::Mix_Group_Speek_Music; })
+      .StaticProperty("Mix_Group_Master", [] { return SoundMixGroup::Mix_Group_Master; })
+      .Method("InitAudioSourceList", &SoundMixGroup::InitAudioSourceList)
+      .StaticMethod("CreateAudioSourceGoAndCacheComponent", &SoundMixGroup::CreateAudioSourceGoAndCacheComponent)
+      .StaticMethod("GetOutAudioMixerGroup", &SoundMixGroup::GetOutAudioMixerGroup)
+      .StaticMethod("GetAudioSourceByMixGroupName", &SoundMixGroup::GetAudioSourceByMixGroupName)
+      .StaticMethod("SetAudioSourceVolume", &SoundMixGroup::SetAudioSourceVolume)
+      .StaticMethod("SetAudioSourceMute", &SoundMixGroup::SetAudioSourceMute)
+      .StaticMethod("SetAudioSourceLoop", &SoundMixGroup::SetAudioSourceLoop)
+      .StaticMethod("SetAudioSourceSpatialBlend", &SoundMixGroup::SetAudioSourceSpatialBlend)
+      .StaticMethod("GetMixGroupName", &SoundMixGroup::GetMixGroupName);
+  Class<SoundHelps>(state, "SoundHelps")
+      .StaticProperty("ins", &SoundHelps::Shared)
+      .Property("curSceneId", +[](SoundHelps& h) { return h.curSceneId; })
+      .Method("OnEnterScene", &SoundHelps::OnEnterScene)
+      .Method("PlayBGMSound", &SoundHelps::PlayBGMSound)
+      .Method("PlayUIEffectSound", &SoundHelps::PlayUIEffectSound);
+  Class<BattleFieldSoundManager>(state, "BattleFieldSoundManager")
+      .StaticProperty("ins", &BattleFieldSoundManager::Shared)
+      .Method("PlayWallHurtEffect", &BattleFieldSoundManager::PlayWallHurtEffect)
+      .Method("PlayWallRecoverHpEffect", &BattleFieldSoundManager::PlayWallRecoverHpEffect);
+}
