@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/UIEventListener.h"
 #include "sound/BattleFieldSoundManager.h"
 #include "sound/SoundHelps.h"
 #include "sound/SoundManager.h"
