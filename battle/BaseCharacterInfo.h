@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 
 class HeroSkillBaseItem;
 class MonsterSkillBaseItem;

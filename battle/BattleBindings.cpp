@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "battle/CharacterInfoLogic.h"
 #include "battle/GemEffectController.h"
 #include "battle/TalentController.h"

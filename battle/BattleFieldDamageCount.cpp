@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterCharacter.h"
 

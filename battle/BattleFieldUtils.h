@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "engine/scene/Math.h"
 
 class HeroCharacter;

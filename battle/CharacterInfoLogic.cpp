@@ -4,8 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/GemEffectController.h"
 #include "battle/SkillBaseItem.h"
 #include "battle/TalentController.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightCalculate.h"
 #include "battle/MonsterBirthLogic.h"
 #include "battle/actors/HeroCharacter.h"

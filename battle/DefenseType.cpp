@@ -1,7 +1,7 @@
 #include "battle/DefenseType.h"
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 
 namespace {
 

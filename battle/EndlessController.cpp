@@ -1,6 +1,6 @@
 #include "battle/EndlessController.h"
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/bonus/DevelopEffectMgr.h"
 #include "battle/config/BaseEffectConfig.h"
 #include "battle/field/BattleFieldCSData.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/DefenseType.h"
 #include "battle/GemEffectController.h"
 #include "battle/TalentController.h"

@@ -2,8 +2,8 @@
 
 #include <any>
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/InsertionOrder.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterCharacter.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 
 class BuffItemConfig;
 class GemEffectItemConfig;

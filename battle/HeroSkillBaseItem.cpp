@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "battle/BaseProps.h"
-#include "battle/BattleConstants.h"
+#include "battle/config/BaseProps.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/BattleFieldUtils.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightCalculate.h"
 #include "battle/FightTickUtils.h"
 #include "battle/HeroPassiveSkillItem.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "battle/CharacterInfoLogic.h"
-#include "battle/CharacterPropsId.h"
-#include "battle/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/EndlessController.h"
 #include "battle/FightTickUtils.h"
 #include "battle/GemEffectController.h"

@@ -1,4 +1,4 @@
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/BattleFieldUtils.h"
 #include "battle/FightCalculate.h"
 #include "battle/FightTickUtils.h"

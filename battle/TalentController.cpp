@@ -1,7 +1,7 @@
 #include "battle/TalentController.h"
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/actors/WallCharacter.h"
 #include "battle/config/BuffConfig.h"
 #include "battle/config/SkillEffectItemConfig.h"

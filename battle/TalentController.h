@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "battle/SkillConditionManager.h"
 #include "battle/TalentItem.h"
 

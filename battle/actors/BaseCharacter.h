@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "battle/BaseCharacterInfo.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/actors/BuffController.h"
 #include "battle/actors/StateController.h"
 #include "engine/scene/Component.h"

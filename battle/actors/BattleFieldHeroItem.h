@@ -3,8 +3,8 @@
 // new hero's bag.
 #include <cstdint>
 
-#include "battle/BaseProps.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BaseProps.h"
+#include "battle/config/CharacterPropsId.h"
 
 class BattleFieldHeroItem {
  public:

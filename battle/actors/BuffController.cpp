@@ -1,6 +1,6 @@
 #include "battle/actors/BuffController.h"
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/FightTickUtils.h"
 #include "battle/actors/BaseCharacter.h"
 #include "battle/actors/MonsterCharacter.h"

@@ -1,6 +1,6 @@
 #include "battle/actors/BuffItem.h"
 
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/DamageLogic.h"
 #include "battle/FightTickUtils.h"
 #include "battle/GemEffectController.h"

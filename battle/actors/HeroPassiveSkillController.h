@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/HeroPassiveSkillItem.h"
 
 class HeroCharacter;

@@ -1,7 +1,7 @@
 #include "battle/actors/HeroSkillController.h"
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/HeroPassiveSkillController.h"

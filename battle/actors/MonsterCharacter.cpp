@@ -5,7 +5,7 @@
 
 #include "assets/AssetsManager.h"
 #include "assets/UrlManager.h"
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/CharacterSpineAnimationNames.h"
 #include "battle/actors/CharacterHpView.h"
 #include "battle/actors/MonsterAvatarController.h"

@@ -1,7 +1,7 @@
 #include "battle/actors/MonsterSkillController.h"
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
 #include "battle/actors/MonsterCharacter.h"
 #include "battle/actors/MonsterPassiveSkillController.h"

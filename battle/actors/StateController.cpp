@@ -1,6 +1,6 @@
 #include "battle/actors/StateController.h"
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 
 void StateController::Init(BaseCharacter* character) {
   _owner = character;

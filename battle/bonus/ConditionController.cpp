@@ -1,7 +1,7 @@
 #include "battle/bonus/ConditionController.h"
 
-#include "battle/BaseProps.h"
-#include "battle/BattleConstants.h"
+#include "battle/config/BaseProps.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/FightTickUtils.h"
 #include "battle/MonsterBirthLogic.h"
 #include "battle/SkillConditionManager.h"

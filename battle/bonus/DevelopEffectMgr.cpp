@@ -1,6 +1,6 @@
 #include "battle/bonus/DevelopEffectMgr.h"
 
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
 #include "battle/InsertionOrder.h"
 #include "battle/actors/BuffController.h"

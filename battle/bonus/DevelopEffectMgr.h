@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "battle/SkillConditionManager.h"
 #include "battle/bonus/DevelopBaseItem.h"
 

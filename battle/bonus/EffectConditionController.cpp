@@ -1,7 +1,7 @@
 #include "battle/bonus/EffectConditionController.h"
 
-#include "battle/BaseProps.h"
-#include "battle/BattleConstants.h"
+#include "battle/config/BaseProps.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/SkillConditionManager.h"
 #include "battle/bonus/ConditionController.h"
 #include "battle/config/SkillConditionConfig.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "battle/BaseProps.h"
-#include "battle/BattleConstants.h"
+#include "battle/config/BaseProps.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/InsertionOrder.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/config/BuffPropsPlusConfig.h"

@@ -3,8 +3,8 @@
 #include <any>
 #include <vector>
 
-#include "battle/BaseProps.h"
-#include "battle/BattleConstants.h"
+#include "battle/config/BaseProps.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/bonus/RaidFeatureManager.h"
 #include "battle/config/RaidFeatureConfig.h"
 #include "battle/config/RaidFeatureEffectConfig.h"

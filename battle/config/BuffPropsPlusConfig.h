@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "battle/config/ConfigCache.h"
 
 class BuffPropsPlusItemConfig {

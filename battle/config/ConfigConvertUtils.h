@@ -2,7 +2,7 @@
 // Conversions shared by the configuration tables.
 #include <memory>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "engine/lua/LuaRef.h"
 
 class ConfigRow;

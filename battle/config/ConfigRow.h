@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "engine/lua/LuaRef.h"
 
 class ConfigRow {

@@ -2,7 +2,7 @@
 // Growth effect kinds of the develop effects; the first 19 are those of GemEffectEnum.
 #include <cstdint>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 
 class E_DevelopEnumDefine : public GemEffectEnum {
  public:

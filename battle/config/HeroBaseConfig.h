@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "battle/config/ConfigCache.h"
 
 class HeroBaseItemConfig {

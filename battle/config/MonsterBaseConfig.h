@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "battle/config/ConfigCache.h"
 
 class MonsterItemConfig {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 
 class SkillExtraInfo {
  public:

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 
 class ConfigRow;
 

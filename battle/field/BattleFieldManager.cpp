@@ -7,7 +7,7 @@
 #include "assets/AssetsManager.h"
 #include "assets/UrlManager.h"
 #include "battle/CharacterInfoLogic.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/DamageLogic.h"
 #include "battle/EndlessController.h"
 #include "battle/FightTickUtils.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "battle/BaseCharacterInfo.h"
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 #include "battle/HeroActiveChildSkillManager.h"
 #include "battle/actors/BattleFieldHeroItem.h"
 #include "battle/field/BattleFieldPropsManager.h"

@@ -3,9 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/CharacterInfoLogic.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/DamageLogic.h"
 #include "battle/FightCalculate.h"
 #include "battle/actors/HeroCharacter.h"

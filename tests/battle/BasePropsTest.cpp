@@ -1,4 +1,4 @@
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "battle/BaseCharacterInfo.h"
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/CharacterSpineAnimationNames.h"
 #include "battle/DefenseType.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/FightTickUtils.h"
 #include "battle/MonsterBirthLogic.h"
 #include "battle/SkillConditionManager.h"

@@ -3,7 +3,7 @@
 // hits that end silently before any statistics, record or draw.
 #include <limits>
 
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/DefenseType.h"
 #include "battle/actors/WallCharacter.h"
 #include "tests/battle/BattleFieldFixture.h"

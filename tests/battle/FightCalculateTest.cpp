@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/CharacterInfoLogic.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/GemEffectController.h"
 #include "battle/SkillBaseItem.h"
 #include "battle/actors/BattleFieldHeroItem.h"

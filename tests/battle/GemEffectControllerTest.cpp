@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterCharacter.h"
 #include "battle/actors/StateController.h"

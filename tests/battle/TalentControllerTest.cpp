@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
 #include "battle/actors/WallCharacter.h"
 #include "battle/config/BuffConfig.h"

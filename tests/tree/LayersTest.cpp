@@ -19,6 +19,7 @@ namespace {
 const std::vector<std::pair<std::string, int>> kLayers = {
     {"engine/", 1},      {"net/schema/", 1},    {"core/base/", 2},   {"platform/", 3},
     {"net/", 3},         {"assets/", 3},        {"core/lua/", 4},    {"core/config/", 4},
+    {"battle/config/", 4}, {"effects/image/", 4},
     {"sound/", 5},       {"effects/", 5},       {"ui/", 5},          {"core/module/", 6},
     {"core/window/", 6}, {"core/scene/", 6},    {"assets/loading/", 6}, {"battle/", 7},
     {"core/startup/", 8}, {"app/", 9},          {"tools/", 9},       {"tests/", 9},
@@ -36,6 +37,8 @@ const std::set<std::pair<std::string, std::string>> kSameLayerUses = {
     {"core/scene/", "core/window/"},   // a scene switch closes the windows of both stacks
     {"assets/loading/", "core/window/"},  // the loading screen sits in the main view's "UITopView"
     {"assets/loading/", "core/scene/"},   // the loading screen can load the login map
+    {"battle/config/", "core/config/"},   // the battle tables read their rows through LuaConfigHelp
+    {"effects/", "ui/"},                  // effects set layers and sort render queues with UITools
 };
 
 // The group a path belongs to: the longest matching prefix, or empty.

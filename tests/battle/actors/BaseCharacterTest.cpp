@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/actors/BaseCharacter.h"
 #include "battle/actors/StateController.h"
 #include "tests/battle/actors/ActorFixture.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/DamageLogic.h"
 #include "battle/GemEffectController.h"
 #include "battle/TalentController.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/DamageLogic.h"
 #include "battle/GemEffectController.h"
 #include "battle/MonsterBirthLogic.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/actors/CharacterHpView.h"
 #include "battle/actors/MonsterAvatarController.h"
 #include "engine/ui/UIProgressBar.h"

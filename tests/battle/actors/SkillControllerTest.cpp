@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/BattleFieldUtils.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
 #include "battle/MonsterBirthLogic.h"
 #include "battle/SkillConditionManager.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleConstants.h"
-#include "battle/CharacterPropsId.h"
+#include "battle/config/BattleConstants.h"
+#include "battle/config/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterCharacter.h"

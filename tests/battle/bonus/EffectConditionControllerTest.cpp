@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/FightTickUtils.h"
 #include "battle/SkillConditionManager.h"
 #include "battle/actors/HeroCharacter.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleConstants.h"
+#include "battle/config/BattleConstants.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/config/BuffPropsPlusConfig.h"
 #include "battle/config/SkillConditionPlusConfig.h"

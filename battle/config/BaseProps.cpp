@@ -1,4 +1,4 @@
-#include "battle/BaseProps.h"
+#include "battle/config/BaseProps.h"
 
 #include <cmath>
 #include <limits>
