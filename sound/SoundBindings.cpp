@@ -150,6 +150,9 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .Method("PlayUIEffectSound", &SoundHelps::PlayUIEffectSound);
   Class<BattleFieldSoundManager>(state, "BattleFieldSoundManager")
       .StaticProperty("ins", &BattleFieldSoundManager::Shared)
+      .Method("PlaySkillReleaseSound", &BattleFieldSoundManager::PlaySkillReleaseSound)
+      .Method("PlaySkillHitSound", &BattleFieldSoundManager::PlaySkillHitSound)
+      .Method("PlaySound", &BattleFieldSoundManager::PlaySound)
       .Method("PlayWallHurtEffect", &BattleFieldSoundManager::PlayWallHurtEffect)
       .Method("PlayWallRecoverHpEffect", &BattleFieldSoundManager::PlayWallRecoverHpEffect);
 }

@@ -1,6 +1,10 @@
 #include "sound/SoundHelps.h"
 
+#include <exception>
+
 #include "assets/UrlManager.h"
+#include "battle/config/SoundConfig.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/Random.h"
 #include "sound/BGMNameHelps.h"
 #include "sound/SoundManager.h"
@@ -32,6 +36,17 @@ void SoundHelps::PlayBGMSound() {
                                  nullptr);
 }
 
-void SoundHelps::PlayUIEffectSound(int id) { playedUIEffectSounds.push_back(id); }
+void SoundHelps::PlayUIEffectSound(int soundSceneId) {
+  playedUIEffectSounds.push_back(soundSceneId);
+  std::string name;
+  try {
+    name = SoundConfig::GetSoundItemConfig(soundSceneId).name;
+  } catch (const std::exception& e) {
+    // A cosmetic row never stops its caller.
+    if (missingRows_.insert(soundSceneId).second) engine::Debug::LogError(std::string("SoundHelps: no sound: ") + e.what());
+    return;
+  }
+  if (!name.empty()) SoundManager::ins()->PlaySound(UrlManager::GetEffectSoundUrl(name), nullptr, nullptr);
+}
 
 void SoundHelps::ResetForTest() { Instance().reset(); }

@@ -2,6 +2,7 @@
 // Scene and interface sounds: entering a scene ends every pooled sound and starts one of the
 // scene's tracks at random, again each time a track ends; interface sounds play by sound id.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,4 +22,7 @@ class SoundHelps {
 
   // Back to the initial state (tests).
   static void ResetForTest();
+
+ private:
+  std::set<int> missingRows_;  // sound rows found missing, each logged once
 };

@@ -17,6 +17,7 @@
 #include "sound/BattleFieldSoundManager.h"
 #include "sound/SoundHelps.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundBindings.h"
 #include "sound/SoundMixGroup.h"
 #include "tests/assets/AssetFixture.h"
 
@@ -105,7 +106,7 @@ class SoundFixture : public AssetFixture {
       {"Sound/Effect/click.tavno3d/click.wav", 0.5},   {"Sound/BGM/home1.tavno3d/home1.wav", 3.0},
       {"Sound/BGM/fight1.tavno3d/fight1.wav", 1.0},    {"Sound/BGM/fight2.tavno3d/fight2.wav", 1.0},
       {"Sound/BGM/login.tavno3d/login.wav", 1.0},      {"Sound/Battle/hit.tavno3d/hit.wav", 2.0},
-      {"Sound/Dialog/talk.tavno3d/talk.wav", 1.0},     {"Sound/PlayerSkill/wall.tavno3d/wall.wav", 0.3},
+      {"Sound/Dialog/talk.tavno3d/talk.wav", 1.0},     {"Sound/PlayerSkill/wall.tavno3d/wall.wav", 0.3}, {"Sound/PlayerSkill/hit.tavno3d/hit.wav", 2.0},
       {"Sound/Misc/odd.tavno3d/odd.wav", 0.3}};
 };
 
