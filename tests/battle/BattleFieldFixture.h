@@ -73,6 +73,9 @@ DB.monsterBirthPositionCfg = {
 }
 DB.heroFightLevelCfg = { [1] = { attack_multi = 1, attack_speed_multi = 1 } }
 DB.modelConfig = { [1] = { name = "Slime", width = 80, height = 80, center = 0, scale_x = 1, scale_y = 1 } }
+DB.soundCfg = { [1] = { sound = "wall_hurt" }, [2] = { sound = "wall_heal" }, [11] = { sound = "hero_place" },
+  [12] = { sound = "hero_level_up" }, [15] = { sound = "hero_remove" }, [16] = { sound = "start" },
+  [17] = { sound = "wave" }, [18] = { sound = "boss" } }
 )LUA";
 
 // Every window request ("HANDLE_MODULE" open) as name(data)[!]@battle time; "!" marks a modal mask.

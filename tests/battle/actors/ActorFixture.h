@@ -45,6 +45,7 @@
 #include "tests/battle/BattleTestFixture.h"
 
 inline const char* kActorTablesScript = R"(
+DB.soundCfg = { [1] = { sound = "wall_hurt" }, [2] = { sound = "wall_heal" } }
 DB.modelConfig = {
   [1] = {name = "m1", scale_x = 0, scale_y = 2, center = 5, width = 0, height = 0},
   [2] = {name = "m2", scale_x = 1, scale_y = 1, center = 0, width = 60, height = 120},

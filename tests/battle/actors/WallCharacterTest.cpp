@@ -1,3 +1,4 @@
+#include "sound/SoundManager.h"
 #include <gtest/gtest.h>
 
 #include "battle/actors/WallCharacter.h"
@@ -64,6 +65,9 @@ TEST_F(WallCharacterTest, AShieldAbsorbedHitStillNotifiesAndRecordsTheFullHit) {
   WallCharacter* wall = MakeWall(1000, 1000, 100);
   wall->OnHurt(30, false, true, true);
   EXPECT_EQ(LastTip(), "-0");
+  // Every hit sounds from the battle sounds' folder.
+  ASSERT_FALSE(SoundManager::ins()->soundList.empty());
+  EXPECT_EQ(SoundManager::ins()->soundList.back()->url, "Sound/PlayerSkill/wall_hurt.tavno3d");
   EXPECT_DOUBLE_EQ(Hp(wall), 1000);
   EXPECT_DOUBLE_EQ(wall->info->GetValueDouble(CharacterPropsId::Shield), 70);
   EXPECT_EQ(CountNotes(kHpChange), 1);

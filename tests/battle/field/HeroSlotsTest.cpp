@@ -7,6 +7,7 @@
 #include "battle/bonus/FetterInfo.h"
 #include "battle/field/CharacterManager.h"
 #include "sound/SoundHelps.h"
+#include "sound/SoundManager.h"
 #include "tests/battle/BattleFieldFixture.h"
 
 namespace {
@@ -71,9 +72,12 @@ TEST_F(HeroSlotsTest, ANewTypeTakesTheLowestFreeSlotWithSound11AndTheBondsFollow
   Run("Field():OnRemoveHero(12)");
   ASSERT_EQ(Slots(), (std::vector<int32_t>{11, 0, 13, 0, 0, 0}));
   Sounds().clear();
+  SoundManager::ins()->ClearAll();
   Select(14);
   EXPECT_EQ(Slots(), (std::vector<int32_t>{11, 14, 13, 0, 0, 0}));
   EXPECT_EQ(Sounds(), (std::vector<int>{11}));
+  ASSERT_EQ(SoundManager::ins()->soundList.size(), 1u);
+  EXPECT_EQ(SoundManager::ins()->soundList[0]->url, "Sound/Effect/hero_place.tavno3d");
   HeroCharacter* hero = field()->heroCharacters[1].get();
   EXPECT_EQ(hero->heroInfo()->posIndex, 1);
   EXPECT_EQ(hero->transform()->parent(), field()->heroRoot(1)->transform());
