@@ -12,6 +12,7 @@
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UITreeNodeRender.h"
 #include "ui/text/RichLabel.h"
+#include "ui/text/TextBindings.h"
 
 namespace {
 using engine::lua::Class;
@@ -28,6 +29,7 @@ std::any DataFromLua(const LuaValue& v) {
 }  // namespace
 
 void RegisterUiBindings(engine::lua::State& state) {
+  RegisterTextBindings(state);
   Class<UITools>(state, "UITools")
       .StaticMethod("SetParent", &UITools::SetParent)
       .StaticMethod("ChangeAllLayer", &UITools::ChangeAllLayer)

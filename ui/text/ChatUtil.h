@@ -28,6 +28,20 @@ class ChatUtil {
   // The face table's entries, or none before the set-up.
   static std::vector<com::nuvex::proto::FaceInfoProto> GetChatFaces();
 
+  // The rich-text tag patterns of the toolkit: colours, single-letter styles, sub- and
+  // superscript, links and link ends. The colour end "[-]" and closing style tags are not among them.
+  static inline const std::string strColor = R"(\[[0-9,a-f,A-F]{2,10}\])";
+  static inline const std::string strSingle = R"(\[\\{0,1}[b,B,i,I,u,U,s,S,c,C]\])";
+  static inline const std::string strSubp = R"(\[\\{0,1}[s,S][u,U][p,P,b,B]])";
+  static inline const std::string strUrl = R"(\[[u,U][r,R][l,L][^\]]*\])";
+  static inline const std::string strUrlEnd = R"(\[/[u,U][r,R][l,L][^\]]*\])";
+  // The tag ranges of the last GetRichTagIndexs: start -> end (start + length), UTF-16 positions.
+  static inline std::map<int, int> helpDic;
+  // Fills helpDic with every match of the five patterns in their order (a later pattern replaces
+  // an entry of the same start) and returns it: valid until the next call.
+  static std::map<int, int>& GetRichTagIndexs(const std::u16string& text);
+  static std::map<int, int>& GetRichTagIndexs(const std::string& text);
+
   // Back to the state before the set-up (tests).
   static void ResetForTest();
 };
