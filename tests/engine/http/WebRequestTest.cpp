@@ -157,7 +157,7 @@ TEST_F(WebRequestTest, ATransferThatReceivesNothingForTheStallTimeFails) {
   EXPECT_EQ(r->error(), "Request stalled: no bytes for 1 s");
   EXPECT_EQ(r->result(), engine::WebRequest::Result::ConnectionError);
   // libcurl averages the speed over a few seconds, so the stall shows a few seconds late.
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(9)) << "ended by the stall, not the server";
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(8)) << "ended by the stall, not the server";
   EXPECT_LT(r->downloadProgress(), 1.0f);
 }
 
