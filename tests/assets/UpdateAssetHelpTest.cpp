@@ -409,6 +409,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SigCase{"ResWrongAllowedStillRefused", "res", "wrong", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RecordSignatureTest, AReleaseBuildWithoutThePublishersKeyDoesNotConfigure) {
+  for (const char* type : {"Release", "MinSizeRel"}) {
+    SCOPED_TRACE(type);
+    fs::path out = fs::temp_directory_path() / ("relcfg_" + std::to_string(::getpid()) + "_" + type);
+    fs::remove_all(out);
+    fs::path log = out.string() + ".log";
+    std::string cmd = "cmake -S '" + std::string(CLIENT_SOURCE_DIR) + "' -B '" + out.string() +
+                      "' -G Ninja -DCMAKE_BUILD_TYPE=" + type + " > '" + log.string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string text = ReadFile(log);
+    fs::remove_all(out);
+    fs::remove(log);
+    EXPECT_NE(rc, 0) << text;
+    EXPECT_NE(text.find(std::string("A ") + type + " build needs the publisher's record key"), std::string::npos) << text;
+    EXPECT_NE(text.find("CLIENT_RECORD_PUBLIC_KEY"), std::string::npos) << text;
+  }
+}
+
 TEST(RecordSignatureTest, TheBuildKeyIsTheDevelopmentKeysPublicHalf) {
   const fs::path dev = fs::path(CLIENT_BINARY_DIR) / "record-dev-key.pem";
   if (!fs::exists(dev)) GTEST_SKIP() << "the build sets its own record key";
