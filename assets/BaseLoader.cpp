@@ -121,6 +121,13 @@ void BaseLoader::OnIOErrorHandler() {
     return;
   }
   std::string err = loader && !loader->error().empty() ? loader->error() : "IOERROR";
+  // A body that arrived but is not a bundle says why.
+  if (loader && loader->error().empty()) {
+    if (auto* h = loader->downloadHandlerAs<engine::DownloadHandlerAssetBundle>(); h && !h->bundleError().empty())
+      err = h->bundleError();
+    else if (bundleCreateRequest && !bundleCreateRequest->error.empty())
+      err = bundleCreateRequest->error;
+  }
   if (auto ev = OnIOErrorEvent) ev(this, EventLoaderArgs{err});
 }
 

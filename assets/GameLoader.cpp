@@ -4,7 +4,9 @@
 
 #include "assets/AssetVersion.h"
 #include "assets/HttpDldFile.h"
+#include "assets/UpdateAssetHelp.h"
 #include "core/base/GameVars.h"
+#include "engine/runtime/Debug.h"
 
 namespace LoadUtil {
 
@@ -95,6 +97,25 @@ void GameLoader::StartLocalLoad(const std::string& url) {
   auto loader = it->second;
   dicWaitLoader.erase(it);
   StartLoader(loader);
+}
+
+void GameLoader::IOErrorEvent(BaseLoader* sender, const EventLoaderArgs& args) {
+  auto plain = [](std::string p) {
+    if (!GameVars::fileStr.empty() && p.compare(0, GameVars::fileStr.size(), GameVars::fileStr) == 0)
+      p.erase(0, GameVars::fileStr.size());
+    return p;
+  };
+  const std::string cacheDir = plain(GameVars::localCacheAssetPath);
+  const std::string path = plain(sender->loadUrl);
+  auto it = now_dicLoaders.find(sender);
+  if (it != now_dicLoaders.end() && !cacheDir.empty() && path.compare(0, cacheDir.size(), cacheDir) == 0) {
+    const std::string url = it->second;
+    const std::string* text = std::any_cast<std::string>(&args.eventData);
+    engine::Debug::LogError("cached file cannot be loaded : " + url + " : " + (text ? *text : std::string()) +
+                            " ; deleted " + path + ", out of date until downloaded again");
+    UpdateAssetHelp::DropCachedFile(url, path);
+  }
+  LoaderTools::IOErrorEvent(sender, args);
 }
 
 float GameLoader::GetItemLoaderProgress(BaseLoader* loader) {

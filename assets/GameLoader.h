@@ -58,6 +58,9 @@ class GameLoader : public LoaderTools {
   bool LoadNext() override;
   std::string GetFullUrl(const std::string& rootUrl, const std::string& itemUrl) override;
   float GetItemLoaderProgress(BaseLoader* loader) override;
+  // A file of the local cache that fails to load or decode is damaged: logged as an error with
+  // its name, deleted and marked out of date, so the next check downloads it again.
+  void IOErrorEvent(BaseLoader* sender, const EventLoaderArgs& args) override;
 
  private:
   void StartLocalLoad(const std::string& url);

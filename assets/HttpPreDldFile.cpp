@@ -26,6 +26,7 @@ void HttpPreDldFile::Load(const std::vector<FileVersionPtr>& downLoadDatas, cons
                           std::function<void(const std::vector<std::string>&)> errorCallBack) {
   _downLoadList = downLoadDatas;
   _waitingLoadList.clear();
+  reasons_.clear();
   _completeCallBack = std::move(callBack);
   _errorCallBack = std::move(errorCallBack);
   maxLoadSize = totleSize;
@@ -48,6 +49,17 @@ bool HttpPreDldFile::NeedLoad(const com::orbix::proto::FileVersion& fv) const {
   for (const auto& [entry, req] : tavnoWebList)
     if (entry->filemd5name() == fv.filemd5name()) return false;
   return true;
+}
+
+bool HttpPreDldFile::Committing(const com::orbix::proto::FileVersion& fv) const {
+  for (const auto& e : committing_)
+    if (e->filemd5name() == fv.filemd5name()) return true;
+  return false;
+}
+
+std::string HttpPreDldFile::FailureReason(const std::string& fileName) const {
+  auto it = reasons_.find(fileName);
+  return it == reasons_.end() ? std::string() : it->second;
 }
 
 void HttpPreDldFile::Update() {
@@ -83,7 +95,9 @@ void HttpPreDldFile::StartDownloads() {
 void HttpPreDldFile::Recover() {
   engine::Debug::Log("HttpPreDldFile recover, waiting files : " + std::to_string(_waitingLoadList.size()));
   for (const auto& e : _waitingLoadList)
-    if (!running_.count(e) && std::find(_downLoadList.begin(), _downLoadList.end(), e) == _downLoadList.end()) _downLoadList.push_back(e);
+    if (!running_.count(e) && !committing_.count(e) &&
+        std::find(_downLoadList.begin(), _downLoadList.end(), e) == _downLoadList.end())
+      _downLoadList.push_back(e);
   _waitingLoadList.clear();
 }
 
@@ -91,8 +105,14 @@ void HttpPreDldFile::RemoveWaiting(const FileVersionPtr& entry) {
   _waitingLoadList.erase(std::remove(_waitingLoadList.begin(), _waitingLoadList.end(), entry), _waitingLoadList.end());
 }
 
+void HttpPreDldFile::Fail(const FileVersionPtr& entry, const std::string& reason) {
+  reasons_[entry->filename()] = reason;
+  if (std::find(_waitingLoadList.begin(), _waitingLoadList.end(), entry) == _waitingLoadList.end())
+    _waitingLoadList.push_back(entry);
+}
+
 void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
-  // _loadingCount counts the tasks that run; each ends here exactly once.
+  // _loadingCount counts the tasks that run; each ends here or in StartCommit exactly once.
   --_loadingCount;
   running_.erase(entry);
   if (!ok) {
@@ -103,8 +123,9 @@ void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
     return;
   }
   RemoveWaiting(entry);
+  reasons_.erase(entry->filename());
   _baseLoadSize += entry->size();
-  bool last = _loadingCount <= 0 && _downLoadList.empty() && _waitingLoadList.empty();
+  bool last = _loadingCount <= 0 && _downLoadList.empty() && _waitingLoadList.empty() && committing_.empty();
   if (last) {
     on_ = false;
     if (_completeCallBack) _completeCallBack();
@@ -114,12 +135,107 @@ void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
   if (!last) StartDownloads();
 }
 
+void HttpPreDldFile::StartCommit(const FileVersionPtr& entry, const std::string& tmpPath, const std::string& finalPath) {
+  --_loadingCount;
+  running_.erase(entry);
+  committing_.insert(entry);
+  _baseLoadSize += entry->size();
+  engine::Ref<HttpPreDldFile> self(this);
+  auto result = std::make_shared<std::pair<bool, std::string>>();
+  // The data is synced before the rename, both on a worker: a kill leaves the old name or the new
+  // file whole under it.
+  engine::WorkerPool::Run(
+      [result, tmpPath, finalPath] {
+        result->first = engine::AtomicFile::SyncFile(tmpPath, &result->second) &&
+                        engine::AtomicFile::Rename(tmpPath, finalPath, &result->second);
+      },
+      [self, entry, result, tmpPath] {
+        if (HttpPreDldFile* d = self.get()) d->OnCommitted(entry, result->first, result->second, tmpPath);
+      });
+  // The freed slot takes the next file in this frame.
+  StartDownloads();
+}
+
+void HttpPreDldFile::OnCommitted(const FileVersionPtr& entry, bool ok, const std::string& error,
+                                 const std::string& tmpPath) {
+  if (ok) {
+    renamed_.push_back(entry);
+    SyncRenamed();
+    return;
+  }
+  engine::Debug::LogWarning("HttpPreDldFile cannot commit " + entry->filename() + " : " + error);
+  std::error_code ec;
+  std::filesystem::remove(tmpPath, ec);
+  committing_.erase(entry);
+  _baseLoadSize -= entry->size();
+  Fail(entry, "cannot be made durable: " + error);
+  CheckFinished();
+}
+
+void HttpPreDldFile::SyncRenamed() {
+  if (folderSyncRunning_ || renamed_.empty()) return;
+  folderSyncRunning_ = true;
+  std::vector<FileVersionPtr> batch;
+  batch.swap(renamed_);
+  const std::string folder = std::filesystem::path(HttpDldFile::FinalPath(*batch.front())).parent_path().string();
+  engine::Ref<HttpPreDldFile> self(this);
+  auto result = std::make_shared<std::pair<bool, std::string>>();
+  engine::WorkerPool::Run([result, folder] { result->first = engine::AtomicFile::SyncFolder(folder, &result->second); },
+                          [self, batch = std::move(batch), result]() mutable {
+                            if (HttpPreDldFile* d = self.get()) d->OnFolderSynced(std::move(batch), result->first, result->second);
+                          });
+}
+
+void HttpPreDldFile::OnFolderSynced(std::vector<FileVersionPtr> batch, bool ok, const std::string& error) {
+  folderSyncRunning_ = false;
+  for (const auto& e : batch) committing_.erase(e);
+  if (!ok) {
+    // The names may not last: the files stay out of date and are fetched again.
+    engine::Debug::LogWarning("HttpPreDldFile cannot sync the cache folder : " + error);
+    for (const auto& e : batch) {
+      _baseLoadSize -= e->size();
+      Fail(e, "cannot be made durable: " + error);
+    }
+    SyncRenamed();
+    CheckFinished();
+    return;
+  }
+  for (const auto& e : batch) {
+    engine::Debug::Log("Write Server File " + e->filename() + " to " + HttpDldFile::FinalPath(*e));
+    RemoveWaiting(e);
+    reasons_.erase(e->filename());
+  }
+  const bool last = _loadingCount <= 0 && _downLoadList.empty() && _waitingLoadList.empty() && committing_.empty() &&
+                    renamed_.empty();
+  AssetVersion* table = AssetVersion::instance();
+  for (size_t i = 0; i + 1 < batch.size(); ++i) table->UpdateLocalMD5(batch[i]->filename());
+  if (last && on_) {
+    on_ = false;
+    if (_completeCallBack) _completeCallBack();
+  }
+  // The last file is marked current right after the completion callback.
+  if (!batch.empty()) table->UpdateLocalMD5(batch.back()->filename());
+  if (!last) {
+    SyncRenamed();
+    StartDownloads();
+    CheckFinished();
+  }
+}
+
 void HttpPreDldFile::CheckFinished() {
-  if (!on_ || _loadingCount > 0 || !_downLoadList.empty() || _waitingLoadList.empty() || _isStopLoading) return;
-  // Drained with files that failed for good: not counted as downloaded, reported once.
+  if (!on_ || _loadingCount > 0 || !_downLoadList.empty() || _waitingLoadList.empty() || _isStopLoading ||
+      !committing_.empty())
+    return;
+  // Drained with files that failed for good: not counted as downloaded, reported once, each with
+  // its reason.
   on_ = false;
   std::vector<std::string> failed;
-  for (const auto& e : _waitingLoadList) failed.push_back(e->filename());
+  for (const auto& e : _waitingLoadList) {
+    failed.push_back(e->filename());
+    std::string why = FailureReason(e->filename());
+    engine::Debug::LogError("HttpPreDldFile failed : " + e->filename() + " (" + HttpDldFile::RemoteUrl(*e) +
+                            ") : " + (why.empty() ? "not downloaded" : why));
+  }
   engine::Debug::LogError("HttpPreDldFile: " + std::to_string(failed.size()) + " files failed to download");
   if (_errorCallBack) _errorCallBack(failed);
 }
@@ -128,14 +244,16 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
   std::string unsafe;
   if (!AssetVersion::IsSafeEntry(*entry, &unsafe)) {
     engine::Debug::LogError("HttpPreDldFile refused " + entry->filename() + ": " + unsafe);
+    reasons_[entry->filename()] = "refused: " + unsafe;
     OnLoadDownDone(entry, false);
     co_return;
   }
   const std::string finalPath = HttpDldFile::FinalPath(*entry);
   const std::string tmpPath = finalPath + "_TMP";
   for (int attempt = 0; attempt < 2; ++attempt) {
-    // Files with equal content share one cached file: wait until no other request fetches it.
-    while (!NeedLoad(*entry)) co_await engine::NextFrame{};
+    // Files with equal content share one cached file: wait until no other request fetches it and
+    // no commit of it is under way.
+    while (!NeedLoad(*entry) || Committing(*entry)) co_await engine::NextFrame{};
     std::string url = HttpDldFile::RemoteUrl(*entry);
     if (attempt == 1) url += "?ver=" + std::to_string(static_cast<int>(engine::Random::shared().NextDouble() * 100000));
     std::error_code ec;
@@ -152,36 +270,30 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
     req->SendWebRequest();
     tavnoWebList[entry] = req;
     co_await std::static_pointer_cast<engine::AsyncOperation>(req);
+    std::string reason;
     if (req->error().empty()) {
       std::string md5 = req->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex();
       req->Dispose();
-      if (md5 == AssetVersion::GetRealMd5(entry->filemd5name())) {
-        // Synced and renamed on a worker while the other downloads go on; the entry stays listed
-        // until then, so no other request writes its "_TMP" file meanwhile.
-        auto commit = std::make_shared<std::pair<bool, std::string>>();
-        auto committing = engine::WorkerPool::RunAsync([commit, tmpPath, finalPath] {
-          commit->first = engine::AtomicFile::CommitFile(tmpPath, finalPath, &commit->second);
-        });
-        co_await committing;
+      const std::string want = AssetVersion::GetRealMd5(entry->filemd5name());
+      if (md5 == want) {
         tavnoWebList.erase(entry);
-        if (commit->first) {
-          engine::Debug::Log("Write Server File " + entry->filename() + " to " + finalPath);
-          OnLoadDownDone(entry, true);
-          co_return;
-        }
-        engine::Debug::LogError("HttpPreDldFile cannot move " + tmpPath + ": " + commit->second);
-      } else {
-        engine::Debug::LogWarning("HttpPreDldFile md5 mismatch : " + entry->filename());
+        StartCommit(entry, tmpPath, finalPath);
+        co_return;
       }
+      reason = "md5 " + md5 + " differs from " + want;
+      engine::Debug::LogWarning("HttpPreDldFile md5 mismatch : " + entry->filename() + " : " + reason);
     } else {
-      engine::Debug::LogWarning("HttpPreDldFile error : " + entry->filename() + " : " + req->error());
+      const long status = req->responseCode();
+      reason = req->error();
+      if (status >= 400 && reason.find(std::to_string(status)) == std::string::npos)
+        reason = "HTTP " + std::to_string(status) + " " + reason;
+      engine::Debug::LogWarning("HttpPreDldFile error : " + entry->filename() + " : " + reason);
       req->Abort();
       req->Dispose();
     }
     tavnoWebList.erase(entry);
     std::filesystem::remove(tmpPath, ec);
-    if (std::find(_waitingLoadList.begin(), _waitingLoadList.end(), entry) == _waitingLoadList.end())
-      _waitingLoadList.push_back(entry);
+    Fail(entry, reason);
   }
   OnLoadDownDone(entry, false);
 }

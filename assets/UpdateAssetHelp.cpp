@@ -9,10 +9,14 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <utility>
+
+#include <openssl/evp.h>
 
 #include "assets/AssetVersion.h"
 #include "assets/Helps.h"
+#include "assets/HttpDldFile.h"
 #include "assets/HttpHelp.h"
 #include "assets/HttpPreDldFile.h"
 #include "assets/IUpdateLoadingScreen.h"
@@ -76,6 +80,10 @@ struct Trust {
   std::shared_ptr<const com::orbix::proto::ResouceVersion> verifiedThisRun;
   std::shared_ptr<const com::orbix::proto::ResouceVersion> kept;
   bool keptRead = false;
+  // The highest server resource version seen on this device (-1: none) and its record's SHA-256.
+  int64_t top = -1;
+  std::string topDigest;
+  bool topRead = false;
 };
 Trust& TrustState() {
   static Trust t;
@@ -83,6 +91,33 @@ Trust& TrustState() {
 }
 
 std::string KeptPath() { return StripFileScheme(GameVars::localCacheAssetPath) + UpdateAssetHelp::serverVersionFileName; }
+std::string TopPath() { return StripFileScheme(GameVars::localCacheAssetPath) + UpdateAssetHelp::serverVersionTopFileName; }
+
+std::string Sha256Hex(std::string_view bytes) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned n = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), md, &n, EVP_sha256(), nullptr) != 1) return {};
+  return StringUtil::Hex(md, n);
+}
+
+// Reads the highest version seen once: "<version> <sha256 hex>". A file that does not read
+// leaves the kept record's version, when there is one, as the floor.
+void ReadTop() {
+  Trust& t = TrustState();
+  if (t.topRead || GameVars::localCacheAssetPath.empty()) return;
+  t.topRead = true;
+  if (std::optional<std::string> text = ReadWhole(TopPath())) {
+    std::istringstream in(*text);
+    int64_t v = -1;
+    std::string digest;
+    if (in >> v >> digest && v >= 0 && digest.size() == 64) {
+      t.top = v;
+      t.topDigest = digest;
+      return;
+    }
+    Debug::LogWarning("the highest record version seen does not read : " + TopPath());
+  }
+}
 
 // Reads and verifies the kept record once.
 void ReadKeptRecord() {
@@ -98,6 +133,12 @@ void ReadKeptRecord() {
     std::string error;
     if (engine::proto::Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), rec.get(), &error)) {
       t.kept = rec;
+      // A kept record from before the highest version was written down sets the floor.
+      ReadTop();
+      if (t.top < rec->version()) {
+        t.top = rec->version();
+        t.topDigest = Sha256Hex(*bytes);
+      }
       return;
     }
     Debug::LogError("the kept server record does not decode : " + path + " : " + error);
@@ -107,8 +148,30 @@ void ReadKeptRecord() {
   fs::remove(path + RecordSignature::sigSuffix, ec);
 }
 
-// Keeps a verified server resource record as it arrived, with its signature.
-void KeepRecord(const std::vector<uint8_t>& bytes, const std::optional<std::string>& sig) {
+// Whether a verified server resource record may replace what this device has seen: not below the
+// highest version seen, and of that version only with the same bytes. Logs an error naming `url`
+// when refused.
+bool AcceptVersion(const com::orbix::proto::ResouceVersion& rec, std::string_view bytes, const std::string& url) {
+  ReadKeptRecord();
+  ReadTop();
+  const Trust& t = TrustState();
+  if (t.top < 0 || rec.version() > t.top) return true;
+  std::string why;
+  if (rec.version() < t.top) {
+    why = "version " + std::to_string(rec.version()) + " is below the highest version seen " + std::to_string(t.top);
+  } else if (Sha256Hex(bytes) != t.topDigest) {
+    why = "version " + std::to_string(rec.version()) + " differs from the record of that version seen before";
+  } else {
+    return true;
+  }
+  Debug::LogError("record refused, url = " + url + ", error = " + why);
+  return false;
+}
+
+// Keeps a verified server resource record as it arrived, with its signature, then the highest
+// version seen: the record first, so the floor never passes the kept record.
+void KeepRecord(const com::orbix::proto::ResouceVersion& rec, const std::vector<uint8_t>& bytes,
+                const std::optional<std::string>& sig) {
   if (GameVars::localCacheAssetPath.empty()) return;
   const std::string path = KeptPath();
   std::error_code ec;
@@ -118,7 +181,14 @@ void KeepRecord(const std::vector<uint8_t>& bytes, const std::optional<std::stri
   } else {
     fs::remove(path + RecordSignature::sigSuffix, ec);
   }
-  UpdateAssetHelp::copyFile(bytes, path);
+  if (!UpdateAssetHelp::copyFile(bytes, path)) return;
+  Trust& t = TrustState();
+  if (rec.version() <= t.top) return;
+  const std::string digest = Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (UpdateAssetHelp::copyFile(std::to_string(rec.version()) + " " + digest + "\n", TopPath())) {
+    t.top = rec.version();
+    t.topDigest = digest;
+  }
 }
 
 std::string UpperAscii(std::string s) {
@@ -167,17 +237,21 @@ bool UpdateAssetHelp::CheckCachedFile(const std::string& fileName, std::string_v
       why = "md5 " + md5 + " differs from " + entry->filemd5name();
     }
   }
-  AssetVersion* table = AssetVersion::instance();
-  std::string path = cachePath.empty() ? GameVars::localCacheAssetPath + table->GetMd5Name(fileName) : cachePath;
+  std::string path =
+      cachePath.empty() ? GameVars::localCacheAssetPath + AssetVersion::instance()->GetMd5Name(fileName) : cachePath;
   path = StripFileScheme(path);
+  DropCachedFile(fileName, path);
+  Debug::LogError("cached file refused : " + fileName + " : " + why + " ; deleted " + path);
+  return false;
+}
+
+void UpdateAssetHelp::DropCachedFile(const std::string& fileName, const std::string& path) {
   std::error_code ec;
-  fs::remove(path, ec);
-  table->MarkOutOfDate(fileName);
+  fs::remove(StripFileScheme(path), ec);
+  AssetVersion::instance()->MarkOutOfDate(fileName);
   if (UpdateAssetHelp* help = GameVars::updateAssetHelp.get(); help && help->local)
     for (auto& e : *help->local->mutable_versionfiles())
       if (e.filename() == fileName) e.set_localversion(e.version() == 0 ? -1 : 0);
-  Debug::LogError("cached file refused : " + fileName + " : " + why + " ; deleted " + path);
-  return false;
 }
 
 void UpdateAssetHelp::ResetTrustForTest() { TrustState() = Trust{}; }
@@ -278,8 +352,10 @@ engine::Task UpdateAssetHelp::initVersion(std::string filePath) {
   req->SendWebRequest();
   co_await std::static_pointer_cast<engine::AsyncOperation>(req);
   if (req->error().empty()) {
-    auto rec = getVersionData(req->downloadHandler()->data());
+    const auto& bytes = req->downloadHandler()->data();
+    auto rec = getVersionData(bytes);
     (packaged ? streamAssetData : localData) = rec;
+    if (!packaged) localDataBytes = rec ? std::string(bytes.begin(), bytes.end()) : std::string();
   } else {
     Debug::Log(filePath + ">>>" + req->error());
   }
@@ -371,16 +447,46 @@ bool UpdateAssetHelp::copyFile(const std::vector<uint8_t>& bytes, const std::str
   return copyFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), targetPath);
 }
 
+// A record the cache holds with its signature stays verifiable: when `rec` is the record of
+// `rawBytes` (or `asReceived` says to keep the record as it arrived), those bytes are written, and
+// `signature` beside them when given (first, so a crash between leaves a pair that is refused).
+// Otherwise the encoded record is written and a signature beside it, now stale, removed.
+void UpdateAssetHelp::WriteAppRecord(const AppVersion& rec, const std::string& rawBytes,
+                                     const std::optional<std::string>& signature, bool asReceived,
+                                     const std::string& path) {
+  const std::string encoded = engine::proto::Encode(rec);
+  bool same = !rawBytes.empty() && (asReceived || rawBytes == encoded);
+  if (!same && !rawBytes.empty()) {
+    AppVersion raw;
+    same = engine::proto::Decode(rawBytes, &raw) && engine::proto::Encode(raw) == encoded;
+  }
+  const std::string sigPath = StripFileScheme(path) + RecordSignature::sigSuffix;
+  std::error_code ec;
+  if (!same) {
+    fs::remove(sigPath, ec);
+    copyFile(encoded, path);
+    return;
+  }
+  if (signature && !copyFile(*signature, sigPath)) return;
+  copyFile(rawBytes, path);
+}
+
 void UpdateAssetHelp::CacheLocalVersion() {
   if (!localData) return;
-  copyFile(engine::proto::Encode(*localData), Combine(desFileDir, GetAppVersionName()));
+  WriteAppRecord(*localData, localDataBytes, std::nullopt, false, Combine(desFileDir, GetAppVersionName()));
 }
 
 void UpdateAssetHelp::cacheServerAppVersion() {
   AssetVersion::instance()->SaveLocalVersionFile();
   if (!serverData) return;
-  copyFile(engine::proto::Encode(*serverData), Combine(desFileDir, GetAppVersionName()));
+  // The browser build reads its records from the cache folder as the server's: they stay as they
+  // arrived, signed; the test-server entries are applied again at each read.
+  const bool verified = serverDataVerified && !serverDataBytes.empty();
+  WriteAppRecord(*serverData, verified ? serverDataBytes : std::string(),
+                 verified ? serverDataSignature : std::nullopt, verified && browserRoad_,
+                 Combine(desFileDir, GetAppVersionName()));
   localData = serverData;
+  if (verified) localDataBytes = serverDataBytes;
 }
 
 // ---- the version check
@@ -444,6 +550,8 @@ engine::Task UpdateAssetHelp::DownloadVersionData(std::string initUrl, std::stri
       serverData = getVersionData(f->body);
       if (serverData) {
         serverDataVerified = true;
+        serverDataBytes.assign(f->body.begin(), f->body.end());
+        serverDataSignature = f->signature;
         co_return;
       }
     }
@@ -475,9 +583,11 @@ engine::Task UpdateAssetHelp::DownloadVersionInfo(std::string initUrl) {
     } else if (RecordSignature::Accept(
                    std::string_view(reinterpret_cast<const char*>(f->body.data()), f->body.size()), f->signature, url)) {
       server = getVersionInfo(f->body);
+      if (server && !AcceptVersion(*server, std::string_view(reinterpret_cast<const char*>(f->body.data()), f->body.size()), url))
+        server.reset();
       if (server) {
         TrustState().verifiedThisRun = std::make_shared<const ResouceVersion>(*server);
-        KeepRecord(f->body, f->signature);
+        KeepRecord(*server, f->body, f->signature);
         co_return;
       }
     }
@@ -570,13 +680,21 @@ void UpdateAssetHelp::deleteLocalOldRes() {
 void UpdateAssetHelp::CheckPackageStateChangeSplitAsset() {
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   int64_t stored = now;
+  bool known = false;
   if (engine::PlayerPrefs::HasKey(lastUpdateTimeUnix)) {
+    const std::string text = engine::PlayerPrefs::GetString(lastUpdateTimeUnix);
+    // The whole text as a 64-bit integer; anything else counts as absent.
+    size_t used = 0;
     try {
-      stored = std::stoll(engine::PlayerPrefs::GetString(lastUpdateTimeUnix));
+      stored = std::stoll(text, &used);
+      known = used == text.size();
     } catch (const std::exception&) {
-      stored = 0;
     }
-  } else {
+    if (!known)
+      Debug::LogWarning("lastUpdateTimeUnix unreadable (\"" + text + "\"), set to now : " + std::to_string(now));
+  }
+  if (!known) {
+    stored = now;
     engine::PlayerPrefs::SetString(lastUpdateTimeUnix, std::to_string(now));
   }
   if (stored != 0 && now - stored >= 604800) {
@@ -607,7 +725,27 @@ bool UpdateAssetHelp::HasOutOfDateEntries() const {
   return false;
 }
 
+void UpdateAssetHelp::RemoveStaleTempFiles() {
+  const std::string dir = StripFileScheme(desFileDir);
+  if (dir.empty()) return;
+  std::set<std::string> inUse;
+  if (HttpDldFile* single = HttpDldFile::instance(); single->isBusy && single->mCurrentInfo && single->mCurrentInfo->fileInfo)
+    inUse.insert(StripFileScheme(HttpDldFile::FinalPath(*single->mCurrentInfo->fileInfo) + "_TMP"));
+  for (const auto& [entry, req] : HttpPreDldFile::instance()->tavnoWebList)
+    inUse.insert(StripFileScheme(HttpDldFile::FinalPath(*entry) + "_TMP"));
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, "_TMP") != 0) continue;
+    if (!AssetVersion::IsSafeMd5Name(name.substr(0, name.size() - 4))) continue;
+    if (inUse.count(Combine(dir, name)) || inUse.count(it->path().string())) continue;
+    std::error_code rm;
+    if (it->is_regular_file(rm) && fs::remove(it->path(), rm)) Debug::Log("removed the stale " + it->path().string());
+  }
+}
+
 void UpdateAssetHelp::initLocalRes() {
+  RemoveStaleTempFiles();
   PrintDot(EnumPrintDotType::START_UPDATE_ASSETS);
   Debug::Log(StringUtil::Format("local.version = {0}", local ? local->version() : 0));
   Debug::Log(StringUtil::Format("steam.version = {0}", streamAsset ? streamAsset->version() : 0));
@@ -710,7 +848,11 @@ void UpdateAssetHelp::onDownLoadAssetError(const std::vector<std::string>& faile
   updateState = UpdateState::None;
   resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
   std::string names;
-  for (const auto& n : failed) names += (names.empty() ? "" : ", ") + n;
+  HttpPreDldFile* dld = HttpPreDldFile::instance();
+  for (const auto& n : failed) {
+    const std::string why = dld->FailureReason(n);
+    names += (names.empty() ? "" : ", ") + n + (why.empty() ? "" : " (" + why + ")");
+  }
   Debug::LogError("update failed, files not downloaded : " + names);
   // What did arrive stays current for the next attempt.
   AssetVersion::instance()->SaveLocalVersionFile();
@@ -754,6 +896,7 @@ void UpdateAssetHelp::Update() {
 // ---- the browser build
 
 engine::Task UpdateAssetHelp::initResWebgl() {
+  browserRoad_ = true;
   updateState = UpdateState::Check;
   PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO);
   Debug::Log(StringUtil::Format("initRes Step {0} : url = {1}", 5, desFileDir));

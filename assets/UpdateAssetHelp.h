@@ -5,7 +5,10 @@
 //
 // Every record the server gives is verified with its detached signature before it is decoded
 // (RecordSignature). The last verified server resource record is kept in the cache as it arrived
-// ("serverVersion.dat" and "serverVersion.dat.sig") and verified again when read.
+// ("serverVersion.dat" and "serverVersion.dat.sig") and verified again when read. A server
+// resource record below the highest version seen on this device, or of that version with other
+// bytes, is refused like a bad signature; the highest version seen and the SHA-256 of its bytes
+// are kept beside the kept record ("serverVersion.top").
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +41,8 @@ class UpdateAssetHelp : public engine::Component {
   static inline const std::string lastUpdateTimeUnix = "lastUpdateTimeUnix";
   // The kept copy of the last verified server resource record, and its signature beside it.
   static inline const std::string serverVersionFileName = "serverVersion.dat";
+  // The highest server resource version seen on this device and the SHA-256 of its record.
+  static inline const std::string serverVersionTopFileName = "serverVersion.top";
   static inline int updateType = 0;
   static inline std::string updateUrl;
 
@@ -56,6 +61,9 @@ class UpdateAssetHelp : public engine::Component {
   static bool CheckCachedFile(const std::string& fileName, std::string_view bytes, const std::string& cachePath = "");
   static bool CheckCachedFile(const std::string& fileName, const std::vector<uint8_t>& bytes,
                               const std::string& cachePath = "");
+  // A damaged cached copy of `fileName` at `path`: deleted, and the entry marked out of date in
+  // the version table and in the cached record, so the next check downloads it again.
+  static void DropCachedFile(const std::string& fileName, const std::string& path);
   // The record the check uses now (the one verified in this run, else the kept one), or none.
   static std::shared_ptr<const ResouceVersion> TrustedServerRecord();
 
@@ -116,6 +124,11 @@ class UpdateAssetHelp : public engine::Component {
   bool httpHelp = false;  // made by Init; the per-frame progress runs only while it exists
   // The server's app record verified in this run (set with serverData by DownloadVersionData).
   bool serverDataVerified = false;
+  // The verified server app record's bytes as they arrived and its signature, and the bytes of
+  // the cached app record read at start-up: a record written back unchanged keeps its signature.
+  std::string serverDataBytes;
+  std::optional<std::string> serverDataSignature;
+  std::string localDataBytes;
   // The local configuration text of a key ("loadingForceUpdate"); set by the start-up, since the
   // local configuration sits above this folder.
   static inline std::function<std::optional<std::string>(const std::string&)> localConfigText;
@@ -138,5 +151,11 @@ class UpdateAssetHelp : public engine::Component {
   };
   engine::Task FetchSigned(std::string url, std::string sigUrl, std::shared_ptr<Fetch> out);
   bool HasOutOfDateEntries() const;
+  // Writes an app record to the cache folder (see WriteAppRecord in the source).
+  void WriteAppRecord(const AppVersion& rec, const std::string& rawBytes, const std::optional<std::string>& signature,
+                      bool asReceived, const std::string& path);
+  // Removes the "_TMP" files a killed run left in the cache folder, except one a downloader resumes.
+  void RemoveStaleTempFiles();
+  bool browserRoad_ = false;
   void FinishUpdate();
 };

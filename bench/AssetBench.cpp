@@ -1,9 +1,13 @@
-// Asset pipeline figures: the bulk downloader against a plain libcurl multi transfer, MD5
+// Asset pipeline figures: the bulk downloader against a plain libcurl multi transfer (durable as
+// the downloader is, and for the record without durability), MD5
 // verification against OpenSSL's MD5, and cached loads through the loader queue.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 #include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -84,10 +88,12 @@ BulkData& Data() {
 
 void QuietLog() { engine::Debug::SetFilterLogType(engine::LogType::Error); }
 
-void BM_BulkDownload(benchmark::State& state) {
+// The bulk downloader over the whole list: each file streamed with its digest, synced, renamed
+// under its MD5 name, the folder synced per batch, until the completion callback.
+void RunBulkDownload(benchmark::State& state, const char* cacheName) {
   auto& d = Data();
   QuietLog();
-  fs::path cache = d.root / "cache";
+  fs::path cache = d.root / cacheName;
   for (auto _ : state) {
     state.PauseTiming();
     engine::Application::Reset();
@@ -110,14 +116,15 @@ void BM_BulkDownload(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
   engine::Application::Reset();
 }
-// Wall time: the transfers run on the engine's HTTP thread, which a CPU time of this thread misses.
-BENCHMARK(BM_BulkDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 size_t WriteToFile(char* p, size_t s, size_t n, void* f) { return std::fwrite(p, s, n, static_cast<std::FILE*>(f)); }
 
-void BM_BulkDownload_Baseline(benchmark::State& state) {
+// A plain libcurl multi transfer of the same files, ten at a time, on one thread. Durable: the
+// cheapest correct way, each file written beside its name, synced once and renamed as it ends,
+// and one sync of the folder at the end. Plain: each file written straight under its name.
+void RunCurlBulk(benchmark::State& state, const char* cacheName, bool durable) {
   auto& d = Data();
-  fs::path cache = d.root / "cache_base";
+  fs::path cache = d.root / cacheName;
   curl_global_init(CURL_GLOBAL_DEFAULT);
   for (auto _ : state) {
     state.PauseTiming();
@@ -126,16 +133,21 @@ void BM_BulkDownload_Baseline(benchmark::State& state) {
     CURLM* multi = curl_multi_init();
     size_t next = 0;
     int running = 0;
-    std::map<CURL*, std::FILE*> files;
+    struct Out {
+      std::FILE* file;
+      size_t index;
+    };
+    std::map<CURL*, Out> files;
+    auto target = [&](size_t i) { return (cache / d.names[i]).string(); };
     auto add = [&] {
       CURL* e = curl_easy_init();
-      std::FILE* f = std::fopen((cache / d.names[next]).c_str(), "wb");
+      std::FILE* f = std::fopen((target(next) + (durable ? "_TMP" : "")).c_str(), "wb");
       std::string url = d.Url() + "/ver/1/" + d.names[next];
       curl_easy_setopt(e, CURLOPT_URL, url.c_str());
       curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteToFile);
       curl_easy_setopt(e, CURLOPT_WRITEDATA, f);
       curl_multi_add_handle(multi, e);
-      files[e] = f;
+      files[e] = Out{f, next};
       ++next;
     };
     while (next < d.names.size() && files.size() < 10) add();
@@ -145,7 +157,13 @@ void BM_BulkDownload_Baseline(benchmark::State& state) {
       while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         CURL* e = m->easy_handle;
-        std::fclose(files[e]);
+        Out out = files[e];
+        if (durable) {
+          std::fflush(out.file);
+          ::fsync(::fileno(out.file));
+        }
+        std::fclose(out.file);
+        if (durable) std::rename((target(out.index) + "_TMP").c_str(), target(out.index).c_str());
         files.erase(e);
         curl_multi_remove_handle(multi, e);
         curl_easy_cleanup(e);
@@ -153,10 +171,28 @@ void BM_BulkDownload_Baseline(benchmark::State& state) {
       }
     } while (!files.empty());
     curl_multi_cleanup(multi);
+    if (durable) {
+      int fd = ::open(cache.c_str(), O_RDONLY | O_DIRECTORY);
+      ::fsync(fd);
+      ::close(fd);
+    }
   }
   state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
 }
+
+void BM_BulkDownload(benchmark::State& state) { RunBulkDownload(state, "cache"); }
+// Wall time: the transfers run on the engine's HTTP thread, which a CPU time of this thread misses.
+BENCHMARK(BM_BulkDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BulkDownload_Baseline(benchmark::State& state) { RunCurlBulk(state, "cache_base", true); }
 BENCHMARK(BM_BulkDownload_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For the record: the same downloader against a transfer that writes nothing durably.
+void BM_BulkDownloadPlain(benchmark::State& state) { RunBulkDownload(state, "cache_plain"); }
+BENCHMARK(BM_BulkDownloadPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BulkDownloadPlain_Baseline(benchmark::State& state) { RunCurlBulk(state, "cache_plain_base", false); }
+BENCHMARK(BM_BulkDownloadPlain_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Md5Verify(benchmark::State& state) {
   auto& d = Data();

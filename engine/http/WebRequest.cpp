@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -165,7 +166,8 @@ struct WebRequestPump {
     size_t n = size * nmemb;
     std::lock_guard<std::mutex> lock(r->transferMutex_);
     if (r->aborted_) return 0;
-    r->received_.fetch_add(n, std::memory_order_relaxed);
+    // An error page is no part of the body asked for: it does not count as received.
+    if (!r->errorBody_) r->received_.fetch_add(n, std::memory_order_relaxed);
     return r->Deliver(reinterpret_cast<const uint8_t*>(ptr), n) ? n : 0;
   }
 
@@ -178,6 +180,8 @@ struct WebRequestPump {
       r->statusLine_ = line;
       r->headersIn_.clear();
       r->expected_ = -1;
+      size_t sp = line.find(' ');
+      r->errorBody_ = sp != std::string::npos && std::atoi(line.c_str() + sp + 1) >= 400;
     } else if (auto c = line.find(':'); c != std::string::npos) {
       std::string k = line.substr(0, c);
       for (auto& ch : k) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -232,6 +236,10 @@ struct WebRequestPump {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!r->caFile_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r->caFile_.c_str());
     if (r->timeoutMs_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r->timeoutMs_);
+    if (r->stallSeconds_ > 0) {
+      curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, r->stallSeconds_);
+    }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequestPump::OnWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WebRequestPump::OnHeader);
@@ -278,7 +286,13 @@ struct WebRequestPump {
     }
     if (code == CURLE_WRITE_ERROR && !handlerError.empty())
       return Complete(std::move(r), R::DataProcessingError, handlerError, status);
-    if (code == CURLE_OPERATION_TIMEDOUT) return Complete(std::move(r), R::ConnectionError, "Request timeout", status);
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+      // The low-speed limit ends a transfer with the same code as the time-out; its text says which.
+      if (r->stallSeconds_ > 0 && detail.find("too slow") != std::string::npos)
+        return Complete(std::move(r), R::ConnectionError,
+                        "Request stalled: no bytes for " + std::to_string(r->stallSeconds_) + " s", status);
+      return Complete(std::move(r), R::ConnectionError, "Request timeout", status);
+    }
     std::string msg = curl_easy_strerror(code);
     if (!detail.empty() && detail != msg) msg += ": " + detail;
     Complete(std::move(r), R::ConnectionError, msg, status);
@@ -457,6 +471,7 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   }
   caFile_ = pump.caFile;
   timeoutMs_ = timeout > 0 ? static_cast<long>(timeout * 1000.0 + 0.5) : 0;
+  stallSeconds_ = stallTimeout > 0 ? std::max(1L, static_cast<long>(stallTimeout + 0.5)) : 0;
   pump.EnsureStarted();
   pump.Hand(self, false);
   return self;
@@ -466,8 +481,15 @@ bool WebRequest::Deliver(const uint8_t* data, size_t size) {
   return !handler_ || handler_->Receive(data, size, handlerError_);
 }
 
+double& DefaultStall() {
+  static double seconds = CLIENT_HTTP_STALL_SECONDS;
+  return seconds;
+}
+double WebRequest::defaultStallTimeout() { return DefaultStall(); }
+void WebRequest::SetDefaultStallTimeout(double seconds) { DefaultStall() = seconds; }
+
 float WebRequest::downloadProgress() const {
-  if (isDone()) return 1.0f;
+  if (isDone() && result_ == Result::Success) return 1.0f;
   int64_t expected = expected_.load(std::memory_order_relaxed);
   if (expected <= 0) return 0.0f;
   double p = static_cast<double>(downloadedBytes()) / static_cast<double>(expected);

@@ -58,6 +58,12 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   void SetRequestHeader(const std::string& name, const std::string& value);
   // Time-out of the whole transfer in seconds; 0 for none.
   double timeout = 0;
+  // A transfer that receives no byte for this many seconds fails with "Request stalled: ..."
+  // (libcurl's low-speed limit); 0 for none. Starts as the default below.
+  double stallTimeout = defaultStallTimeout();
+  // The stall time-out of requests made afterwards; starts as CLIENT_HTTP_STALL_SECONDS (30).
+  static double defaultStallTimeout();
+  static void SetDefaultStallTimeout(double seconds);
 
   // The receiver; a buffer when none was set before sending. Not replaced while the request runs.
   void SetDownloadHandler(std::unique_ptr<DownloadHandler> handler);
@@ -71,7 +77,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::shared_ptr<WebRequest> SendWebRequest();
   bool isDone() const override { return done_.load(std::memory_order_acquire); }
   float progress() const override { return downloadProgress(); }
-  // 0 to 1: the share of the body received (0 while its length is unknown), 1 once done.
+  // 0 to 1: the share of the body received (0 while its length is unknown); 1 once done with
+  // success. A failed request keeps the share it had received (0 for an unknown length), so a
+  // failure never reads as finished.
   float downloadProgress() const;
   uint64_t downloadedBytes() const { return received_.load(std::memory_order_relaxed); }
   // Empty on success, else why the request failed (a transfer error, an HTTP status of 400 or
@@ -119,8 +127,10 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // The transfer's thread only (the headers and status line are read on the main thread once done).
   std::string caFile_;
   long timeoutMs_ = 0;
+  long stallSeconds_ = 0;
   std::map<std::string, std::string> headersIn_;
   std::string statusLine_;
+  bool errorBody_ = false;  // the response has a status of 400 or above
   void* easy_ = nullptr;
   void* headerList_ = nullptr;
   char errbuf_[256] = {};

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 namespace engine {
 
@@ -14,35 +15,92 @@ namespace {
 
 std::string Describe(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
-// Syncs the folder that holds `path`, so that a rename inside it survives a crash. A file system
-// that cannot sync folders (EINVAL) counts as synced.
-bool SyncFolder(const std::string& path, std::string& error) {
+std::mutex& HookMutex() {
+  static std::mutex m;
+  return m;
+}
+AtomicFile::StepHook& Hook() {
+  static AtomicFile::StepHook h;
+  return h;
+}
+
+// The test seam: false when the hook refuses the step.
+bool Allowed(AtomicFile::Step step, const std::string& path, const std::string& to = {}) {
+  AtomicFile::StepHook h;
+  {
+    std::lock_guard<std::mutex> lock(HookMutex());
+    h = Hook();
+  }
+  return !h || h(step, path, to);
+}
+
+int FsyncFd(int fd, const std::string& path) {
+  if (!Allowed(AtomicFile::Step::SyncFile, path)) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+bool SyncFolderOf(const std::string& path, std::string& error) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
+  return AtomicFile::SyncFolder(folder.string(), &error);
+}
+
+bool RenameAndSync(const std::string& tmpPath, const std::string& path, std::string& error) {
+  return AtomicFile::Rename(tmpPath, path, &error) && SyncFolderOf(path, error);
+}
+
+}  // namespace
+
+void AtomicFile::SetStepHookForTest(StepHook hook) {
+  std::lock_guard<std::mutex> lock(HookMutex());
+  Hook() = std::move(hook);
+}
+
+bool AtomicFile::SyncFolder(const std::string& folderPath, std::string* error) {
+  const std::string folder = folderPath.empty() ? std::string(".") : folderPath;
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    error = Describe("cannot open folder " + folder.string(), errno);
+    if (error) *error = Describe("cannot open folder " + folder, errno);
     return false;
   }
-  int r = ::fsync(fd);
-  int err = errno;
+  int r = -1, err = EIO;
+  if (Allowed(Step::SyncFolder, folder)) {
+    r = ::fsync(fd);
+    err = errno;
+  }
   ::close(fd);
   if (r != 0 && err != EINVAL) {
-    error = Describe("cannot sync folder " + folder.string(), err);
+    if (error) *error = Describe("cannot sync folder " + folder, err);
     return false;
   }
   return true;
 }
 
-bool RenameAndSync(const std::string& tmpPath, const std::string& path, std::string& error) {
-  if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
-    error = Describe("cannot rename " + tmpPath + " to " + path, errno);
-    return false;
+bool AtomicFile::Rename(const std::string& from, const std::string& to, std::string* error) {
+  int err = EIO;
+  if (Allowed(Step::Rename, from, to)) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    err = errno;
   }
-  return SyncFolder(path, error);
+  if (error) *error = Describe("cannot rename " + from + " to " + to, err);
+  return false;
 }
 
-}  // namespace
+bool AtomicFile::SyncFile(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = Describe("cannot open " + path, errno);
+    return false;
+  }
+  bool ok = FsyncFd(fd, path) == 0;
+  const int err = errno;
+  if (!ok && error) *error = Describe("cannot sync " + path, err);
+  ::close(fd);
+  return ok;
+}
 
 AtomicFile::~AtomicFile() { Abort(); }
 
@@ -95,7 +153,7 @@ bool AtomicFile::Commit() {
     if (error_.empty()) error_ = "no open file to commit";
     return false;
   }
-  if (::fsync(fd_) != 0) {
+  if (FsyncFd(fd_, tmpPath_) != 0) {
     int err = errno;
     Abort();
     return Fail("cannot sync " + tmpPath_, err);
@@ -131,15 +189,7 @@ bool AtomicFile::WriteAll(const std::string& path, std::string_view bytes, std::
 
 bool AtomicFile::CommitFile(const std::string& tmpPath, const std::string& path, std::string* error) {
   std::string err;
-  int fd = ::open(tmpPath.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0;
-  if (!ok) err = Describe("cannot open " + tmpPath, errno);
-  if (ok && ::fsync(fd) != 0) {
-    err = Describe("cannot sync " + tmpPath, errno);
-    ok = false;
-  }
-  if (fd >= 0) ::close(fd);
-  ok = ok && RenameAndSync(tmpPath, path, err);
+  bool ok = SyncFile(tmpPath, &err) && RenameAndSync(tmpPath, path, err);
   if (!ok && error) *error = err;
   return ok;
 }

@@ -37,6 +37,8 @@ namespace {
 
 constexpr auto kConnectTimeout = std::chrono::seconds(30);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
+// How long a shutdown waits for the open sockets' closing handshakes.
+constexpr auto kShutdownCloseBound = std::chrono::milliseconds(500);
 
 enum class EventKind { Open, Message, Close, Error };
 
@@ -124,12 +126,26 @@ struct OutMessage {
 
 struct PendingEvent;
 
+// Counts the sessions still closing at shutdown; the main thread waits for none, with a bound.
+struct ShutdownCountdown {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int left = 0;
+  void Done() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (--left <= 0) cv.notify_all();
+  }
+};
+
 class SessionBase {
  public:
   virtual ~SessionBase() = default;
   virtual void Start() = 0;
   // The main thread handed over messages or a close request.
   virtual void Kick() = 0;
+  // The I/O thread at shutdown: close with 1000 (unless a close was asked already) and count down
+  // once the session has ended.
+  virtual void CloseForShutdown(std::shared_ptr<ShutdownCountdown> countdown) = 0;
 };
 
 // Shared by the main-thread client and its I/O session. `owner` is touched on the main thread
@@ -163,6 +179,7 @@ namespace {
 
 using detail::OutMessage;
 using detail::PendingEvent;
+using detail::ShutdownCountdown;
 using detail::WebSocketLink;
 
 // Set when the service is torn down at exit; clients outliving it then do nothing.
@@ -202,9 +219,18 @@ class Service {
     MainThreadQueue::Post([e = std::move(e)]() mutable { WebSocketLink::Deliver(e); });
   }
 
-  // Main thread: stops the I/O thread; every session and socket goes with its handlers.
+  // Main thread: a session started, for the close at shutdown.
+  void Register(const std::shared_ptr<detail::SessionBase>& session, const std::shared_ptr<WebSocketLink>& link) {
+    std::erase_if(sessions_, [](const auto& s) { return s.first.expired(); });
+    sessions_.emplace_back(session, link);
+  }
+
+  // Main thread: stops the I/O thread; every session and socket goes with its handlers. Open
+  // sockets first send their close frame (1000) and wait for the answer, for a short bound; their
+  // clients raise no event after this.
   void Stop(bool removeStep) {
     if (!rt_) return;
+    CloseOpenSessions();
     rt_->guard.reset();
     rt_->ioc.stop();
     if (rt_->thread.joinable()) rt_->thread.join();
@@ -242,8 +268,25 @@ class Service {
     Stop(false);
   }
 
+  void CloseOpenSessions() {
+    std::vector<std::shared_ptr<detail::SessionBase>> live;
+    for (auto& [session, link] : sessions_) {
+      if (auto l = link.lock()) l->owner = nullptr;
+      if (auto s = session.lock()) live.push_back(std::move(s));
+    }
+    sessions_.clear();
+    if (live.empty()) return;
+    auto countdown = std::make_shared<ShutdownCountdown>();
+    countdown->left = static_cast<int>(live.size());
+    for (auto& s : live) net::post(rt_->ioc, [s, countdown] { s->CloseForShutdown(countdown); });
+    live.clear();
+    std::unique_lock<std::mutex> lock(countdown->mutex);
+    countdown->cv.wait_for(lock, kShutdownCloseBound, [&] { return countdown->left <= 0; });
+  }
+
   std::unique_ptr<Runtime> rt_;
   int shutdownStep_ = 0;
+  std::vector<std::pair<std::weak_ptr<detail::SessionBase>, std::weak_ptr<WebSocketLink>>> sessions_;
   std::mutex mutex_;
   std::vector<std::string> caFiles_;
 };
@@ -267,6 +310,20 @@ class SessionT final : public Session {
     resolver_.async_resolve(url_.host, url_.port, [self](beast::error_code ec, tcp::resolver::results_type results) {
       self->OnResolve(ec, std::move(results));
     });
+  }
+
+  void CloseForShutdown(std::shared_ptr<ShutdownCountdown> countdown) override {
+    if (finished_) return countdown->Done();
+    shutdownCountdown_ = std::move(countdown);
+    {
+      std::lock_guard<std::mutex> lock(link_->outMutex);
+      if (!link_->closeRequested) {
+        link_->closeRequested = true;
+        link_->closeCode = 1000;
+        link_->closeReason.clear();
+      }
+    }
+    Kick();
   }
 
   void Kick() override {
@@ -454,6 +511,7 @@ class SessionT final : public Session {
     beast::error_code ignored;
     resolver_.cancel();
     beast::get_lowest_layer(ws_).socket().close(ignored);
+    if (auto c = std::move(shutdownCountdown_)) c->Done();
   }
 
   void Emit(EventKind kind) { Service::Push(PendingEvent{kind, link_, {}, 0, {}}); }
@@ -471,6 +529,7 @@ class SessionT final : public Session {
   bool closing_ = false;
   bool closeSent_ = false;
   bool finished_ = false;
+  std::shared_ptr<ShutdownCountdown> shutdownCountdown_;
 };
 
 std::unique_ptr<net::ssl::context> MakeTlsContext(std::string& error) {
@@ -572,6 +631,7 @@ void WebSocket::ConnectAsync() {
     return;
   }
   link_->session = session;
+  Service::Instance().Register(session, link_);
   // The I/O thread holds the only strong reference: the session ends there.
   net::post(Service::Instance().ioc(), [session = std::move(session)] { session->Start(); });
 }

@@ -2,8 +2,14 @@
 // sample game's first scene.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <atomic>
 #include <filesystem>
@@ -84,6 +90,51 @@ class HostTest : public ::testing::Test {
                       " --conf " + Quote((demo / "conf").string()) + " --lua " + Quote(lua.string()) + " --package " +
                       Quote((app / "StreamingAssets").string()) + " --res-url " + Quote(resUrl) + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+
+  // Starts the host and ends it (SIGTERM) once a line starting with `until` has appeared on its
+  // stderr, or at the outer limit of `limit` in real time; the run's lines are those seen.
+  HostRun RunUntilLine(const std::vector<std::string>& args, const std::string& until, std::chrono::seconds limit,
+                       bool* sawLine) {
+    fs::path errFile = root / "stderr.txt";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(err, 2);
+      std::vector<std::string> all{binary.string()};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (auto& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      ::_exit(127);
+    }
+    HostRun r;
+    *sawLine = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    bool exited = false;
+    while (!exited) {
+      exited = ::waitpid(pid, &status, WNOHANG) == pid;
+      std::ifstream in(errFile);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!*sawLine && (text.rfind(until, 0) == 0 || text.find("\n" + until) != std::string::npos)) {
+        *sawLine = true;
+        ::kill(pid, SIGTERM);
+      } else if (!exited && std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+      }
+      if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1);
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+    return r;
   }
 
   static std::vector<std::string> StartingWith(const HostRun& r, const std::string& prefix) {
@@ -238,13 +289,20 @@ TEST_F(HostTest, WithoutYesAndWithoutATerminalThePromptWaitsAndTheHostSaysSoOnce
   testsupport::HttpServer server((root / "www").string());
   fs::path app = DemoApp();
   PackDemo(app, server.url());
-  // The real clock: the server's answers come in real time, the prompt a few seconds in.
-  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--seconds", "4"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back().rfind("lmainapp: ran ", 0), 0u);
+  // The real clock: the server's answers come in real time, the prompt a few seconds in. The run
+  // ends once the host says the prompt waits; the outer limit only guards a hung host.
+  bool saw = false;
+  HostRun r = RunUntilLine({"--app", app.string(), "--data", (root / "data").string(), "--seconds", "120"},
+                           "lmainapp: the prompt waits for an answer", std::chrono::seconds(120), &saw);
+  ASSERT_TRUE(saw) << r.err;
+  // Ended by the signal: the orderly exit code, or the signal's own.
+  EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 128 + SIGTERM) << r.exitCode << "\n" << r.err;
   EXPECT_EQ(StartingWith(r, "prompt: ").size(), 1u) << r.err;
   EXPECT_EQ(StartingWith(r, "lmainapp: the prompt waits for an answer").size(), 1u) << r.err;
+  const auto prompt = std::find_if(r.lines.begin(), r.lines.end(), [](const std::string& l) { return l.rfind("prompt: ", 0) == 0; });
+  const auto waits = std::find_if(r.lines.begin(), r.lines.end(),
+                                  [](const std::string& l) { return l.rfind("lmainapp: the prompt waits", 0) == 0; });
+  EXPECT_LT(prompt, waits) << "the prompt first, then the host's note";
 }
 
 TEST_F(HostTest, PlainStatusLinesComeAtEachTenthOfProgressAndEachNewStateText) {

@@ -1,3 +1,4 @@
+#include <mutex>
 #include <random>
 
 #include <httplib.h>
@@ -9,6 +10,7 @@
 #include "core/base/LuaFacade.h"
 #include "engine/http/Network.h"
 #include "engine/http/WebRequest.h"
+#include "engine/runtime/AtomicFile.h"
 #include "tests/assets/AssetFixture.h"
 #include "tests/support/HttpServer.h"
 
@@ -266,6 +268,141 @@ TEST_F(DownloadTest, BulkRetryOnceWithCacheBusterAndFailuresEndTheDownload) {
                                           FindEntry(record, "Conf/data.txt")->size())
       << "a retried file counts once, failed ones not at all";
   EXPECT_TRUE(NoTmpFiles());
+}
+
+// What the disk saw, through the seam of AtomicFile (from the workers and the main thread).
+struct DiskLog {
+  struct Event {
+    engine::AtomicFile::Step step;
+    std::string path, to;
+  };
+  std::mutex mutex;
+  std::vector<Event> events;
+  std::vector<std::string> violations;
+  std::string failSyncOf;
+  int recordWrites = 0;
+
+  size_t Find(engine::AtomicFile::Step step, const std::string& path, size_t from = 0) const {
+    for (size_t i = from; i < events.size(); ++i)
+      if (events[i].step == step && events[i].path == path) return i;
+    return std::string::npos;
+  }
+  // At the rename of a version record: every entry it marks current has its data synced, then its
+  // rename, then a sync of the folder, all before this moment.
+  void CheckRecord(const std::string& tmpPath, const std::string& folder) {
+    ++recordWrites;
+    com::orbix::proto::ResouceVersion r = ReadRecord(tmpPath);
+    using S = engine::AtomicFile::Step;
+    for (const auto& e : r.versionfiles()) {
+      if (e.localversion() != e.version()) continue;
+      const std::string fin = (fs::path(folder) / e.filemd5name()).string();
+      size_t sync = Find(S::SyncFile, fin + "_TMP");
+      size_t rename = Find(S::Rename, fin + "_TMP");
+      size_t dirSync = rename == std::string::npos ? rename : Find(S::SyncFolder, folder, rename);
+      if (sync == std::string::npos || rename == std::string::npos || sync > rename || dirSync == std::string::npos)
+        violations.push_back(e.filename() + " is current in the record before its file is durable");
+    }
+  }
+};
+
+TEST_F(DownloadTest, BulkFilesAreSyncedThenRenamedThenTheFolderBeforeTheRecordNamesThem) {
+  InitTable();
+  auto log = std::make_shared<DiskLog>();
+  const std::string folder = fs::path(cache.string() + "/").parent_path().string();
+  engine::AtomicFile::SetStepHookForTest([log, folder](engine::AtomicFile::Step s, const std::string& p,
+                                                       const std::string& to) {
+    std::lock_guard<std::mutex> lock(log->mutex);
+    if (s == engine::AtomicFile::Step::Rename && fs::path(to).filename() == "version.dat") log->CheckRecord(p, folder);
+    log->events.push_back({s, p, to});
+    return !(s == engine::AtomicFile::Step::SyncFile && p == log->failSyncOf);
+  });
+  auto list = OutOfDate();
+  int completions = 0;
+  auto* bulk = HttpPreDldFile::instance();
+  bulk->Load(list, "", TotalSize(list), [&] { ++completions; });
+  ASSERT_TRUE(RunFramesUntil([&] { return completions > 0; }));
+  for (int i = 0; i < 12; ++i) engine::Application::RunFrame();  // the table's delayed save
+  AssetVersion::instance()->SaveLocalVersionFile();
+  {
+    std::lock_guard<std::mutex> lock(log->mutex);
+    EXPECT_GE(log->recordWrites, 2);
+    EXPECT_TRUE(log->violations.empty()) << log->violations.front();
+    // One folder sync per batch, not one per file.
+    int fileSyncs = 0, folderSyncs = 0;
+    for (const auto& e : log->events) {
+      if (e.path == folder && e.step == engine::AtomicFile::Step::SyncFolder) ++folderSyncs;
+      if (e.step == engine::AtomicFile::Step::SyncFile && e.path.find("_TMP") != std::string::npos) ++fileSyncs;
+    }
+    EXPECT_EQ(fileSyncs, 4) << "five entries, two of them one file";
+    EXPECT_GE(folderSyncs, 1);
+  }
+  EXPECT_TRUE(OutOfDate().empty());
+  const auto saved = ReadRecord(cache / "version.dat");
+  for (const auto& e : saved.versionfiles()) EXPECT_EQ(e.localversion(), e.version());
+
+  // A sync that fails: the file never takes its name, stays out of date, and the failure says why.
+  engine::Application::Reset();
+  GameVars::localCacheAssetPath = cache.string() + "/";
+  fs::remove_all(cache);
+  fs::create_directories(cache);
+  InitTable();
+  const std::string aFinal = cache.string() + "/" + Md5Of("a.bin");
+  {
+    std::lock_guard<std::mutex> lock(log->mutex);
+    log->failSyncOf = aFinal + "_TMP";
+  }
+  std::vector<std::string> failed;
+  errors.clear();
+  bulk = HttpPreDldFile::instance();
+  list = OutOfDate();
+  bulk->Load(list, "", TotalSize(list), [&] { ++completions; }, [&](const std::vector<std::string>& f) { failed = f; });
+  ASSERT_TRUE(RunFramesUntil([&] { return !failed.empty(); }));
+  engine::AtomicFile::SetStepHookForTest(nullptr);
+  EXPECT_EQ(failed, std::vector<std::string>{"a.bin"});
+  EXPECT_FALSE(fs::exists(aFinal));
+  EXPECT_FALSE(fs::exists(aFinal + "_TMP"));
+  EXPECT_TRUE(AssetVersion::instance()->IsAssetNeedUpdate("a.bin"));
+  EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("b.bin"));
+  EXPECT_EQ(bulk->currDownloadSize(), TotalSize(list) - FindEntry(record, "a.bin")->size());
+  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                          [&](const std::string& e) {
+                            return e.rfind("HttpPreDldFile failed : a.bin (", 0) == 0 &&
+                                   e.find("cannot sync " + aFinal + "_TMP") != std::string::npos;
+                          }),
+            1)
+      << (errors.empty() ? std::string() : errors.front());
+}
+
+TEST_F(DownloadTest, BulkFailuresNameTheFileAndTheReason) {
+  InitTable();
+  server->SetFault(RemotePath("a.bin"), HttpServer::Fault::NotFound);
+  server->SetFault(RemotePath("b.bin"), HttpServer::Fault::WrongBody);
+  server->SetSlowDelayMs(20000);
+  server->SetFault(RemotePath("Conf/data.txt"), HttpServer::Fault::Stall);
+  engine::WebRequest::SetDefaultStallTimeout(1);
+  HttpDldFile::downloadTimeout = 60;
+  auto list = OutOfDate();
+  std::vector<std::string> failed;
+  HttpPreDldFile::instance()->Load(list, "", TotalSize(list), [] {}, [&](const std::vector<std::string>& f) { failed = f; });
+  ASSERT_TRUE(RunFramesUntil([&] { return !failed.empty(); }));
+  engine::WebRequest::SetDefaultStallTimeout(30);
+  // The stalled file took the retry road like any failed attempt.
+  EXPECT_EQ(server->RequestCount(RemotePath("Conf/data.txt")), 2);
+  struct Case {
+    std::string file, why;
+  } cases[] = {
+      {"a.bin", "404"},
+      {"b.bin", "md5 "},
+      {"Conf/data.txt", "Request stalled: no bytes for 1 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string head = "HttpPreDldFile failed : " + c.file + " (" + server->url() + RemotePath(c.file) + ") : ";
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.rfind(head, 0) == 0 && e.find(c.why) != std::string::npos; }),
+              1);
+    EXPECT_NE(HttpPreDldFile::instance()->FailureReason(c.file).find(c.why), std::string::npos);
+  }
 }
 
 TEST_F(DownloadTest, BulkPausesWhileTheNetworkIsUnreachable) {

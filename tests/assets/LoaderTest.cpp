@@ -108,6 +108,41 @@ TEST_F(LoaderTest, FailuresReachOnlyTheErrorCallbackAfterTheTries) {
   EXPECT_TRUE(loader->now_loadItems.empty());
 }
 
+TEST_F(LoaderTest, ADamagedCachedFileIsReportedDeletedAndMarkedOutOfDate) {
+  struct Case {
+    const char* url;
+    std::string bytes;  // what the cache holds under the file's MD5 name
+    const char* why;
+  } cases[] = {
+      {"UI/Common.tavno3d", "not a bundle at all", "bundle"},
+      {"UI/ModuleUI/Guide.bundle.tavno3d", std::string(40, '\0'), "bundle"},
+  };
+  Pack(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string md5Name = AssetVersion::instance()->GetMd5Name(c.url);
+    ASSERT_NE(md5Name, c.url);
+    WriteFile(cache / md5Name, c.bytes);
+    errors.clear();
+    auto o = LoadAll({c.url});
+    EXPECT_EQ(o->failed, std::vector<std::string>{c.url});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(std::string("cached file cannot be loaded : ") + c.url + " : ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
+    EXPECT_FALSE(fs::exists(cache / md5Name));
+    EXPECT_TRUE(AssetVersion::instance()->IsAssetNeedUpdate(c.url)) << "downloaded again at the next check";
+    // Meanwhile the package's copy serves.
+    o = LoadAll({c.url});
+    EXPECT_TRUE(o->failed.empty());
+  }
+  // A file of the package that fails is not the cache's: nothing is deleted or marked.
+  WriteFile(dir / "pkg" / AssetVersion::instance()->GetMd5Name("Effect/Fx.tavno3d"), "damaged in the package");
+  errors.clear();
+  auto o = LoadAll({"Effect/Fx.tavno3d"});
+  EXPECT_EQ(o->failed, std::vector<std::string>{"Effect/Fx.tavno3d"});
+  EXPECT_EQ(CountLog("cached file cannot be loaded"), 2);
+}
+
 TEST_F(LoaderTest, CollectionPassDropsOnlyWhatNothingHolds) {
   Pack(false);
   LoadAll({"UI/Common.tavno3d", "Effect/Fx.tavno3d", "Conf/data.txt"});

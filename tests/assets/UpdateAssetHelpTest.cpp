@@ -409,6 +409,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SigCase{"ResWrongAllowedStillRefused", "res", "wrong", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RecordSignatureTest, AReleaseBuildWithoutThePublishersKeyDoesNotConfigure) {
+  for (const char* type : {"Release", "MinSizeRel"}) {
+    SCOPED_TRACE(type);
+    fs::path out = fs::temp_directory_path() / ("relcfg_" + std::to_string(::getpid()) + "_" + type);
+    fs::remove_all(out);
+    fs::path log = out.string() + ".log";
+    std::string cmd = "cmake -S '" + std::string(CLIENT_SOURCE_DIR) + "' -B '" + out.string() +
+                      "' -G Ninja -DCMAKE_BUILD_TYPE=" + type + " > '" + log.string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string text = ReadFile(log);
+    fs::remove_all(out);
+    fs::remove(log);
+    EXPECT_NE(rc, 0) << text;
+    EXPECT_NE(text.find(std::string("A ") + type + " build needs the publisher's record key"), std::string::npos) << text;
+    EXPECT_NE(text.find("CLIENT_RECORD_PUBLIC_KEY"), std::string::npos) << text;
+  }
+}
+
 TEST(RecordSignatureTest, TheBuildKeyIsTheDevelopmentKeysPublicHalf) {
   const fs::path dev = fs::path(CLIENT_BINARY_DIR) / "record-dev-key.pem";
   if (!fs::exists(dev)) GTEST_SKIP() << "the build sets its own record key";
@@ -437,14 +455,33 @@ TEST_F(UpdateAssetHelpTest, AnInterruptedUpdateIsFinishedByTheNextStartAndAFaile
   EXPECT_EQ(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
   EXPECT_FALSE(fs::exists(cache / bundleMd5));
   EXPECT_TRUE(fs::exists(cache / Md5Name("Lua.txt", "lua v2 changed")));
+  // The error lines name the file and say why it failed.
+  auto errorWith = [&](const std::string& a, const std::string& b) {
+    return std::count_if(errors.begin(), errors.end(), [&](const std::string& e) {
+      return e.find(a) != std::string::npos && e.find(b) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(errorWith("HttpPreDldFile failed : UI/a.tavno3d (" + server->url() + "/ver/2/" + bundleMd5 + ") : md5 ",
+                      " differs from " + bundleMd5.substr(0, 32)),
+            1);
+  EXPECT_EQ(errorWith("update failed, files not downloaded : UI/a.tavno3d (md5 ", "differs"), 1);
   // The cached record already carries the server's version; the bundle is still out of date.
   EXPECT_EQ(ReadRecord(cache / "version.dat").version(), 2);
 
   server->ClearFaults();
   server->ResetRequests();
+  // A killed run left its partial files: the list build removes them.
+  WriteFile(cache / (bundleMd5 + "_TMP"), "bundle a");
+  WriteFile(cache / (std::string(32, 'C') + ".bin_TMP"), "x");
+  WriteFile(cache / "notes_TMP", "not a cache name: kept");
   NewHelp();
   StartUp();
+  EXPECT_TRUE(fs::exists(cache / (bundleMd5 + "_TMP")));
   Check();
+  EXPECT_FALSE(fs::exists(cache / (bundleMd5 + "_TMP")));
+  EXPECT_FALSE(fs::exists(cache / (std::string(32, 'C') + ".bin_TMP")));
+  EXPECT_TRUE(fs::exists(cache / "notes_TMP"));
+  fs::remove(cache / "notes_TMP");
   EXPECT_EQ(Names(help->downLoadDatas), std::vector<std::string>{"UI/a.tavno3d"});
   Download();
   EXPECT_EQ(screen->completed, 1);
@@ -500,6 +537,22 @@ TEST_P(SplitAssetTest, SevenDaysOrEightyPercentTurnSplitAssetOff) {
   help->CheckPackageStateChangeSplitAsset();
   EXPECT_EQ(GameVars::isSplitAsset, c.splitAfter);
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("lastUpdateTimeUnix"));
+}
+
+TEST_F(UpdateAssetHelpTest, AnUnreadableFirstCheckTimeCountsAsAbsent) {
+  for (const char* text : {"", "soon", "12abc", "99999999999999999999999"}) {
+    SCOPED_TRACE(text);
+    engine::PlayerPrefs::SetString("lastUpdateTimeUnix", text);
+    GameVars::isSplitAsset = true;
+    log.clear();
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    help->CheckPackageStateChangeSplitAsset();
+    const int64_t stored = std::stoll(engine::PlayerPrefs::GetString("lastUpdateTimeUnix"));
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, before + 5);
+    EXPECT_TRUE(GameVars::isSplitAsset) << "not a check from 1970";
+    EXPECT_EQ(CountLog("lastUpdateTimeUnix unreadable"), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitAssetTest,
@@ -561,6 +614,68 @@ TEST_F(UpdateAssetHelpTest, AKeptRecordWhoseSignatureFailsIsDroppedAtStartUp) {
   EXPECT_FALSE(fs::exists(cache / luaMd5));
 }
 
+TEST_F(UpdateAssetHelpTest, AnOlderOrAlteredSignedRecordNeverRollsTheDeviceBack) {
+  Package(App(1), 1, v1);
+  Publish(App(3), 3, v2);
+  StartUp();
+  Check();
+  ASSERT_TRUE(help->server);
+  const std::string topText = ReadFile(cache / "serverVersion.top");
+  EXPECT_EQ(topText.rfind("3 ", 0), 0u) << topText;
+  const Files v3Other{{{"Lua.txt", "lua 3, other build"}}};
+  struct Case {
+    const char* what;
+    int version;
+    const Files* files;
+    bool dropKept;  // the kept record lost: the highest version seen still holds
+    bool accepted;
+    const char* why;
+    int trusted;  // the version of the record the cache checks then trust (0: none)
+  } cases[] = {
+      {"older", 2, &v1, false, false, "version 2 is below the highest version seen 3", 3},
+      {"older, kept record lost", 2, &v1, true, false, "version 2 is below the highest version seen 3", 0},
+      {"same version, other bytes", 3, &v3Other, false, false, "version 3 differs from the record of that version", 0},
+      {"same version, same bytes", 3, &v2, false, true, "", 3},
+      {"newer", 4, &v2, false, true, "", 4},
+      {"the one before the newer", 3, &v2, false, false, "version 3 is below the highest version seen 4", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Publish(App(c.version), c.version, *c.files);
+    if (c.dropKept) {
+      fs::remove(cache / "serverVersion.dat");
+      fs::remove(cache / "serverVersion.dat.sig");
+    }
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    errors.clear();
+    server->ResetRequests();
+    StartUp();
+    Check();
+    if (c.accepted) {
+      ASSERT_TRUE(help->server);
+      EXPECT_EQ(help->server->version(), c.version);
+      EXPECT_NE(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
+      EXPECT_EQ(ReadFile(cache / "serverVersion.dat"), ReadFile(www / "ver" / std::to_string(c.version) / "version.dat"));
+      continue;
+    }
+    EXPECT_FALSE(help->server);
+    EXPECT_EQ(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
+    // Refused like a bad signature: every attempt, each logged as an error with the address.
+    const std::string path = "/ver/" + std::to_string(c.version) + "/version.dat";
+    EXPECT_EQ(server->RequestCount(path), 3);
+    const std::string line = "record refused, url = " + server->url() + path;
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [&](const std::string& e) {
+                              return e.rfind(line, 0) == 0 && e.find(c.why) != std::string::npos;
+                            }),
+              3)
+        << (errors.empty() ? std::string() : errors.front());
+    auto trusted = UpdateAssetHelp::TrustedServerRecord();
+    EXPECT_EQ(trusted ? trusted->version() : 0, c.trusted);
+  }
+}
+
 TEST_F(UpdateAssetHelpTest, CopyFileReplacesWholeAndReportsAFailure) {
   const fs::path target = cache / "sub/appVersion.dat";
   EXPECT_TRUE(UpdateAssetHelp::copyFile(std::string("old"), target.string()));
@@ -597,6 +712,34 @@ TEST_F(UpdateAssetHelpTest, TheBrowserBuildReadsSignedRecordsFromTheCacheFolder)
   EXPECT_EQ(AssetVersion::instance()->Count(), 3u);
   EXPECT_EQ(notices, std::vector<std::string>{NoticeConst::CS_TO_LUA_UPDATE_ASSET_CHECK_END});
   EXPECT_EQ(CountLog("initResWebgl : "), 1);
+  EXPECT_EQ(CountLog("record refused"), 0);
+
+  // A test-server entry changes the record in memory; what the cache keeps stays as it arrived,
+  // signed, so later starts read it again, each time through the start-up's own write too.
+  AppVersion withTest = App(2);
+  auto* t = withTest.add_testservers();
+  t->set_serverid("77");
+  t->set_servername("test");
+  t->set_version(2);
+  t->set_forceupdatekey("k-test");
+  WriteFile(cache / "appVersion.dat", engine::proto::Encode(withTest));
+  Sign(cache / "appVersion.dat", key);
+  const std::string signedBytes = ReadFile(cache / "appVersion.dat");
+  GameVersion::targetServerID = "77";
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    errors.clear();
+    StartUp();
+    ASSERT_TRUE(Run(help->initResWebgl()));
+    ASSERT_TRUE(help->serverData);
+    EXPECT_EQ(help->serverData->forceupdatekey(), "k-test");
+    EXPECT_EQ(CountLog("record refused"), 0);
+    EXPECT_EQ(ReadFile(cache / "appVersion.dat"), signedBytes);
+    EXPECT_EQ(RecordSignature::Verify(ReadFile(cache / "appVersion.dat"), ReadFile(cache / "appVersion.dat.sig")),
+              RecordSignature::Outcome::Valid);
+  }
   // Without an app record the next frame completes the update.
   NewHelp();
   fs::remove(cache / "appVersion.dat");

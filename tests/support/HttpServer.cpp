@@ -160,6 +160,18 @@ void HttpServer::Handle(const httplib::Request& req, httplib::Response& res) {
     if (body->empty()) *body = "x";
     else (*body)[body->size() / 2] = static_cast<char>((*body)[body->size() / 2] ^ 0x5a);
   }
+  if (fault == Fault::Stall) {
+    res.set_content_provider(body->size(), "application/octet-stream",
+                             [this, body, delay](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset == 0 && !body->empty()) {
+                                 sink.write(body->data(), 1);
+                                 return true;
+                               }
+                               WaitOrStop(delay);
+                               return false;  // closes the connection
+                             });
+    return;
+  }
   if (fault == Fault::DropMidFile) {
     size_t half = body->size() / 2;
     res.set_content_provider(body->size(), "application/octet-stream",

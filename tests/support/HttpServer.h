@@ -34,6 +34,7 @@ class HttpServer {
     NotFound,     // 404
     ServerError,  // 500
     Slow,         // waits slowDelayMs before answering normally
+    Stall,        // sends the headers and the first byte, then nothing for slowDelayMs, then closes
   };
 
   // Serves root (may be empty and set later). Starts at once on a free port.

@@ -52,7 +52,16 @@ struct WsServer::Impl {
   size_t connections = 0;
   std::weak_ptr<Conn> latest;  // server thread only
 
+  std::vector<uint16_t> ends;  // how each connection ended, as the server saw it
+
   void Accept();
+  void RecordEnd(uint16_t code) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ends.push_back(code);
+    }
+    cv.notify_all();
+  }
   void Record(const WsFrame& f) {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -140,6 +149,8 @@ class ConnT final : public Conn {
     ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
       if (ec) {
         self->dead_ = true;
+        // 1006: the connection ended without a close frame.
+        self->server_->RecordEnd(ec == websocket::error::closed ? self->ws_.reason().code : uint16_t(1006));
         return;
       }
       WsFrame f;
@@ -322,6 +333,20 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     engine::MainThreadQueue::WaitForPosts(std::min(left, std::chrono::milliseconds(20)));
   }
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+std::vector<uint16_t> WsServer::endCodes() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->ends;
+}
+
+bool WsServer::WaitForEnds(size_t n, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  return impl_->cv.wait_for(lock, timeout, [&] { return impl_->ends.size() >= n; });
 }
 
 }  // namespace testsupport

@@ -57,6 +57,10 @@ class WsServer {
   std::vector<WsFrame> received();
   size_t receivedCount();
   void ClearReceived();
+  // How each connection that ended was closed by its peer: the close frame's status, or 1006 when
+  // the connection ended without one.
+  std::vector<uint16_t> endCodes();
+  bool WaitForEnds(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Block (on the calling thread) until the condition holds or the timeout passes.
   bool WaitForConnections(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool WaitForReceived(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10));

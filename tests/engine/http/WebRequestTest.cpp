@@ -113,6 +113,54 @@ TEST_F(WebRequestTest, ServerFaultsBecomeErrorsAndRemovePartialFiles) {
   }
 }
 
+TEST_F(WebRequestTest, AFailedRequestKeepsTheShareItReceivedAndNeverReadsFinished) {
+  struct Case {
+    HttpServer::Fault fault;
+    float atMost;
+  } cases[] = {
+      {HttpServer::Fault::NotFound, 0.0f},     // the error page is no part of the body
+      {HttpServer::Fault::ServerError, 0.0f},
+      {HttpServer::Fault::DropMidFile, 0.5f},  // half the body came, then the reset
+  };
+  for (const auto& c : cases) {
+    server_->SetFault("/a.bin", c.fault);
+    auto r = engine::WebRequest::Get(Url("/a.bin"));
+    r->SendWebRequest();
+    Wait(r);
+    ASSERT_FALSE(r->error().empty());
+    EXPECT_LE(r->downloadProgress(), c.atMost) << r->error();
+    EXPECT_LT(r->downloadProgress(), 1.0f) << r->error();
+    EXPECT_LE(r->downloadedBytes(), 50000u) << r->error();
+  }
+  // An aborted request too.
+  server_->SetFault("/a.bin", HttpServer::Fault::Stall);
+  auto a = engine::WebRequest::Get(Url("/a.bin"));
+  a->SendWebRequest();
+  ASSERT_TRUE(RunFramesUntil([&] { return a->downloadedBytes() > 0; }));
+  a->Abort();
+  EXPECT_LT(a->downloadProgress(), 1.0f);
+  EXPECT_GT(a->downloadProgress(), 0.0f);
+}
+
+TEST_F(WebRequestTest, ATransferThatReceivesNothingForTheStallTimeFails) {
+  // The build's stall setting is the default of every request.
+  EXPECT_GT(engine::WebRequest::defaultStallTimeout(), 0.0);
+  EXPECT_EQ(engine::WebRequest::Get(Url("/a.bin"))->stallTimeout, engine::WebRequest::defaultStallTimeout());
+  server_->SetSlowDelayMs(10000);
+  server_->SetFault("/a.bin", HttpServer::Fault::Stall);
+  auto r = engine::WebRequest::Get(Url("/a.bin"));
+  r->stallTimeout = 1;
+  r->timeout = 1000;
+  const auto sent = std::chrono::steady_clock::now();
+  r->SendWebRequest();
+  Wait(r);
+  EXPECT_EQ(r->error(), "Request stalled: no bytes for 1 s");
+  EXPECT_EQ(r->result(), engine::WebRequest::Result::ConnectionError);
+  // libcurl averages the speed over a few seconds, so the stall shows a few seconds late.
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(8)) << "ended by the stall, not the server";
+  EXPECT_LT(r->downloadProgress(), 1.0f);
+}
+
 TEST_F(WebRequestTest, TimeOutAndAbortEndTheRequest) {
   server_->SetSlowDelayMs(3000);
   server_->SetFault("/a.bin", HttpServer::Fault::Slow);

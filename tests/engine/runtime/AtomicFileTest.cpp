@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -96,6 +99,59 @@ TEST(AtomicFileTest, CommitFileMovesAFinishedTemporaryFile) {
   EXPECT_FALSE(AtomicFile::CommitFile(path + "_TMP", path, &err));
   EXPECT_NE(err.find(path + "_TMP"), std::string::npos) << err;
   EXPECT_EQ(dir.Read("cache/ABC.bin"), "downloaded");
+}
+
+struct Seen {
+  AtomicFile::Step step;
+  std::string path, to;
+  bool operator==(const Seen&) const = default;
+};
+
+// Every sync and rename goes through the seam: the data is synced before the rename, the folder
+// after it; a forced sync failure keeps the old file and says why.
+TEST(AtomicFileTest, TheFileIsSyncedBeforeItsRenameAndTheFolderAfterIt) {
+  test::TempDir dir;
+  std::string path = dir.Write("cache/version.dat", "old");
+  std::vector<Seen> seen;
+  std::string failOn;
+  AtomicFile::SetStepHookForTest([&](AtomicFile::Step s, const std::string& p, const std::string& to) {
+    seen.push_back({s, p, to});
+    return p != failOn;
+  });
+  std::string err;
+  ASSERT_TRUE(AtomicFile::WriteAll(path, "new", &err)) << err;
+  const std::string folder = fs::path(path).parent_path().string();
+  using S = AtomicFile::Step;
+  EXPECT_EQ(seen, (std::vector<Seen>{{S::SyncFile, path + ".tmp", ""}, {S::Rename, path + ".tmp", path}, {S::SyncFolder, folder, ""}}));
+
+  struct Case {
+    const char* what;
+    std::function<bool(std::string*)> commit;
+    std::string failOn;
+    bool tmpLeft;
+  } cases[] = {
+      {"WriteAll", [&](std::string* e) { return AtomicFile::WriteAll(path, "newer", e); }, path + ".tmp", false},
+      {"CommitFile",
+       [&](std::string* e) {
+         dir.Write("cache/version.dat_TMP", "newer");
+         return AtomicFile::CommitFile(path + "_TMP", path, e);
+       },
+       path + "_TMP", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen.clear();
+    failOn = c.failOn;
+    err.clear();
+    EXPECT_FALSE(c.commit(&err));
+    EXPECT_NE(err.find("cannot sync " + c.failOn), std::string::npos) << err;
+    EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
+    EXPECT_EQ(dir.Read("cache/version.dat"), "new") << "the old file stays";
+    EXPECT_EQ(fs::exists(c.failOn), c.tmpLeft);
+    ASSERT_EQ(seen.size(), 1u) << "no rename after a failed sync";
+  }
+  AtomicFile::SetStepHookForTest(nullptr);
+  fs::remove(path + "_TMP");
 }
 
 }  // namespace

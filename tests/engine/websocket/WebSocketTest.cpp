@@ -348,6 +348,26 @@ TEST(WebSocketTest, SendsAndClosesFromTheMainThreadWhileTheIoThreadPumps) {
   EXPECT_EQ(r.events.size(), before) << "nothing is raised after the close";
 }
 
+TEST(WebSocketTest, ShutdownClosesOpenSocketsWithACloseFrameBeforeTheThreadEnds) {
+  WsServer server;
+  WebSocket a(server.url()), b(server.url());
+  Recorder r;
+  r.Attach(a);
+  a.ConnectAsync();
+  b.ConnectAsync();
+  ASSERT_TRUE(PumpUntil([&] { return a.isOpen() && b.isOpen(); }));
+  b.SendTextAsync("last words");  // what was handed over leaves before the close
+  const auto start = std::chrono::steady_clock::now();
+  engine::Application::Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the wait is bounded";
+  ASSERT_TRUE(server.WaitForEnds(2));
+  EXPECT_EQ(server.endCodes(), (std::vector<uint16_t>{1000, 1000})) << "the peer saw a close frame, not a reset";
+  ASSERT_TRUE(server.WaitForReceived(1));
+  EXPECT_EQ(server.received()[0].text(), "last words");
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(r.events, std::vector<std::string>{"open"}) << "no event after the shutdown";
+}
+
 TEST(WebSocketTest, ShutdownSilencesOpenSocketsAndALaterConnectStartsAgain) {
   WsServer server;
   WebSocket ws(server.url());

@@ -151,6 +151,15 @@ TEST_F(GameNetWorkTest, ConnectionsByKey) {
   net->cacheSendQueue.clear();
 }
 
+TEST_F(GameNetWorkTest, AShutdownWithAnOpenConnectionSendsTheCloseFrame) {
+  WsServer server;
+  Open(server);
+  engine::Application::Shutdown();
+  ASSERT_TRUE(server.WaitForEnds(1));
+  EXPECT_EQ(server.endCodes(), std::vector<uint16_t>{1000}) << "the server saw a close, not a dropped connection";
+  net = GameNetWork::GetInstance(key + "_after");  // the shut-down one is gone with the scene
+}
+
 TEST_F(GameNetWorkTest, FramesAreByteExact) {
   WsServer server;
   server.SetEcho(false);
