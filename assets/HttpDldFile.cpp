@@ -18,6 +18,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/StringUtil.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/WorkerPool.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
@@ -142,8 +143,15 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
       std::string md5 = req->downloadHandlerAs<engine::DownloadHandlerFile>()->md5Hex();
       req->Dispose();
       if (md5 == AssetVersion::GetRealMd5(entry.filemd5name())) {
-        std::string moveError;
-        if (engine::AtomicFile::CommitFile(tmpPath, finalPath, &moveError)) {
+        // Synced and renamed on a worker; the frame goes on meanwhile.
+        auto moved = std::make_shared<std::pair<bool, std::string>>();
+        // Named, not a temporary of the co_await expression (g++ 12 destroys those twice).
+        auto committing = engine::WorkerPool::RunAsync([moved, tmpPath, finalPath] {
+          moved->first = engine::AtomicFile::CommitFile(tmpPath, finalPath, &moved->second);
+        });
+        co_await committing;
+        std::string moveError = moved->second;
+        if (moved->first) {
           engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", info->url, finalPath));
           AssetVersion::instance()->UpdateLocalMD5(info->url);
           isInvalid = true;
@@ -170,10 +178,16 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
 
 namespace {
 
-// Appends the body to a file through a CACHE_SIZE copy buffer (the transfer's own thread writes).
+// Appends the body to a file through a CACHE_SIZE copy buffer (the transfer's own thread writes)
+// and digests it as it streams: `resumed` was seeded with the part already in the file, `whole`
+// (on a resume only) sees the body alone, for a server that answers a range with the whole file.
 class AppendFileHandler : public engine::DownloadHandler {
  public:
-  explicit AppendFileHandler(std::string path) : path_(std::move(path)) { btArray_.reserve(HttpDldFile::CACHE_SIZE); }
+  AppendFileHandler(std::string path, std::shared_ptr<Helps::MD5Hasher> resumed, bool resuming)
+      : path_(std::move(path)), resumed_(std::move(resumed)) {
+    if (resuming) whole_ = std::make_unique<Helps::MD5Hasher>();
+    btArray_.reserve(HttpDldFile::CACHE_SIZE);
+  }
   ~AppendFileHandler() override { Close(); }
   bool Open(std::string& error) override {
     file_ = std::fopen(path_.c_str(), "ab");
@@ -181,6 +195,8 @@ class AppendFileHandler : public engine::DownloadHandler {
     return file_ != nullptr;
   }
   bool Receive(const uint8_t* data, size_t size, std::string& error) override {
+    resumed_->Update(data, size);
+    if (whole_) whole_->Update(data, size);
     while (size > 0) {
       size_t n = std::min(size, static_cast<size_t>(HttpDldFile::CACHE_SIZE) - btArray_.size());
       btArray_.insert(btArray_.end(), data, data + n);
@@ -195,11 +211,21 @@ class AppendFileHandler : public engine::DownloadHandler {
     if (!Flush(error)) return false;
     bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    if (!closed) error = "cannot write " + path_;
-    return closed;
+    if (!closed) {
+      error = "cannot write " + path_;
+      return false;
+    }
+    resumedMd5 = resumed_->FinishHex();
+    if (whole_) wholeMd5 = whole_->FinishHex();
+    return true;
   }
   void Abort() override { Close(); }
   void Dispose() override { Close(); }
+
+  // After a complete transfer: the digest of the whole file (the kept part and the body), and on a
+  // resume that of the body alone.
+  std::string resumedMd5;
+  std::string wholeMd5;
 
  private:
   bool Flush(std::string& error) {
@@ -214,9 +240,36 @@ class AppendFileHandler : public engine::DownloadHandler {
     file_ = nullptr;
   }
   std::string path_;
+  std::shared_ptr<Helps::MD5Hasher> resumed_;
+  std::unique_ptr<Helps::MD5Hasher> whole_;
   std::FILE* file_ = nullptr;
   std::vector<uint8_t> btArray_;
 };
+
+// The part of a "_TMP" file kept from an earlier try: its size, and its bytes digested (a worker's job).
+struct KeptPart {
+  uint64_t size = 0;
+  std::shared_ptr<Helps::MD5Hasher> digest = std::make_shared<Helps::MD5Hasher>();
+};
+
+void ReadKeptPart(const std::string& path, KeptPart& part) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return;
+  std::vector<char> buffer(HttpDldFile::CACHE_SIZE);
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
+    part.digest->Update(buffer.data(), n);
+    part.size += n;
+  }
+  bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) {
+    // Unreadable: start the file again.
+    part = KeptPart{};
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+}
 
 // Drops the first `offset` bytes of a file (a server that sent the whole body to a range request).
 bool DropPrefix(const std::string& path, uint64_t offset, std::string* error) {
@@ -266,12 +319,17 @@ engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
   const std::string finalPath = FinalPath(entry);
   const std::string tmpPath = finalPath + "_TMP";
   std::error_code ec;
-  uint64_t offset = std::filesystem::is_regular_file(tmpPath, ec) ? std::filesystem::file_size(tmpPath, ec) : 0;
-  if (ec) offset = 0;
+  // The part kept from an earlier try seeds the digest on a worker; the rest is digested on the
+  // transfer's thread as it streams in.
+  auto part = std::make_shared<KeptPart>();
+  auto reading = engine::WorkerPool::RunAsync([part, tmpPath] { ReadKeptPart(tmpPath, *part); });
+  co_await reading;
+  const uint64_t offset = part->size;
   auto req = engine::WebRequest::Get(RemoteUrl(entry));
   req->timeout = directTimeout;
   if (offset > 0) req->SetRequestHeader("Range", "bytes=" + std::to_string(offset) + "-");
-  req->SetDownloadHandler(std::make_unique<AppendFileHandler>(tmpPath));
+  req->SetDownloadHandler(std::make_unique<AppendFileHandler>(tmpPath, part->digest, offset > 0));
+  part.reset();
   currentPercent = 0;
   req->SendWebRequest();
   while (!req->isDone()) {
@@ -281,6 +339,11 @@ engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
   currentPercent = 1;
   std::string error = req->error();
   long status = req->responseCode();
+  std::string md5;
+  if (auto* h = req->downloadHandlerAs<AppendFileHandler>()) {
+    // A server that ignored the range sent the whole file after the kept part.
+    md5 = offset > 0 && status == 200 ? h->wholeMd5 : h->resumedMd5;
+  }
   req->Dispose();
   if (!error.empty()) {
     // A range past the end: the partial file cannot be resumed.
@@ -288,19 +351,27 @@ engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
     fail(error);
     co_return;
   }
-  if (offset > 0 && status == 200 && !DropPrefix(tmpPath, offset, &error)) {
-    std::filesystem::remove(tmpPath, ec);
-    fail(error);
-    co_return;
-  }
-  std::string md5 = Helps::GetFileMD5(tmpPath);
   if (md5 != AssetVersion::GetRealMd5(entry.filemd5name())) {
     std::filesystem::remove(tmpPath, ec);
     fail("File md5 not the same.");
     co_return;
   }
-  if (!engine::AtomicFile::CommitFile(tmpPath, finalPath, &error)) {
-    fail(error);
+  // Rewritten (a whole body after a kept part), synced and renamed on a worker.
+  auto moved = std::make_shared<std::pair<bool, std::string>>();
+  const bool dropPrefix = offset > 0 && status == 200;
+  auto committing = engine::WorkerPool::RunAsync([moved, dropPrefix, offset, tmpPath, finalPath] {
+    std::string why;
+    if (dropPrefix && !DropPrefix(tmpPath, offset, &why)) {
+      std::error_code removeError;
+      std::filesystem::remove(tmpPath, removeError);
+      moved->second = why;
+      return;
+    }
+    moved->first = engine::AtomicFile::CommitFile(tmpPath, finalPath, &moved->second);
+  });
+  co_await committing;
+  if (!moved->first) {
+    fail(moved->second);
     co_return;
   }
   engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", info->url, finalPath));

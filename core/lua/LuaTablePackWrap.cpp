@@ -35,7 +35,9 @@ struct Reader {
   const uint8_t* p;
   size_t size;
   size_t pos = 0;
-  bool Need(size_t n) const { return pos + n <= size; }
+  bool Need(size_t n) const { return n <= size - pos; }
+  // One byte; at the end of the data the byte stream's end marker 255, not a failure.
+  uint8_t Byte() { return pos < size ? p[pos++] : 255; }
   uint64_t Uint(int n) {
     uint64_t v = 0;
     for (int i = 0; i < n; ++i) v |= uint64_t(p[pos + i]) << (8 * i);
@@ -179,29 +181,27 @@ bool PackTable(lua_State* L, Writer& w, int tableIdx, int d) {
   return true;
 }
 
-// Pushes the typed value of code; false for a code that cannot start a value.
-// Returns -1 for a read past the end (raised by the caller).
+// Pushes the typed value of code: 1, or 0 for a code that cannot start a value, or -1 for a
+// multi-byte read or a count running past the end (raised by the caller). Single bytes (a boolean,
+// a byte, a one-byte count) read past the end give 255, as the byte stream's ReadByte does.
 int ReadTyped(lua_State* L, Reader& r, int code) {
-  auto need = [&](size_t n) { return r.Need(n); };
   switch (code) {
     case LuaTablePackWrap::TypeBoolean:
-      if (!need(1)) return -1;
-      lua_pushboolean(L, r.Uint(1) != 0);
+      lua_pushboolean(L, r.Byte() != 0);
       return 1;
     case LuaTablePackWrap::TypeUint8:
-      if (!need(1)) return -1;
-      lua_pushnumber(L, static_cast<lua_Number>(r.Uint(1)));
+      lua_pushnumber(L, static_cast<lua_Number>(r.Byte()));
       return 1;
     case LuaTablePackWrap::TypeUint16:
-      if (!need(2)) return -1;
+      if (!r.Need(2)) return -1;
       lua_pushnumber(L, static_cast<lua_Number>(r.Uint(2)));
       return 1;
     case LuaTablePackWrap::TypeUint32:
-      if (!need(4)) return -1;
+      if (!r.Need(4)) return -1;
       lua_pushnumber(L, static_cast<lua_Number>(r.Uint(4)));
       return 1;
     case LuaTablePackWrap::TypeDouble: {
-      if (!need(8)) return -1;
+      if (!r.Need(8)) return -1;
       uint64_t v = r.Uint(8);
       double d;
       std::memcpy(&d, &v, 8);
@@ -211,10 +211,15 @@ int ReadTyped(lua_State* L, Reader& r, int code) {
     case LuaTablePackWrap::TypeString:
     case LuaTablePackWrap::TypeString8:
     case LuaTablePackWrap::TypeString16: {
-      int width = code == LuaTablePackWrap::TypeString ? 4 : code == LuaTablePackWrap::TypeString8 ? 1 : 2;
-      if (!need(width)) return -1;
-      size_t n = static_cast<size_t>(r.Uint(width));
-      if (!need(n)) return -1;
+      size_t n;
+      if (code == LuaTablePackWrap::TypeString8) {
+        n = r.Byte();
+      } else {
+        int width = code == LuaTablePackWrap::TypeString ? 4 : 2;
+        if (!r.Need(width)) return -1;
+        n = static_cast<size_t>(r.Uint(width));
+      }
+      if (!r.Need(n)) return -1;
       lua_pushlstring(L, reinterpret_cast<const char*>(r.p + r.pos), n);
       r.pos += n;
       return 1;
@@ -223,6 +228,9 @@ int ReadTyped(lua_State* L, Reader& r, int code) {
       return 0;
   }
 }
+
+// A value code of 255 (what a read at the end of the data gives) has no typed value: nil.
+constexpr int kNoValue = 255;
 
 // The byte stream's own error for a read past the end of the data.
 const char* kReadPastEnd = "Stream is End";
@@ -234,7 +242,7 @@ int UnpackTable(lua_State* L, Reader& r, int tableIdx, int d) {
     return 0;
   }
   while (r.pos < r.size) {
-    int code = static_cast<int>(r.Uint(1));
+    int code = r.Byte();
     if (code == LuaTablePackWrap::TypeTableTail) return 1;
     if (code == LuaTablePackWrap::TypeEnd) {
       if (r.pos < r.size) {
@@ -250,12 +258,10 @@ int UnpackTable(lua_State* L, Reader& r, int tableIdx, int d) {
       return -1;
     }
     if (k == 0) return 0;
-    if (!r.Need(1)) {
-      lua_pushstring(L, kReadPastEnd);
-      return -1;
-    }
-    int vcode = static_cast<int>(r.Uint(1));
-    if (vcode == LuaTablePackWrap::TypeTable) {
+    int vcode = r.Byte();
+    if (vcode == kNoValue) {
+      lua_pushnil(L);
+    } else if (vcode == LuaTablePackWrap::TypeTable) {
       lua_pushvalue(L, -1);
       lua_rawget(L, tableIdx);
       if (!lua_istable(L, -1)) {
@@ -271,10 +277,6 @@ int UnpackTable(lua_State* L, Reader& r, int tableIdx, int d) {
         return -1;
       }
       if (v == 0) return 0;
-    }
-    if (lua_isnil(L, -2)) {
-      lua_pop(L, 2);  // a nil key cannot be stored
-      continue;
     }
     lua_rawset(L, tableIdx);
   }

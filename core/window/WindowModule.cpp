@@ -23,7 +23,9 @@ void WindowModule::Awake() { winPanel = GetComponent<engine::UIPanel>(); }
 
 void WindowModule::Start() { windowparts::ApplyDrag(this, dragPanel, dragLooked_, _canDrag); }
 
-void WindowModule::OnEnable() { SetDepth(depth()); }
+// Re-bases the panels under the window on the root panel's current depth (not its starting render
+// queue, which the depth read gives in start-at mode).
+void WindowModule::OnEnable() { SetDepth(winPanel ? winPanel->depth : depth()); }
 
 void WindowModule::RegisterCloseEvent(engine::GameObject* closeButton) {
   engine::Ref<WindowModule> self(this);

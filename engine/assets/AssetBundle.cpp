@@ -159,18 +159,25 @@ bool AssetBundle::Parse(Bytes bytes, std::string& error) {
   return true;
 }
 
-AssetBundlePtr AssetBundle::LoadFromMemory(Bytes bytes, std::string* error) {
+AssetBundlePtr AssetBundle::ParseFromMemory(Bytes bytes, std::string* error) {
   auto b = std::make_shared<AssetBundle>();
   std::string err;
   if (!b->Parse(std::move(bytes), err)) {
     if (error) *error = err;
     return nullptr;
   }
-  b->OfferScenes();
+  return b;
+}
+
+AssetBundlePtr AssetBundle::LoadFromMemory(Bytes bytes, std::string* error) {
+  AssetBundlePtr b = ParseFromMemory(std::move(bytes), error);
+  if (b) b->OfferScenes();
   return b;
 }
 
 void AssetBundle::OfferScenes() {
+  if (offered_ || unloaded_) return;
+  offered_ = true;
   std::weak_ptr<AssetBundle> weak = weak_from_this();
   for (const auto& e : entries_) {
     if (e.type != "scene") continue;
@@ -192,9 +199,14 @@ void AssetBundle::OfferScenes() {
   }
 }
 
-AssetBundle::~AssetBundle() { SceneManager::RemoveSceneSources(this); }
+// A bundle that never offered its scenes (one parsed on a worker and dropped there) leaves the
+// scene table alone.
+AssetBundle::~AssetBundle() {
+  if (offered_) SceneManager::RemoveSceneSources(this);
+}
 
-static bool ReadWholeFile(const std::string& path, Bytes& out, std::string& err) {
+namespace {
+bool ReadWholeFile(const std::string& path, Bytes& out, std::string& err) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     err = "cannot open " + path;
@@ -204,18 +216,26 @@ static bool ReadWholeFile(const std::string& path, Bytes& out, std::string& err)
   return true;
 }
 
-AssetBundlePtr AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+AssetBundlePtr ParseFromFile(const std::string& path, std::string* error) {
   Bytes bytes;
   std::string err;
   if (!ReadWholeFile(path, bytes, err)) {
     if (error) *error = err;
     return nullptr;
   }
-  return LoadFromMemory(std::move(bytes), error);
+  return AssetBundle::ParseFromMemory(std::move(bytes), error);
+}
+}  // namespace
+
+AssetBundlePtr AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+  AssetBundlePtr b = ParseFromFile(path, error);
+  if (b) b->OfferScenes();
+  return b;
 }
 
 namespace {
-// A bundle read and parsed on a worker, handed to its request on the main thread.
+// A bundle read and parsed on a worker, handed to its request on the main thread, where its
+// scenes become loadable.
 struct LoadedBundle {
   AssetBundlePtr bundle;
   std::string error;
@@ -226,6 +246,7 @@ std::shared_ptr<AssetBundleCreateRequest> LoadOnWorker(std::function<AssetBundle
   auto out = std::make_shared<LoadedBundle>();
   WorkerPool::Run([out, load = std::move(load)] { out->bundle = load(&out->error); },
                   [req, out] {
+                    if (out->bundle) out->bundle->OfferScenes();
                     req->assetBundle = std::move(out->bundle);
                     req->error = std::move(out->error);
                     req->done = true;
@@ -236,11 +257,11 @@ std::shared_ptr<AssetBundleCreateRequest> LoadOnWorker(std::function<AssetBundle
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(Bytes bytes) {
   auto data = std::make_shared<Bytes>(std::move(bytes));
-  return LoadOnWorker([data](std::string* error) { return LoadFromMemory(std::move(*data), error); });
+  return LoadOnWorker([data](std::string* error) { return ParseFromMemory(std::move(*data), error); });
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
-  return LoadOnWorker([path](std::string* error) { return LoadFromFile(path, error); });
+  return LoadOnWorker([path](std::string* error) { return ParseFromFile(path, error); });
 }
 
 Bytes AssetBundle::Build(const std::vector<std::pair<AssetBundleEntry, Bytes>>& assets, const std::string& mainAsset,

@@ -62,11 +62,19 @@ class AssetBundle : public Object, public std::enable_shared_from_this<AssetBund
   using Decoder = std::function<AssetPtr(const Bytes& bytes, const AssetBundleEntry& entry, std::string* error)>;
   static void RegisterAssetType(const std::string& type, Decoder decoder);
 
-  // Loads a bundle; none when the bytes are not a bundle of this build (error tells why).
+  // Main thread. Loads a bundle; none when the bytes are not a bundle of this build (error tells
+  // why). Its scenes are loadable by name at once.
   static AssetBundlePtr LoadFromMemory(Bytes bytes, std::string* error = nullptr);
   static AssetBundlePtr LoadFromFile(const std::string& path, std::string* error = nullptr);
+  // Any thread: the bundle parsed, its scenes not yet loadable; the main thread offers them with
+  // OfferScenes when it hands the bundle over (a request completing).
+  static AssetBundlePtr ParseFromMemory(Bytes bytes, std::string* error = nullptr);
+  // Main thread: its scenes become loadable by name (SceneManager::LoadSceneAsyncByName) until it
+  // is unloaded. Once; later calls do nothing.
+  void OfferScenes();
   // Read and parsed on the worker pool; the request completes on the main thread in the next frame
-  // (under the real clock, in the first frame after the work ended).
+  // (under the real clock, in the first frame after the work ended), and the bundle's scenes
+  // become loadable then.
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(Bytes bytes);
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
 
@@ -105,8 +113,6 @@ class AssetBundle : public Object, public std::enable_shared_from_this<AssetBund
 
  private:
   bool Parse(Bytes bytes, std::string& error);
-  // Its scenes become loadable by name (SceneManager::LoadSceneAsyncByName) until it is unloaded.
-  void OfferScenes();
   AssetPtr LoadEntry(size_t index);
 
   struct Impl;
@@ -116,6 +122,7 @@ class AssetBundle : public Object, public std::enable_shared_from_this<AssetBund
   std::vector<std::string> dependencies_;
   std::map<size_t, AssetPtr> loaded_;
   bool unloaded_ = false;
+  bool offered_ = false;  // main thread
   std::string lastError_;
 };
 

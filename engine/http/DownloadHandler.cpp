@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/StringUtil.h"
 
 namespace engine {
@@ -116,10 +117,16 @@ void DownloadHandlerFile::Abort() {
 }
 
 // A body that does not decode leaves the request a success without a result (the receiver says why).
+// Parsed on the transfer's thread; its scenes become loadable on the main thread, at the drain that
+// completes the request (this post comes before the request's own).
 bool DownloadHandlerAssetBundle::Complete(bool ok, std::string&) {
   if (!ok) return true;
-  bundle_ = AssetBundle::LoadFromMemory(std::move(bytes_), &error_);
+  bundle_ = AssetBundle::ParseFromMemory(std::move(bytes_), &error_);
   bytes_.clear();
+  if (bundle_)
+    MainThreadQueue::Post([weak = std::weak_ptr<AssetBundle>(bundle_)] {
+      if (AssetBundlePtr b = weak.lock()) b->OfferScenes();
+    });
   return true;
 }
 

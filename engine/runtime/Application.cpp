@@ -49,6 +49,7 @@ struct AppState {
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   bool quitting = false;
   bool quitListenersRan = false;
+  bool paused = false;
   int exitCode = 0;
   std::vector<std::pair<int, std::function<void()>>> quitListeners;
   struct ShutdownStep {
@@ -198,6 +199,12 @@ void Application::Quit(int exitCode) {
   app().quitting = true;
 }
 bool Application::isQuitting() { return app().quitting; }
+
+void Application::Pause(bool paused) {
+  app().paused = paused;
+  if (paused) PlayerPrefs::Save();
+}
+bool Application::isPaused() { return app().paused; }
 int Application::exitCode() { return app().exitCode; }
 
 void Application::UseVirtualClock(double step) {
@@ -253,6 +260,8 @@ void Application::Shutdown() {
   detail::ClearAllTasks();
   SceneManager::UnloadAll();
   detail::ClearAllTasks();
+  // What the teardown changed too, before the worker pool stops.
+  PlayerPrefs::Save();
   for (ShutdownStage stage : {ShutdownStage::Threads, ShutdownStage::Late}) {
     // Last registered first; a step may register or remove others while this runs.
     while (true) {
@@ -297,6 +306,7 @@ void Application::Reset() {
   AppState& a = app();
   a.quitting = false;
   a.quitListenersRan = false;
+  a.paused = false;
   a.exitCode = 0;
   a.quitListeners.clear();
   a.runInBackground = false;

@@ -5,7 +5,8 @@
 //   (each advances by the frame time x its time scale and raises its completions), tweens (by the
 //   frame time), task resumption, LateUpdate, end-of-frame tasks, end-of-frame destruction, prefs
 //   flush. So a battle ticked in Update sees the poses of the previous frame, and what a completion
-//   callback starts (a tween, a destruction) takes effect in the same frame.
+//   callback starts (a tween, a destruction) takes effect in the same frame. The prefs flush only
+//   hands a changed store to the worker pool (coalesced); the frame never waits on the disk.
 // Threads: the frame, every callback and everything below run on the main thread; the network
 // clients and the worker pool hand their results over through the MainThreadQueue.
 // What a component or a task throws is caught, logged with Debug::LogException, and the frame goes on.
@@ -68,13 +69,18 @@ class Application {
   // The URLs opened since the start (or the last Reset), oldest first.
   static const std::vector<std::string>& openedURLs();
 
-  // Called once when Quit is requested (after the quitting frame).
+  // The platform sent the application to the background (true) or brought it back (false); going
+  // to the background writes the preferences at once. Headless, only a caller of this pauses.
+  static void Pause(bool paused);
+  static bool isPaused();
+
+  // Called once when Quit is requested (after the quitting frame); then the preferences are written.
   static int AddQuitListener(std::function<void()> fn);
   static void RemoveQuitListener(int id);
 
   // The orderly end of a run, before static objects go: every object is destroyed (those kept
   // across scenes and those made during the teardown too, with OnDisable and OnDestroy in the
-  // engine's order), tasks stop, then the shutdown steps run: first those of the network and the
+  // engine's order), tasks stop, the preferences are written, then the shutdown steps run: first those of the network and the
   // workers (abort transfers, close sockets, join threads, drop undelivered results), then the
   // late ones (closing script states, whose references the earlier steps may still release).
   // Safe to call more than once; the exit code is kept.

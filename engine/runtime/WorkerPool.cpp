@@ -19,6 +19,7 @@ namespace {
 struct Job {
   std::function<void()> work;
   std::function<void()> done;
+  bool tracked = true;  // a job the virtual clock's drain waits for
 };
 
 struct Pool {
@@ -57,7 +58,10 @@ struct Pool {
         Debug::LogException("unknown exception in a worker job");
       }
       job.work = nullptr;
-      MainThreadQueue::FinishJob(std::move(job.done));
+      if (job.tracked)
+        MainThreadQueue::FinishJob(std::move(job.done));
+      else if (job.done)
+        MainThreadQueue::Post(std::move(job.done));
     }
   }
 };
@@ -69,9 +73,7 @@ Pool& pool() {
 
 int Size() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u)); }
 
-}  // namespace
-
-void WorkerPool::Run(std::function<void()> work, std::function<void()> done) {
+void Enqueue(Job job) {
   Pool& p = pool();
   if (p.threads.empty()) {
     for (int i = 0; i < Size(); ++i) p.threads.emplace_back([&p] { p.Loop(); });
@@ -80,12 +82,21 @@ void WorkerPool::Run(std::function<void()> work, std::function<void()> done) {
       MainThreadQueue::Discard();
     });
   }
-  MainThreadQueue::BeginJob();
+  if (job.tracked) MainThreadQueue::BeginJob();
   {
     std::lock_guard<std::mutex> lock(p.mutex);
-    p.jobs.push_back(Job{std::move(work), std::move(done)});
+    p.jobs.push_back(std::move(job));
   }
   p.wake.notify_one();
+}
+}  // namespace
+
+void WorkerPool::Run(std::function<void()> work, std::function<void()> done) {
+  Enqueue(Job{std::move(work), std::move(done), true});
+}
+
+void WorkerPool::RunInBackground(std::function<void()> work, std::function<void()> done) {
+  Enqueue(Job{std::move(work), std::move(done), false});
 }
 
 namespace {
@@ -114,7 +125,8 @@ void WorkerPool::Shutdown() {
   p.wake.notify_all();
   for (auto& t : p.threads) t.join();
   p.threads.clear();
-  for (size_t i = 0; i < dropped.size(); ++i) MainThreadQueue::CancelJob();
+  for (const Job& job : dropped)
+    if (job.tracked) MainThreadQueue::CancelJob();
   dropped.clear();
   {
     std::lock_guard<std::mutex> lock(p.mutex);

@@ -17,6 +17,9 @@ class WorkerPool {
   // thread; work is destroyed on its worker, so it holds nothing the main thread owns (no script
   // reference). A job not started when the pool stops is dropped unrun.
   static void Run(std::function<void()> work, std::function<void()> done = {});
+  // The same for background work the frame never waits for (a coalesced write): under the virtual
+  // clock too, done runs at the first drain after work ended, like a network result.
+  static void RunInBackground(std::function<void()> work, std::function<void()> done = {});
   // The same as an operation a frame-stepped task can co_await: done on the main thread once work
   // has run. work outlives the task that awaits it: it holds what it uses.
   static AsyncOperationPtr RunAsync(std::function<void()> work);

@@ -4,6 +4,7 @@
 #include "battle/EndlessController.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "tests/battle/BattleFieldFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ TEST_F(BattleFieldRecordTest, PropBagsSumOverHeroTypes) {
 }
 
 TEST_F(BattleFieldRecordTest, IntroducedBossesSurviveARestartAndTheFightStart) {
+  test::TempDir prefs;  // the preferences file of this test's own folder
+  engine::Application::SetPersistentDataPath(prefs.path());
+  struct Unset {
+    ~Unset() { engine::Application::SetPersistentDataPath(""); }
+  } unset;
   EXPECT_EQ(Lua<int>("#BattleFieldCSData.ins.tipBossBaseIds"), 0);
   Run("local d = BattleFieldCSData.ins d:OnTipBoss(7) d:OnTipBoss(12) d:OnFightStart()");
   EXPECT_EQ(engine::PlayerPrefs::GetString("BattleFieldTipBossBaseId"), "7_12");

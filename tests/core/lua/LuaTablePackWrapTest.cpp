@@ -74,19 +74,58 @@ TEST_F(BitsTest, UnpackEdgeCases) {
   // Missing end marker and bytes after it are Lua errors.
   EXPECT_THROW(state.DoString("bits.unpacktableNoEncode('\\1\\1\\0\\0\\9\\1a\\1\\5')"), engine::lua::LuaException);
   EXPECT_THROW(state.DoString("bits.unpacktableNoEncode('\\1\\1\\0\\0\\8\\1')"), engine::lua::LuaException);
-  // Reads past the end of the data fail with the byte stream's own error text.
-  for (const char* data : {"'\\1\\1\\0\\0\\9\\200a'", "'\\1\\1\\0\\0\\3\\1\\2'", "'\\1\\1'",
-                           "'\\1\\1\\0\\0\\9\\1a'", "'\\1\\1\\0\\0\\9\\1a\\4\\0\\0'"}) {
-    SCOPED_TRACE(data);
-    try {
-      state.DoString(std::string("bits.unpacktableNoEncode(") + data + ")");
-      ADD_FAILURE() << "no error";
-    } catch (const engine::lua::LuaException& e) {
-      EXPECT_NE(e.message().find("Stream is End"), std::string::npos) << e.message();
-    }
-  }
+  // A value code of 255 has no typed value: the key is stored with nil, the unpacking goes on.
+  EXPECT_TRUE(Eval<bool>("next(bits.unpacktableNoEncode('\\1\\1\\0\\0\\9\\1a\\255\\1\\2\\1\\3\\8')) == 2"));
   // A code that cannot start a key.
   EXPECT_TRUE(Eval<bool>("bits.unpacktableNoEncode('\\1\\1\\0\\0\\11\\8') == nil"));
+}
+
+// Every cut of one packed table, as the byte stream reads it: a single byte read past the end (a
+// boolean, a byte, a one-byte count, a value code) gives 255 and the unpacking goes on; only a count
+// or a multi-byte read running past the end fails with the stream's error; data that ends without
+// its end byte gives the missing end marker error.
+TEST_F(BitsTest, EveryTruncationOfAPackedTable) {
+  const std::string full(
+      "\x01\x01\x00\x00"                  // version
+      "\x09\x01" "a" "\x00\x01"           // 4: "a" = true
+      "\x01\x02" "\x01\x07"               // 9: [2] = 7
+      "\x01\x03" "\x02\x00\x01"           // 13: [3] = 256
+      "\x01\x04" "\x09\x02" "xy"          // 18: [4] = "xy"
+      "\x01\x05" "\x06" "\x01\x01\x00\x00" "\x07"  // 24: [5] = { false }
+      "\x08",                             // 32: end
+      33);
+  // Per cut length: n nil, S "Stream is End", E the missing end marker, T the whole table.
+  const std::string expected = "nSSSESSEEEEEEEEESSEEESSSEEEEEEEEET";
+  ASSERT_EQ(expected.size(), full.size() + 1);
+  lua_State* L = state.L();
+  for (size_t cut = 0; cut <= full.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    lua_getglobal(L, "bits");
+    lua_getfield(L, -1, "unpacktableNoEncode");
+    lua_pushlstring(L, full.data(), cut);
+    int rc = lua_pcall(L, 1, 1, 0);
+    std::string error = rc != 0 ? lua_tostring(L, -1) : "";
+    bool isNil = rc == 0 && lua_isnil(L, -1);
+    bool isTable = rc == 0 && lua_istable(L, -1);
+    lua_pop(L, 2);
+    switch (expected[cut]) {
+      case 'n': EXPECT_TRUE(isNil); break;
+      case 'T': EXPECT_TRUE(isTable); break;
+      case 'S': EXPECT_NE(error.find("Stream is End"), std::string::npos) << error; break;
+      case 'E': EXPECT_NE(error.find("error :: con't read DATATYPE : TypeEnd!"), std::string::npos) << error; break;
+    }
+  }
+  // A key code 0 at the end reads true (the end marker is not zero), then the missing end marker.
+  try {
+    state.DoString("bits.unpacktableNoEncode('\\1\\1\\0\\0\\0')");
+    ADD_FAILURE() << "no error";
+  } catch (const engine::lua::LuaException& e) {
+    EXPECT_NE(e.message().find("TypeEnd!"), std::string::npos) << e.message();
+  }
+  lua_pushlstring(L, full.data(), full.size());
+  lua_setglobal(L, "Full");
+  EXPECT_TRUE(Eval<bool>("(function(t) return t.a == true and t[2] == 7 and t[3] == 256 and t[4] == 'xy' and "
+                         "t[5][1] == false end)(bits.unpacktableNoEncode(Full))"));
 }
 
 }  // namespace

@@ -186,5 +186,26 @@ TopUpCenter.notCloseList = { "A", "B" }
       << "a script window of the pop-up stack is a UIWindow";
 }
 
-}  // namespace
+// Enabled again, a window re-bases its panels on the root panel's current depth, also when the
+// panel starts at a render queue of its own.
+TEST_F(StackTest, AnEnabledWindowWritesItsPanelsCurrentDepth) {
+  engine::GameObject* root = engine::GameObject::Create("StartAtWin");
+  auto* panel = root->AddComponent<engine::UIPanel>();
+  engine::GameObject* child = engine::GameObject::Create("inner");
+  child->transform()->SetParent(root->transform());
+  auto* inner = child->AddComponent<engine::UIPanel>();
+  panel->depth = 7;
+  inner->depth = 9;
+  root->SetActive(false);
+  auto* w = root->AddComponent<UIWindow>();
+  panel->renderQueue = engine::UIPanel::RenderQueue::StartAt;
+  panel->startingRenderQueue = 3100;
+  root->SetActive(true);
+  EXPECT_EQ(panel->depth, 7);
+  EXPECT_EQ(panel->startingRenderQueue, 7);
+  EXPECT_EQ(inner->depth, 9);
+  EXPECT_EQ(inner->startingRenderQueue, 9);
+  EXPECT_EQ(w->depth(), 7);
+}
 
+}  // namespace

@@ -1,15 +1,20 @@
 // Engine scenes loaded by name from loaded asset bundles, awaited by a task.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/http/WebRequest.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/Task.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -130,6 +135,55 @@ TEST_F(SceneByNameTest, ABundleLoadedAsynchronouslyOffersItsScenesOnceLoaded) {
   ASSERT_TRUE(handle.isDone());
   EXPECT_FALSE(failed);
   EXPECT_EQ(SceneManager::activeSceneName(), "Scene_Async");
+}
+
+// A bundle parsed off the main thread (by a worker, or by a request's receiver) offers its scenes
+// when its request completes on the main thread, not while it is parsed.
+TEST_F(SceneByNameTest, ScenesOfABundleParsedOffTheMainThreadBecomeLoadableWhenItsRequestCompletes) {
+  test::TempDir dir;
+  const std::string path = dir.Write("map.bundle", "");
+  {
+    Bytes file = AssetBundle::Build({{{"Scene_Web.scene", "scene", {}}, B(kMapScene)}});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+  }
+  struct Road {
+    const char* name;
+    std::function<AsyncOperationPtr()> start;
+    std::function<bool()> hasBundle;
+  };
+  std::shared_ptr<AssetBundleCreateRequest> created;
+  std::shared_ptr<WebRequest> fetched;
+  const Road roads[] = {
+      {"worker", [&]() -> AsyncOperationPtr {
+         Bytes file = AssetBundle::Build({{{"Scene_Worker.scene", "scene", {}}, B(kMapScene)}});
+         created = AssetBundle::LoadFromMemoryAsync(std::move(file));
+         return created;
+       },
+       [&] { return created->assetBundle != nullptr; }},
+      {"web request", [&]() -> AsyncOperationPtr {
+         fetched = WebRequest::Get(path);
+         fetched->SetDownloadHandler(std::make_unique<DownloadHandlerAssetBundle>());
+         return fetched->SendWebRequest();
+       },
+       [&] { return fetched->downloadHandlerAs<DownloadHandlerAssetBundle>()->assetBundle() != nullptr; }},
+  };
+  const char* scenes[] = {"Scene_Worker", "Scene_Web"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(roads[i].name);
+    AsyncOperationPtr op = roads[i].start();
+    // The parse has ended and its result waits for the main thread.
+    for (int k = 0; k < 100 && MainThreadQueue::pendingCount() == 0; ++k)
+      MainThreadQueue::WaitForPosts(std::chrono::milliseconds(100));
+    ASSERT_GT(MainThreadQueue::pendingCount(), 0u);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_FALSE(SceneManager::CanLoadScene(scenes[i])) << "not while it is parsed";
+    Application::RunFrame();
+    ASSERT_TRUE(op->isDone());
+    ASSERT_TRUE(roads[i].hasBundle());
+    EXPECT_TRUE(SceneManager::CanLoadScene(scenes[i]));
+  }
+  fetched->Dispose();
+  EXPECT_FALSE(SceneManager::CanLoadScene("Scene_Web")) << "gone with its bundle";
 }
 
 }  // namespace
