@@ -163,6 +163,8 @@ void HostStatus::Finish() {
   drawn_.clear();
   if (hook_) engine::FrameHooks::Remove(hook_);
   hook_ = 0;
+  // What logs after the run (static objects) goes through the game's filter again.
+  engine::Debug::SetFilterLogType(shownFilter_);
 }
 
 void HostStatus::EndRun(int code, const std::string& why) {

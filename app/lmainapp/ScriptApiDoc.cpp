@@ -167,7 +167,10 @@ std::string ScriptApiDoc::Markdown() {
         "a static function `Class.Name(...)`; writing a read-only property is a script error, and so\n"
         "is using an object whose native side is gone. Overloads are listed one a line.\n\n"
         "Besides these, the Lua host opens the modules \"pb\", \"protobuf_c\", \"struct\", \"lpeg\",\n"
-        "\"socket.core\", \"cjson\" and \"bits\", and `print` writes an info line to the host's log.\n\n";
+        "\"socket.core\", \"cjson\" and \"bits\", and `print` writes an info line to the host's log.\n"
+        "Schema messages reach the scripts as one generic class named by the message's full schema\n"
+        "name (\"login.LoginSubmitRet\"), its fields by their schema names; it is bound on first use\n"
+        "and not listed here (net/schema/ holds the messages).\n\n";
 
   md << "## Entry points the core calls\n\n"
         "Global functions the scripts define and the core calls by name (a missing one is skipped).\n\n"

@@ -1,6 +1,7 @@
 // Every way a run of the host ends, on the sample game: one last line that says why and an exit
 // code a launcher can read (0 and 4 are on the road of DemoRoadTest).
 #include <signal.h>
+#include <sys/wait.h>
 
 #include "tests/e2e/DemoFixture.h"
 
@@ -77,6 +78,23 @@ TEST_F(ExitCodesTest, AStartUpWithoutNetworkThatNobodyAnswersStallsWithSeven) {
   RunResult r = RunApp({"--network", "none", "--stall", "1"});
   ExpectEnd(r, 7, {"the start-up stalled: nothing changed for 1 s", "a prompt waits for an answer"});
   ExpectCacheWhole();
+}
+
+TEST_F(ExitCodesTest, ADeclinedUpdateIsAQuitTheUserChoseAndExitsWithZero) {
+  if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to give the host a terminal";
+  StartServers();
+  PackDemo();
+  // script(1) gives the host a terminal; the person types the Cancel button's word.
+  fs::path out = root / "declined.txt";
+  std::string host = Bin("lmainapp").string() + " --app " + app.string() + " --data " + data.string() + " --fast --network mobile";
+  std::string cmd = "printf 'Cancel\\n' | script -qec \"" + host + "\" /dev/null > '" + out.string() + "' 2>&1";
+  int status = std::system(cmd.c_str());
+  std::string text = Slurp(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  EXPECT_TRUE(Contains(text, "prompt: answered Cancel")) << text;
+  EXPECT_TRUE(Contains(text, "lmainapp: ran ")) << text;
+  EXPECT_TRUE(Contains(text, ": the update was declined; the application quit")) << text;
+  EXPECT_FALSE(Contains(text, "[demo] Main.Start")) << text;
 }
 
 TEST_F(ExitCodesTest, SigintAndSigtermEndTheRunInOrderWith130And143) {
