@@ -198,14 +198,17 @@ std::string ScriptApiDoc::Markdown() {
   for (const std::string& name : GlobalNames(L))
     if (!before.count(name) && !classRoots.count(name)) others.push_back(name);
   if (!others.empty()) {
-    md << "## Other globals\n\n| Name | Type | Members |\n|---|---|---|\n";
+    md << "## Other globals\n\nTables and functions the bindings add besides the classes (the schema's namespaces, empty\n"
+          "until a message is first used, are left out).\n\n| Name | Type | Members |\n|---|---|---|\n";
     for (const std::string& name : others) {
       lua_getglobal(L, name.c_str());
       std::string type = luaL_typename(L, -1);
       std::string members;
       if (lua_istable(L, -1))
         for (const auto& [key, t] : Members(L)) members += (members.empty() ? "" : ", ") + Code(key) + " (" + t + ")";
+      bool table = lua_istable(L, -1);
       lua_pop(L, 1);
+      if (table && members.empty()) continue;  // a schema namespace, filled on first use
       md << "| " << Code(name) << " | " << type << " | " << members << " |\n";
     }
     md << "\n";
