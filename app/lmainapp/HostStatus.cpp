@@ -89,14 +89,31 @@ std::string HostStatus::PromptText(const LoadingObserver::Prompt& p) {
   return text;
 }
 
+namespace {
+// Columns a code point takes on a terminal: 2 for the wide East Asian ranges, else 1.
+int Width(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                 (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                 (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD)
+             ? 2
+             : 1;
+}
+}  // namespace
+
 std::string HostStatus::Cut(const std::string& text, int columns) {
   if (columns <= 0) return text;
-  int count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  int used = 0;
+  size_t i = 0;
+  while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
-    if (count == columns) return text.substr(0, i);
-    ++count;
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + len > text.size()) len = 1;
+    char32_t cp = len == 1 ? c : static_cast<char32_t>(c & (0x7F >> len));
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    int w = Width(cp);
+    if (used + w > columns) return text.substr(0, i);
+    used += w;
+    i += len;
   }
   return text;
 }

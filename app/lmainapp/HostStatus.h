@@ -61,7 +61,7 @@ class HostStatus {
   // The status text of a screen, as written in both modes.
   static std::string StatusText(const LoadingObserver::Screen& screen);
   static std::string PromptText(const LoadingObserver::Prompt& prompt);
-  // text cut to at most columns characters (UTF-8 aware).
+  // text cut to at most columns terminal columns (UTF-8; wide East Asian characters count 2).
   static std::string Cut(const std::string& text, int columns);
 
  private:
