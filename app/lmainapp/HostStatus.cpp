@@ -1,31 +1,72 @@
 #include "app/lmainapp/HostStatus.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "core/lua/LuaMain.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/FrameHooks.h"
 
 namespace {
 
 constexpr int kBarWidth = 20;
+constexpr int kSameAnswersEnd = 3;  // --yes: answers of one error prompt in a row before the run ends
 
+// Whole percent, rounded down: 100 only for a finished bar.
 int Percent(float progress) {
   float p = progress * 100.0f;
   if (!(p > 0)) return 0;
-  if (p > 100) return 100;
+  if (p >= 100) return progress >= 1.0f ? 100 : 99;
   return static_cast<int>(p);
 }
 
 const char* ButtonName(LoadingObserver::Button b) { return b == LoadingObserver::Button::Sure ? "OK" : "cancel"; }
 
+std::string Label(const LoadingObserver::PromptButton& b) { return b.label.empty() ? std::string(ButtonName(b.button)) : b.label; }
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+// Lower is more severe: Exception, Error, Assert, Warning, Log.
+int Rank(engine::LogType t) {
+  switch (t) {
+    case engine::LogType::Exception: return 0;
+    case engine::LogType::Error: return 1;
+    case engine::LogType::Assert: return 2;
+    case engine::LogType::Warning: return 3;
+    case engine::LogType::Log: return 4;
+  }
+  return 4;
+}
+
+std::string FirstLine(const std::string& s) {
+  size_t nl = s.find('\n');
+  return nl == std::string::npos ? s : s.substr(0, nl);
+}
+
 }  // namespace
 
-HostStatus::HostStatus(bool yes, bool stdinTerminal, bool stderrTerminal)
-    : yes_(yes), stdinTerminal_(stdinTerminal), stderrTerminal_(stderrTerminal) {}
+HostStatus::HostStatus(Options o) : o_(std::move(o)) {}
 
 void HostStatus::Install() {
+  ApplyFilter();
   hook_ = engine::FrameHooks::Add([this] { Poll(); });
 }
 
@@ -44,8 +85,63 @@ std::string HostStatus::StatusText(const LoadingObserver::Screen& s) {
 
 std::string HostStatus::PromptText(const LoadingObserver::Prompt& p) {
   std::string text = "prompt: " + p.text;
-  for (const auto& b : p.buttons) text += " [" + (b.label.empty() ? std::string(ButtonName(b.button)) : b.label) + "]";
+  for (const auto& b : p.buttons) text += " [" + Label(b) + "]";
   return text;
+}
+
+namespace {
+// Columns a code point takes on a terminal: 2 for the wide East Asian ranges, else 1.
+int Width(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                 (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                 (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD)
+             ? 2
+             : 1;
+}
+}  // namespace
+
+std::string HostStatus::Cut(const std::string& text, int columns) {
+  if (columns <= 0) return text;
+  int used = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + len > text.size()) len = 1;
+    char32_t cp = len == 1 ? c : static_cast<char32_t>(c & (0x7F >> len));
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    int w = Width(cp);
+    if (used + w > columns) return text.substr(0, i);
+    used += w;
+    i += len;
+  }
+  return text;
+}
+
+int HostStatus::Columns() {
+  if (resized_ || columns_ == 0) {
+    resized_ = 0;
+    winsize ws{};
+    columns_ = (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) ? ws.ws_col : 80;
+  }
+  return columns_;
+}
+
+void HostStatus::ApplyFilter() {
+  // The game's filter decides what is written; the host sees every entry, so a failure's reason
+  // logged as a warning can still end up in the run's last line.
+  engine::LogType f = engine::Debug::filterLogType();
+  if (f != engine::LogType::Log) {
+    shownFilter_ = f;
+    engine::Debug::SetFilterLogType(engine::LogType::Log);
+  }
+  if (o_.verbose) shownFilter_ = engine::LogType::Log;
+}
+
+std::string HostStatus::Reason() const {
+  if (!firstError_.empty()) return firstError_;
+  if (!lastWarning_.empty()) return lastWarning_;
+  return {};
 }
 
 void HostStatus::Write(const std::string& text) {
@@ -54,14 +150,24 @@ void HostStatus::Write(const std::string& text) {
 }
 
 void HostStatus::Redraw() {
-  if (!stderrTerminal_) return;
-  Write("\r\033[K" + drawn_);
+  if (!o_.stderrTerminal) return;
+  // One column short of the width, so the cursor never wraps to a new line.
+  Write("\r\033[K" + Cut(drawn_, Columns() - 1));
 }
 
-void HostStatus::Line(const std::string& line) { WriteLog(line + "\n"); }
+void HostStatus::Line(const std::string& line) { WriteLine(line + "\n"); }
 
-void HostStatus::WriteLog(const std::string& line) {
-  if (stderrTerminal_ && !drawn_.empty()) {
+void HostStatus::WriteLog(const std::string& line, engine::LogType type) {
+  std::string text = FirstLine(line.substr(line.find(' ') + 1));
+  if (Rank(type) <= Rank(engine::LogType::Assert) && firstError_.empty()) firstError_ = text;
+  if (type == engine::LogType::Warning) lastWarning_ = text;
+  if (Rank(type) > Rank(shownFilter_)) return;
+  WriteLine(line);
+}
+
+
+void HostStatus::WriteLine(const std::string& line) {
+  if (o_.stderrTerminal && !drawn_.empty()) {
     Write("\r\033[K" + line);
     Redraw();
   } else {
@@ -70,13 +176,65 @@ void HostStatus::WriteLog(const std::string& line) {
 }
 
 void HostStatus::Finish() {
-  if (stderrTerminal_ && !drawn_.empty()) Write("\n");
+  if (o_.stderrTerminal && !drawn_.empty()) Write("\r\033[K");
   drawn_.clear();
   if (hook_) engine::FrameHooks::Remove(hook_);
   hook_ = 0;
+  // What logs after the run (static objects) goes through the game's filter again.
+  engine::Debug::SetFilterLogType(shownFilter_);
+}
+
+void HostStatus::EndRun(int code, const std::string& why) {
+  if (end_) return;
+  end_ = End{code, why};
+  engine::Application::Quit(code);
+}
+
+HostStatus::Kind HostStatus::KindOf(const LoadingObserver::Prompt& p) const {
+  if (scriptRetryPending_) return Kind::ScriptStart;
+  if (p.tipType == 2) return Kind::Reinstall;
+  if (p.tipType == 0) return Kind::DownloadError;
+  return Kind::Question;
+}
+
+std::string HostStatus::StallReason(const LoadingObserver::Screen& screen,
+                                    const std::optional<LoadingObserver::Prompt>& prompt) const {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", o_.stallSeconds);
+  std::string where = !screen.open ? "before the loading screen opened"
+                      : (screen.stateShown && !screen.stateText.empty()) ? "at \"" + screen.stateText + "\""
+                                                                         : "on the loading screen";
+  std::string why = "the start-up stalled: nothing changed for " + std::string(seconds) + " s " + where;
+  if (prompt) {
+    why += " (a prompt waits for an answer: \"" + prompt->text + "\"";
+    if (!o_.yes && !o_.stdinTerminal) why += "; stdin is not a terminal, --yes answers OK";
+    why += ")";
+  } else if (!o_.networkNote.empty()) {
+    why += " (waiting for the network: " + o_.networkNote + ")";
+  }
+  return why;
 }
 
 void HostStatus::Poll() {
+  if (int sig = pendingSignal_) {
+    pendingSignal_ = 0;
+    EndRun(128 + sig, sig == SIGINT ? "interrupted (SIGINT)" : sig == SIGTERM ? "terminated (SIGTERM)" : "stopped by a signal");
+    return;
+  }
+  if (end_) return;
+  ApplyFilter();
+
+  // A script start that failed: for good (a script error), or with a retry prompt to come.
+  const LuaMain::StartFailure& failure = LuaMain::lastStartFailure;
+  if (failure.count != seenStartFailures_) {
+    seenStartFailures_ = failure.count;
+    if (!failure.retryOffered) {
+      EndRun(5, "a script error stopped the start-up: " + FirstLine(failure.reason));
+      return;
+    }
+    scriptRetryPending_ = true;
+  }
+
   LoadingObserver::Screen screen = LoadingObserver::CurrentScreen();
   std::optional<LoadingObserver::Prompt> prompt = LoadingObserver::CurrentPrompt();
 
@@ -84,8 +242,8 @@ void HostStatus::Poll() {
     everOpen_ = true;
     closedReported_ = false;
     std::string text = StatusText(screen);
-    if (stderrTerminal_) {
-      if (text != drawn_) {
+    if (o_.stderrTerminal) {
+      if (text != drawn_ || resized_) {
         drawn_ = text;
         Redraw();
       }
@@ -100,13 +258,30 @@ void HostStatus::Poll() {
     lastScreen_ = screen;
   } else if (everOpen_ && !closedReported_) {
     closedReported_ = true;
+    closedOnce_ = true;
     lastScreen_.reset();
     lastTenth_ = -1;
-    if (stderrTerminal_) {
+    if (o_.stderrTerminal) {
       Write("\r\033[K");
       drawn_.clear();
     }
     Line("status: loading screen closed");
+  }
+
+  // The stall watch, until the loading screen has closed once: from then on the game is the
+  // scripts'.
+  if (!closedOnce_ && o_.stallSeconds > 0) {
+    // Wall time, also under the virtual clock: what the start-up waits for (the network, an
+    // answer) comes in real time.
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lastChange_ < 0 || screen != watchScreen_ || prompt != watchPrompt_) {
+      watchScreen_ = screen;
+      watchPrompt_ = prompt;
+      lastChange_ = now;
+    } else if (now - lastChange_ >= o_.stallSeconds) {
+      EndRun(7, StallReason(screen, prompt));
+      return;
+    }
   }
 
   if (!prompt) {
@@ -115,20 +290,60 @@ void HostStatus::Poll() {
   }
   if (prompt == lastPrompt_) return;  // handled already (a reinstall prompt stays open)
   lastPrompt_ = prompt;
+  promptKind_ = KindOf(*prompt);
+  scriptRetryPending_ = false;
   HandlePrompt(*prompt);
+}
+
+void HostStatus::Clicked(LoadingObserver::Button button) {
+  Kind kind = promptKind_.value_or(Kind::Question);
+  std::string error = Reason();
+  firstError_.clear();
+  lastWarning_.clear();
+  LoadingObserver::Click(button);
+  if (!engine::Application::isQuitting() || end_) return;
+  const LoadingObserver::Prompt& p = *lastPrompt_;
+  switch (kind) {
+    case Kind::Question:
+      end_ = End{0, button == LoadingObserver::Button::Cancel ? "the update was declined; the application quit" : "the application quit"};
+      break;
+    case Kind::DownloadError:
+      end_ = End{4, "the update failed: " + (error.empty() ? "\"" + p.text + "\"" : error)};
+      break;
+    case Kind::Reinstall:
+      end_ = End{4, "the update failed: the server asks for a new installation (\"" + p.text + "\")"};
+      break;
+    case Kind::ScriptStart:
+      end_ = End{5, "the scripts cannot start: " + FirstLine(LuaMain::lastStartFailure.reason)};
+      break;
+  }
 }
 
 void HostStatus::HandlePrompt(const LoadingObserver::Prompt& prompt) {
   Line(PromptText(prompt));
-  if (yes_) {
+  if (o_.yes) {
+    // The same error prompt again and again: after a few answers the run ends with its code.
+    if (promptKind_ != Kind::Question && lastAnswered_ && *lastAnswered_ == prompt) {
+      if (++sameAnswers_ >= kSameAnswersEnd) {
+        std::string why = promptKind_ == Kind::ScriptStart ? "the scripts cannot start: " + FirstLine(LuaMain::lastStartFailure.reason)
+                          : !Reason().empty()               ? "the update failed: " + Reason()
+                                                            : "the update failed: \"" + prompt.text + "\"";
+        EndRun(promptKind_ == Kind::ScriptStart ? 5 : 4,
+               why + " (the same prompt answered " + std::to_string(kSameAnswersEnd) + " times)");
+        return;
+      }
+    } else {
+      sameAnswers_ = 0;
+    }
+    lastAnswered_ = prompt;
     std::string label = "OK";
     for (const auto& b : prompt.buttons)
       if (b.button == LoadingObserver::Button::Sure && !b.label.empty()) label = b.label;
     Line("prompt: answered " + label + " (--yes)");
-    LoadingObserver::ClickSure();
+    Clicked(LoadingObserver::Button::Sure);
     return;
   }
-  if (stdinTerminal_) {
+  if (o_.stdinTerminal) {
     AskTerminal(prompt);
     return;
   }
@@ -137,28 +352,43 @@ void HostStatus::HandlePrompt(const LoadingObserver::Prompt& prompt) {
 
 void HostStatus::AskTerminal(const LoadingObserver::Prompt& prompt) {
   if (prompt.buttons.empty()) return;
+  std::string question = "choose:";
+  std::string accepts;
+  for (size_t i = 0; i < prompt.buttons.size(); ++i) {
+    std::string label = Label(prompt.buttons[i]);
+    question += " " + std::to_string(i + 1) + ") " + label;
+    accepts += (i == 0 ? "" : i + 1 == prompt.buttons.size() ? " or " : ", ") + std::to_string(i + 1) + " (" + label + ")";
+  }
   for (;;) {
-    std::string question = "choose:";
-    for (size_t i = 0; i < prompt.buttons.size(); ++i) {
-      const auto& b = prompt.buttons[i];
-      question += " " + std::to_string(i + 1) + ") " + (b.label.empty() ? std::string(ButtonName(b.button)) : b.label);
-    }
-    Write((stderrTerminal_ ? "\r\033[K" : "") + question + " > ");
+    Write((o_.stderrTerminal ? "\r\033[K" : "") + question + " > ");
     std::string answer;
     bool got = static_cast<bool>(std::getline(std::cin, answer));
     if (!got) Write("\n");
+    if (!got && pendingSignal_) {
+      std::cin.clear();  // a signal broke the read: the next frame ends the run
+      Redraw();
+      return;
+    }
     Redraw();
     if (!got) {
       Line("lmainapp: no answer (end of input); the prompt waits");
       return;
     }
+    answer = Trim(answer);
+    std::optional<size_t> chosen;
     char* end = nullptr;
     long n = std::strtol(answer.c_str(), &end, 10);
-    if (!answer.empty() && *end == '\0' && n >= 1 && n <= static_cast<long>(prompt.buttons.size())) {
-      const auto& b = prompt.buttons[static_cast<size_t>(n - 1)];
-      Line("prompt: answered " + (b.label.empty() ? std::string(ButtonName(b.button)) : b.label));
-      LoadingObserver::Click(b.button);
+    if (!answer.empty() && *end == '\0' && n >= 1 && n <= static_cast<long>(prompt.buttons.size())) chosen = static_cast<size_t>(n - 1);
+    for (size_t i = 0; !chosen && i < prompt.buttons.size(); ++i) {
+      const auto& b = prompt.buttons[i];
+      if (!answer.empty() && (Lower(answer) == Lower(Label(b)) || Lower(answer) == Lower(ButtonName(b.button)))) chosen = i;
+    }
+    if (chosen) {
+      const auto& b = prompt.buttons[*chosen];
+      Line("prompt: answered " + Label(b));
+      Clicked(b.button);
       return;
     }
+    Line("lmainapp: answer " + accepts + ", by its number or its word");
   }
 }

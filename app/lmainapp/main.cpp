@@ -1,28 +1,31 @@
-// lmainapp: runs the application folder's first scene headless.
-//   lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast] [--network lan|mobile|none] [--yes]
-// --network: the reachability the engine reports (lan by default). --yes: every loading-screen
-// prompt is answered with its OK button. Without it a prompt is asked on the terminal when stdin
-// is one; otherwise it waits, as on a device nobody touches (HostStatus.h: the status lines).
-// Exit codes: 0 after a normal end or a quit; 2 for a bad command line; 3 when the application
-// folder, its scene or a setting is missing or malformed; otherwise the code the application
-// quit with.
+// lmainapp: runs the application folder's first scene headless (kHelp below says how).
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "app/lmainapp/HostStatus.h"
-#include "core/startup/ClientLibrary.h"
+#include "app/lmainapp/ScriptApiDoc.h"
+#include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "core/base/GameVersion.h"
 #include "core/base/LMainApp.h"
+#include "core/lua/LuaMain.h"
+#include "core/startup/ClientLibrary.h"
 #include "engine/http/Network.h"
+#include "engine/proto/ProtoCodec.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/PlayerPrefs.h"
@@ -34,9 +37,56 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitAppData = 3;
+constexpr int kExitData = 6;
 
 const char* kUsage =
-    "usage: lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast] [--network lan|mobile|none] [--yes]";
+    "usage: lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast] [--network lan|mobile|none] [--yes]\n"
+    "                [--stall S] [--verbose]\n"
+    "       lmainapp --write-api FILE\n"
+    "       lmainapp --help";
+
+const char* kHelp = R"(
+Runs a packed game headless: the application folder's first scene, its start-up and update, then
+its scripts, until the application quits, N frames or S seconds are done, or the start-up fails.
+
+  --app DIR        the application folder: scene.json (the first scene), StreamingAssets/ (the
+                   package, packed by tools/assetpack --package) and, optionally,
+                   GameVersion.json (build settings that override the compiled ones)
+  --data DIR       the persistent data folder (the asset cache and the preferences); made when
+                   missing, and must be writable
+  --frames N       stop after N frames
+  --seconds S      stop after S seconds of the clock
+  --fast           the virtual clock: frames advance a fixed step without sleeping
+  --network KIND   the reachability the game sees: lan (default: downloads start without a
+                   question), mobile (the download question is asked) or none
+  --yes            answer every loading-screen prompt with its OK button; without it a prompt is
+                   asked on the terminal (answer with the button's number or word) when stdin is
+                   one, and otherwise waits
+  --stall S        end the run when the start-up shows no change (state, progress or prompt) for
+                   S seconds of real time (default 120, also with --fast; 0: never).
+                   Once the loading screen has closed the game is the scripts' and this no longer
+                   applies
+  --verbose        log everything down to info lines (the game sets errors only in a release
+                   build)
+  --write-api FILE write the scripts' API reference (Markdown) to FILE and exit
+  -h, --help       this text
+
+Output: the log on stderr as "[I] ", "[W] ", "[E] ", "[X] " lines (the scripts' print is an "[I] "
+line, written whatever the log filter); the loading screen as one status line on a terminal, otherwise as "status:" and "prompt:"
+lines; every run ends with one "lmainapp: " line saying why.
+
+Exit codes:
+  0    a normal end (--frames or --seconds done) or a quit the user or the game chose
+  2    a bad command line
+  3    the application folder, its scene, its settings or its package missing or malformed
+  4    the update failed (the download-error or reinstall prompt ended the run)
+  5    a script error stopped the start-up, or the scripts cannot be loaded
+  6    the data folder cannot be written
+  7    the start-up stalled (see --stall)
+  130  interrupted (SIGINT), after the orderly shutdown
+  143  terminated (SIGTERM), after the orderly shutdown
+  other the code the application quit with
+)";
 
 struct Options {
   std::string app;
@@ -46,12 +96,23 @@ struct Options {
   bool fast = false;
   engine::NetworkReachability network = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
   bool yes = false;
+  double stall = 120;
+  bool verbose = false;
+  std::string writeApi;
 };
 
 int Fail(int code, const std::string& reason) {
   std::cerr << "lmainapp: " << reason << "\n";
-  if (code == kExitUsage) std::cerr << kUsage << "\n";
+  if (code == kExitUsage) std::cerr << kUsage << "\n(lmainapp --help explains every option)\n";
   return code;
+}
+
+std::optional<double> Seconds(const std::string& v) {
+  char* end = nullptr;
+  errno = 0;
+  double s = std::strtod(v.c_str(), &end);
+  if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(s) || s < 0) return std::nullopt;
+  return s;
 }
 
 // Returns an error text, or empty on success.
@@ -77,12 +138,14 @@ std::string Parse(int argc, char** argv, Options& o) {
       o.frames = n;
     } else if (a == "--seconds") {
       if (auto e = value(v); !e.empty()) return e;
-      char* end = nullptr;
-      errno = 0;
-      double s = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(s) || s < 0)
-        return "--seconds needs a number of seconds, not \"" + v + "\"";
+      auto s = Seconds(v);
+      if (!s) return "--seconds needs a number of seconds, not \"" + v + "\"";
       o.seconds = s;
+    } else if (a == "--stall") {
+      if (auto e = value(v); !e.empty()) return e;
+      auto s = Seconds(v);
+      if (!s) return "--stall needs a number of seconds (0: never), not \"" + v + "\"";
+      o.stall = *s;
     } else if (a == "--fast") {
       o.fast = true;
     } else if (a == "--network") {
@@ -93,12 +156,17 @@ std::string Parse(int argc, char** argv, Options& o) {
       else return "--network needs lan, mobile or none, not \"" + v + "\"";
     } else if (a == "--yes") {
       o.yes = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--write-api") {
+      if (auto e = value(o.writeApi); !e.empty()) return e;
     } else if (a == "-h" || a == "--help") {
       return "help";
     } else {
       return "unknown argument \"" + a + "\"";
     }
   }
+  if (!o.writeApi.empty()) return {};
   if (o.app.empty()) return "--app DIR is required";
   if (o.data.empty()) return "--data DIR is required";
   if (o.frames && o.seconds) return "give --frames or --seconds, not both";
@@ -123,16 +191,71 @@ std::string LogLine(const std::string& text, const std::string& stackTrace, engi
   return line + "\n";
 }
 
+// Empty when the package folder holds a package, else why not.
+std::string CheckPackage(const fs::path& package) {
+  std::error_code ec;
+  std::string how = " (pack one with tools/assetpack --package " + package.string() + ")";
+  if (!fs::is_directory(package, ec)) return "the package folder is missing: " + package.string() + how;
+  bool any = false;
+  for (const auto& e : fs::directory_iterator(package, ec))
+    if (e.path().filename().string().rfind('.', 0) != 0) any = true;
+  if (!any) return "the package is empty: " + package.string() + how;
+  fs::path record = package / "version.dat";
+  if (fs::exists(record, ec)) {
+    std::ifstream in(record, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    com::orbix::proto::ResouceVersion r;
+    if (!in.good() && !in.eof()) return "cannot read " + record.string();
+    if (!engine::proto::Decode(bytes, &r)) return "the package's version record is malformed: " + record.string();
+  }
+  return {};
+}
+
+// Empty when a file can be made in the folder, else why not.
+std::string CheckWritable(const fs::path& data) {
+  fs::path probe = data / (".lmainapp-write-check-" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return std::strerror(errno);
+  bool ok = ::write(fd, "x", 1) == 1;
+  int err = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return ok ? std::string() : std::strerror(err);
+}
+
+void OnSignal(int sig) { HostStatus::OnSignal(sig); }
+void OnResize(int sig) { HostStatus::OnResize(sig); }
+
+void InstallSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a blocking prompt read returns
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  struct sigaction wz {};
+  wz.sa_handler = OnResize;
+  sigemptyset(&wz.sa_mask);
+  wz.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &wz, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   if (std::string err = Parse(argc, argv, o); !err.empty()) {
     if (err == "help") {
-      std::cout << kUsage << "\n";
+      std::cout << kUsage << "\n" << kHelp;
       return 0;
     }
     return Fail(kExitUsage, err);
+  }
+  if (!o.writeApi.empty()) {
+    std::string why;
+    if (!ScriptApiDoc::WriteFile(o.writeApi, why)) return Fail(1, why);
+    std::cerr << "lmainapp: wrote the script API reference to " << o.writeApi << "\n";
+    return 0;
   }
 
   std::error_code ec;
@@ -140,18 +263,34 @@ int main(int argc, char** argv) {
   fs::path app = fs::absolute(o.app, ec).lexically_normal();
   fs::path scene = app / "scene.json";
   if (!fs::is_regular_file(scene, ec)) return Fail(kExitAppData, "first scene not found: " + scene.string());
-  if (fs::exists(o.data, ec) && !fs::is_directory(o.data, ec))
-    return Fail(kExitAppData, "data folder is not a folder: " + o.data);
-  fs::create_directories(o.data, ec);
-  if (ec) return Fail(kExitAppData, "cannot create data folder " + o.data + ": " + ec.message());
-  fs::path data = fs::absolute(o.data, ec).lexically_normal();
 
-  HostStatus status(o.yes, ::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1);
+  std::string err;
+  if (!GameVersion::ApplyFile((app / "GameVersion.json").string(), err)) return Fail(kExitAppData, err);
+  GameVersion::Seal();
+  if (std::string why = CheckPackage(app / "StreamingAssets"); !why.empty()) return Fail(kExitAppData, why);
+
+  if (fs::exists(o.data, ec) && !fs::is_directory(o.data, ec))
+    return Fail(kExitData, "the data folder cannot be written: " + o.data + " is not a folder");
+  fs::create_directories(o.data, ec);
+  if (ec) return Fail(kExitData, "the data folder cannot be written: cannot create " + o.data + ": " + ec.message());
+  fs::path data = fs::absolute(o.data, ec).lexically_normal();
+  if (std::string why = CheckWritable(data); !why.empty())
+    return Fail(kExitData, "the data folder cannot be written: " + data.string() + ": " + why);
+
+  HostStatus::Options so;
+  so.yes = o.yes;
+  so.stdinTerminal = ::isatty(STDIN_FILENO) == 1;
+  so.stderrTerminal = ::isatty(STDERR_FILENO) == 1;
+  so.verbose = o.verbose;
+  so.stallSeconds = o.stall;
+  if (o.network == engine::NetworkReachability::NotReachable) so.networkNote = "--network none";
+  HostStatus status(so);
   // Log lines go through the status display while it lives, plainly after it (static objects
   // that log on their way out).
   struct PlainLogAfter {
     int id;
     ~PlainLogAfter() {
+      LuaMain::printLine = nullptr;
       engine::Debug::RemoveLogCallback(id);
       engine::Debug::AddLogCallback([](const std::string& text, const std::string& stackTrace, engine::LogType type) {
         std::string l = LogLine(text, stackTrace, type);
@@ -160,8 +299,12 @@ int main(int argc, char** argv) {
     }
   } plainAfter{engine::Debug::AddLogCallback(
       [&status](const std::string& text, const std::string& stackTrace, engine::LogType type) {
-        status.WriteLog(LogLine(text, stackTrace, type));
+        status.WriteLog(LogLine(text, stackTrace, type), type);
       })};
+  if (o.verbose) engine::Debug::SetFilterLogType(engine::LogType::Log);
+  // The scripts' print is their own output: written whatever the game's log filter.
+  LuaMain::printLine = [&status](const std::string& line) { status.WriteLine(LogLine(line, {}, engine::LogType::Log)); };
+  InstallSignals();
 
   auto strip = [](fs::path p) {
     std::string s = p.string();
@@ -172,10 +315,6 @@ int main(int argc, char** argv) {
   engine::Application::SetStreamingAssetsPath(strip(app / "StreamingAssets"));
   engine::Application::SetPersistentDataPath(strip(data));
   engine::Application::SetTemporaryCachePath(strip(data / "tmp"));
-
-  std::string err;
-  if (!GameVersion::ApplyFile((app / "GameVersion.json").string(), err)) return Fail(kExitAppData, err);
-  GameVersion::Seal();
 
   ClientLibrary::Register();
   engine::Network::SetInternetReachability(o.network);
@@ -195,6 +334,7 @@ int main(int argc, char** argv) {
     engine::Application::Shutdown();
     return Fail(kExitAppData, scene.string() + ": the start stopped (no \"UI Root\" with a UI root component)");
   }
+  if (o.verbose) engine::Debug::SetFilterLogType(engine::LogType::Log);
 
   status.Install();
   int ran = 0;
@@ -209,6 +349,22 @@ int main(int argc, char** argv) {
   engine::Application::Shutdown();
   engine::PlayerPrefs::Save();
   status.Finish();
-  std::cerr << "lmainapp: ran " << ran << " frames\n";
-  return engine::Application::exitCode();
+
+  int code = 0;
+  std::string why;
+  if (const auto& end = status.end()) {
+    code = end->code;
+    why = end->why;
+  } else if (engine::Application::isQuitting()) {
+    code = engine::Application::exitCode();
+    why = code == 0 ? "the application quit" : "the application quit with code " + std::to_string(code);
+  } else if (o.frames) {
+    why = "--frames " + std::to_string(*o.frames) + " done";
+  } else {
+    char s[32];
+    std::snprintf(s, sizeof s, "%g", *o.seconds);
+    why = "--seconds " + std::string(s) + " done";
+  }
+  std::cerr << "lmainapp: ran " << ran << " frames: " << why << "\n";
+  return code;
 }

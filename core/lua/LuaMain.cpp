@@ -49,6 +49,28 @@ engine::Task WaitThenResume(engine::lua::ScriptWait wait, int frames, std::funct
   }
   resume();
 }
+// The scripts' print: its arguments through tostring, joined by tabs, as one line to the host's
+// printLine or the engine log.
+int LogPrint(lua_State* L) {
+  int n = lua_gettop(L);
+  std::string text;
+  lua_getglobal(L, "tostring");
+  for (int i = 1; i <= n; ++i) {
+    lua_pushvalue(L, -1);
+    lua_pushvalue(L, i);
+    lua_call(L, 1, 1);
+    size_t len = 0;
+    const char* s = lua_tolstring(L, -1, &len);
+    if (!s) return luaL_error(L, "'tostring' must return a string to 'print'");
+    if (i > 1) text += '\t';
+    text.append(s, len);
+    lua_pop(L, 1);
+  }
+  if (LuaMain::printLine) LuaMain::printLine(text);
+  else engine::Debug::Log(text);
+  return 0;
+}
+
 }  // namespace
 
 LuaMain::LuaMain() { instance = this; }
@@ -99,6 +121,7 @@ void LuaMain::Start() {
 
 void LuaMain::ArchiveFailed(const std::string& reason) {
   engine::Debug::LogError("LuaMain: the scripts cannot start: " + reason);
+  lastStartFailure = {reason, static_cast<bool>(onArchiveFailed), lastStartFailure.count + 1};
   luaLoader.reset();
   if (onArchiveFailed) onArchiveFailed(*this, reason);
 }
@@ -115,14 +138,34 @@ void LuaMain::OnArchiveLoaded() {
   StartCoroutine(StartLua());
 }
 
+void LuaMain::ScriptFailed(const std::string& reason) {
+  engine::Debug::LogException("LuaMain: the scripts stopped the start: " + reason);
+  lastStartFailure = {reason, false, lastStartFailure.count + 1};
+}
+
 engine::Task LuaMain::StartLua() {
   co_await engine::NextFrame{};
-  co_await InitLua();
+  // A script error here stops the start for good: it is logged and kept for the host.
+  std::string failed;
+  try {
+    co_await InitLua();
+  } catch (const std::exception& e) {
+    failed = e.what();
+  }
+  if (!failed.empty()) {
+    ScriptFailed(failed);
+    co_return;
+  }
   Progress(0.9f);
   co_await engine::NextFrame{};
   if (LuaMainState* state = LuaMainState::instance()) {
     engine::lua::LuaFunction start = state->GetLuaFunction("Main.Start");
-    if (start.IsAlive()) start.Call(isDebug);
+    try {
+      if (start.IsAlive()) start.Call(isDebug);
+    } catch (const std::exception& e) {
+      ScriptFailed(std::string("Main.Start: ") + e.what());
+      co_return;
+    }
   }
   Progress(0.95f);
   isStart = true;
@@ -153,6 +196,7 @@ engine::Task LuaMain::CreateLuaState() {
   s.Preload("socket.core", luaopen_socket_core);
   s.OpenToLoaded("cjson", luaopen_cjson);
   s.OpenToLoaded("cjson.safe", luaopen_cjson_safe);
+  lua_register(s.L(), "print", LogPrint);
   s.SetTop(0);
   co_await engine::NextFrame{};
 

@@ -28,6 +28,20 @@ class LuaMain : public engine::Component {
   // the reason (already logged as an error); the composition root offers a retry there.
   static inline std::function<void(LuaMain& host, const std::string& reason)> onArchiveFailed;
 
+  // Where the scripts' print goes, one line a call (a host writes it with its log, whatever the
+  // log filter); empty: the engine log, as an info entry.
+  static inline std::function<void(const std::string& line)> printLine;
+
+  // The last start that failed, for a host that reports it: the reason (logged already), whether
+  // a retry is offered (a missing or damaged "Lua.txt") or the start stopped for good (a script
+  // error in "Main.lua" or Main.Start), and how many starts failed since the process began.
+  struct StartFailure {
+    std::string reason;
+    bool retryOffered;
+    int count;
+  };
+  static inline StartFailure lastStartFailure{};  // static storage: zero until a start fails
+
   std::string luaPath = "Main.lua";
   std::function<void()> fnInitDone;
   bool isStart = false;
@@ -56,6 +70,7 @@ class LuaMain : public engine::Component {
  private:
   void OnArchiveLoaded();
   void ArchiveFailed(const std::string& reason);
+  void ScriptFailed(const std::string& reason);
   engine::Task StartLua();
   engine::Task InitLua();
   engine::Task CreateLuaState();

@@ -16,6 +16,7 @@
 
 #include <lua.hpp>
 
+#include "engine/lua/BindingTypes.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/ObjectTable.h"
@@ -149,6 +150,8 @@ struct Overload {
   virtual ~Overload() = default;
   virtual bool Matches(lua_State* L, int nargs) const = 0;
   virtual int Call(lua_State* L) const = 0;
+  // "(number, string) -> boolean", for the script API reference.
+  virtual std::string Signature() const { return {}; }
 };
 
 struct MethodSet {
@@ -161,11 +164,13 @@ struct MethodSet {
 struct PropertyData {
   std::function<int(lua_State*, void*)> get;
   std::function<void(lua_State*, void*, int)> set;  // empty: read-only
+  std::string (*type)() = nullptr;                   // its value's type word, when known
 };
 
 struct StaticPropertyData {
   std::function<int(lua_State*)> get;
   std::function<void(lua_State*, int)> set;  // empty: read-only
+  std::string (*type)() = nullptr;            // its value's type word, when known
 };
 
 struct ClassData {
@@ -208,6 +213,7 @@ struct StaticOverload final : Overload {
       return ((static_cast<int>(I) >= n || IsArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)) && ...);
     }(std::make_index_sequence<N>{});
   }
+  std::string Signature() const override { return SignatureOf<typename FnTraits<F>::Ret, Args>(); }
   int Call(lua_State* L) const override {
     if (lua_gettop(L) - Offset > N) throw ScriptError("too many arguments");
     return Invoke(L, fn, std::make_index_sequence<N>{});
@@ -237,6 +243,7 @@ struct InstanceOverload final : Overload {
       return ((static_cast<int>(I) >= n || IsArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)) && ...);
     }(std::make_index_sequence<N>{});
   }
+  std::string Signature() const override { return SignatureOf<R, Args>(); }
   int Call(lua_State* L) const override {
     T& self = ToRef<T>(L, 1);
     if (lua_gettop(L) - 1 > N) throw ScriptError("too many arguments");
@@ -309,6 +316,7 @@ class Class {
   Class& Property(const std::string& name, G getter) {
     PropertyData p;
     p.get = MakeGetter(getter);
+    p.type = &TypeWordOf<typename FnTraits<G>::Ret>;
     data_->props[name] = std::move(p);
     return *this;
   }
@@ -316,6 +324,7 @@ class Class {
   Class& Property(const std::string& name, G getter, S setter) {
     PropertyData p;
     p.get = MakeGetter(getter);
+    p.type = &TypeWordOf<typename FnTraits<G>::Ret>;
     p.set = MakeSetter(setter);
     data_->props[name] = std::move(p);
     return *this;
@@ -325,6 +334,7 @@ class Class {
   Class& Field(const std::string& name, M C::*member, bool readOnly = false) {
     static_assert(std::is_base_of_v<C, T>);
     PropertyData p;
+    p.type = &TypeWordOf<M>;
     p.get = [member](lua_State* L, void* self) {
       PushResult<M>(L, static_cast<T*>(self)->*member);
       return 1;
@@ -341,6 +351,7 @@ class Class {
   template <class V>
   Class& StaticField(const std::string& name, V* var, bool readOnly = false) {
     StaticPropertyData p;
+    p.type = &TypeWordOf<V>;
     p.get = [var](lua_State* L) {
       PushResult<V&>(L, *var);
       return 1;
@@ -357,6 +368,7 @@ class Class {
   template <class G>
   Class& StaticProperty(const std::string& name, G getter) {
     StaticPropertyData p;
+    p.type = &TypeWordOf<decltype(getter())>;
     p.get = [getter](lua_State* L) {
       PushResult<decltype(getter())>(L, getter());
       return 1;

@@ -167,11 +167,23 @@ TEST_F(HostTest, BadCommandLinesExitWithTwoAndTheUsage) {
     SCOPED_TRACE(c.reason);
     HostRun r = Start(c.args);
     EXPECT_EQ(r.exitCode, 2);
-    ASSERT_EQ(r.lines.size(), 2u) << r.err;
+    ASSERT_GE(r.lines.size(), 2u) << r.err;
     EXPECT_EQ(r.lines[0].rfind("lmainapp: ", 0), 0u) << r.lines[0];
     EXPECT_NE(r.lines[0].find(c.reason), std::string::npos) << r.lines[0];
     EXPECT_EQ(r.lines[1].rfind("usage: lmainapp --app DIR --data DIR", 0), 0u);
+    EXPECT_NE(r.err.find("lmainapp --help"), std::string::npos) << r.err;
   }
+}
+
+TEST_F(HostTest, HelpExplainsEveryOptionAndExitCode) {
+  std::string cmd = Quote(binary.string()) + " --help > " + Quote((root / "help.txt").string()) + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(root / "help.txt");
+  std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* part : {"--app DIR", "--data DIR", "--frames N", "--seconds S", "--fast", "--network KIND", "--yes",
+                           "--stall S", "--verbose", "--write-api FILE", "--help", "Exit codes:", "\n  0 ", "\n  2 ",
+                           "\n  3 ", "\n  4 ", "\n  5 ", "\n  6 ", "\n  7 ", "\n  130 ", "\n  143 "})
+    EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
 }
 
 TEST_F(HostTest, MissingOrMalformedApplicationDataExitsWithThree) {
@@ -182,6 +194,7 @@ TEST_F(HostTest, MissingOrMalformedApplicationDataExitsWithThree) {
   fs::path badScene = root / "badScene";
   fs::create_directories(badScene);
   Write(badScene / "scene.json", "{\"name\": \"Main\", \"objects\": [");
+  Write(badScene / "StreamingAssets/Lua.txt", "x");
 
   fs::path badSetting = DemoApp();
   Write(badSetting / "GameVersion.json", "{\"isHotUpdate\": \"yes\"}");
@@ -190,9 +203,21 @@ TEST_F(HostTest, MissingOrMalformedApplicationDataExitsWithThree) {
   fs::create_directories(noUiRoot);
   Write(noUiRoot / "scene.json",
         R"({"name": "Main", "objects": [{"name": "App", "components": [{"type": "LMainApp"}]}]})");
+  Write(noUiRoot / "StreamingAssets/Lua.txt", "x");
 
-  fs::path dataIsFile = root / "file";
-  Write(dataIsFile, "x");
+  fs::path noPackage = root / "noPackage";
+  fs::create_directories(noPackage);
+  fs::copy_file(fs::path(CLIENT_SOURCE_DIR) / "examples/demo/scene.json", noPackage / "scene.json");
+
+  fs::path emptyPackage = root / "emptyPackage";
+  fs::create_directories(emptyPackage);
+  fs::copy_file(fs::path(CLIENT_SOURCE_DIR) / "examples/demo/scene.json", emptyPackage / "scene.json");
+  Write(emptyPackage / "StreamingAssets/.keep", "");
+
+  fs::path badRecord = root / "badRecord";
+  fs::create_directories(badRecord);
+  fs::copy_file(fs::path(CLIENT_SOURCE_DIR) / "examples/demo/scene.json", badRecord / "scene.json");
+  Write(badRecord / "StreamingAssets/version.dat", std::string("\xff\xff\xff\xff", 4));
 
   struct Case {
     fs::path app, data;
@@ -203,7 +228,9 @@ TEST_F(HostTest, MissingOrMalformedApplicationDataExitsWithThree) {
       {badScene, data, "malformed JSON"},
       {badSetting, data, "\"isHotUpdate\" must be true or false"},
       {noUiRoot, data, "the start stopped"},
-      {badSetting, dataIsFile, "data folder is not a folder"},
+      {noPackage, data, "the package folder is missing"},
+      {emptyPackage, data, "the package is empty"},
+      {badRecord, data, "the package's version record is malformed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -212,6 +239,28 @@ TEST_F(HostTest, MissingOrMalformedApplicationDataExitsWithThree) {
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(r.lines.back().rfind("lmainapp: ", 0), 0u) << r.err;
     EXPECT_NE(r.lines.back().find(c.reason), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(HostTest, ADataFolderThatCannotBeWrittenExitsWithSix) {
+  fs::path app = DemoApp();
+  PackDemo(app, "http://127.0.0.1:9");
+  fs::path file = root / "file";
+  Write(file, "x");
+  struct Case {
+    fs::path data;
+    std::string reason;
+  } cases[] = {
+      {file, "is not a folder"},
+      {file / "data", "cannot create"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    HostRun r = Start({"--app", app.string(), "--data", c.data.string(), "--fast", "--frames", "1"});
+    EXPECT_EQ(r.exitCode, 6) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u) << r.err;
+    EXPECT_EQ(r.lines[0].rfind("lmainapp: the data folder cannot be written: ", 0), 0u) << r.err;
+    EXPECT_NE(r.lines[0].find(c.reason), std::string::npos) << r.err;
   }
 }
 
@@ -225,7 +274,7 @@ TEST_F(HostTest, RunsFramesOfTheSampleScene) {
   HostRun r = Start({"--app", app.string(), "--data", data.string(), "--fast", "--frames", "30"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back(), "lmainapp: ran 30 frames");
+  EXPECT_EQ(r.lines.back(), "lmainapp: ran 30 frames: --frames 30 done");
   EXPECT_NE(r.err.find("[I] corva :: Print Dot : start_game\n"), std::string::npos) << r.err;
   for (std::size_t i = 0; i + 1 < r.lines.size(); ++i) {
     const std::string& l = r.lines[i];
@@ -249,14 +298,19 @@ TEST_F(HostTest, SettingsFileIsAppliedBeforeTheScene) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(StartingWith(r, "[").empty()) << r.err;  // no log line passes the errors-only filter
   ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back(), "lmainapp: ran 30 frames");
+  EXPECT_EQ(r.lines.back(), "lmainapp: ran 30 frames: --seconds 1 done");
 }
 
-TEST_F(HostTest, WithoutSettingsTheErrorsOnlyFilterKeepsTheRunQuiet) {
+TEST_F(HostTest, WithoutSettingsTheErrorsOnlyFilterKeepsTheRunQuietUnlessVerbose) {
   fs::path app = DemoApp();
+  PackDemo(app, "http://127.0.0.1:9");
   HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "5"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.lines, (std::vector<std::string>{"lmainapp: ran 5 frames"}));
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"lmainapp: ran 5 frames: --frames 5 done"}));
+
+  HostRun verbose = Start({"--app", app.string(), "--data", (root / "data2").string(), "--fast", "--frames", "5", "--verbose"});
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("[I] initFileVersion streamAsset : 1\n"), std::string::npos) << verbose.err;
 }
 
 // Percent of a plain status line ("status: ... [####------] 40% ..."); -1 without a bar.
@@ -273,11 +327,17 @@ TEST_F(HostTest, YesAnswersTheDownloadErrorPromptWithOkWhichQuits) {
   PackDemo(app, server.url());
   // Runs until the prompt's OK quits.
   HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--yes"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.exitCode, 4) << r.err;
   std::vector<std::string> prompts = StartingWith(r, "prompt: ");
   ASSERT_EQ(prompts.size(), 2u) << r.err;
   EXPECT_TRUE(StartingWith(r, "[E] ").empty()) << r.err;
-  EXPECT_EQ(prompts[0], "prompt: The resource server cannot be reached. Please check the network and try again. [OK]");
+  EXPECT_EQ(prompts[0], "prompt: The update could not be downloaded. OK quits; start the game again to try again. [OK]");
+  // The last line names the record, its address and why (a warning the errors-only filter hid).
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back().rfind("lmainapp: ran ", 0), 0u) << r.err;
+  EXPECT_NE(r.lines.back().find(": the update failed: "), std::string::npos) << r.lines.back();
+  EXPECT_NE(r.lines.back().find("appVersion.dat"), std::string::npos) << r.lines.back();
+  EXPECT_NE(r.lines.back().find("url = " + server.url()), std::string::npos) << r.lines.back();
   EXPECT_EQ(prompts[1], "prompt: answered OK (--yes)");
   std::vector<std::string> status = StartingWith(r, "status: ");
   ASSERT_FALSE(status.empty()) << r.err;
@@ -334,18 +394,33 @@ TEST_F(HostTest, OnATerminalThePromptIsAskedAndTheStatusLineRedrawnInPlace) {
   fs::path app = DemoApp();
   PackDemo(app, server.url());
   fs::path out = root / "terminal.txt";
-  // script(1) runs the host on a pseudo-terminal (stdin and stderr) and types "1" (the OK button).
+  // script(1) runs the host on a pseudo-terminal 40 columns wide (stdin and stderr) and types a
+  // wrong answer, then "ok" (the OK button's word).
   std::string host = binary.string() + " --app " + app.string() + " --data " + (root / "data").string() + " --fast";
-  std::string cmd = "printf '1\\n' | script -qec \"" + host + "\" /dev/null > " + Quote(out.string()) + " 2>&1";
+  std::string cmd = "printf 'maybe\\nok\\n' | script -qec \"stty cols 40; " + host + "\" /dev/null > " + Quote(out.string()) + " 2>&1";
   int status = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << cmd;
   std::ifstream in(out);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("\r\033[Kstatus: Checking local resources... [--------------------] 0%"), std::string::npos) << text;
-  EXPECT_NE(text.find("prompt: The resource server cannot be reached."), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\033[Kstatus: Checking local resources... [-"), std::string::npos) << text;
+  EXPECT_NE(text.find("prompt: The update could not be downloaded."), std::string::npos) << text;
   EXPECT_NE(text.find("choose: 1) OK > "), std::string::npos) << text;
+  EXPECT_NE(text.find("lmainapp: answer 1 (OK), by its number or its word"), std::string::npos) << text;
   EXPECT_NE(text.find("prompt: answered OK"), std::string::npos) << text;
   EXPECT_EQ(text.find("the prompt waits"), std::string::npos) << text;
+  // Every redrawn status line fits in 39 columns, so none wraps and leaves a copy behind.
+  size_t at = 0;
+  int redraws = 0;
+  while ((at = text.find("\r\033[K", at)) != std::string::npos) {
+    at += 4;
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos || text[end] != '\r') continue;  // a full line above the status line
+    std::string drawn = text.substr(at, end - at);
+    if (drawn.rfind("status: ", 0) != 0) continue;
+    ++redraws;
+    EXPECT_LE(drawn.size(), 39u) << drawn;
+  }
+  EXPECT_GT(redraws, 0) << text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Shared pieces of the asset tests: a temporary folder, the packer, version records, frames.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,8 +24,10 @@ namespace fs = std::filesystem;
 
 inline fs::path MakeTempDir(const std::string& tag) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path p = fs::temp_directory_path() /
-               ("as_" + tag + "_" + std::to_string(::getpid()) + "_" + (info ? info->name() : "x"));
+  // One folder: a parameterised test's name ("Name/0") holds a slash.
+  std::string name = info ? info->name() : "x";
+  std::replace(name.begin(), name.end(), '/', '_');
+  fs::path p = fs::temp_directory_path() / ("as_" + tag + "_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(p);
   fs::create_directories(p);
   return p;

@@ -9,23 +9,25 @@
 #include "engine/runtime/Debug.h"
 #include "tests/assets/AssetTestKit.h"
 #include "tests/assets/RsaTestKeys.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 using namespace assettest;
 
 TEST(HelpsTest, FileMd5IsUpperCaseHexOrNull) {
-  fs::path d = MakeTempDir("helps");
+  test::TempDir tmp;  // removed also when an assertion fails
+  fs::path d = tmp.path();
   WriteFile(d / "empty", "");
   WriteFile(d / "abc", "abc");
   EXPECT_EQ(Helps::GetFileMD5((d / "missing").string()), "[null]");
   EXPECT_EQ(Helps::GetFileMD5((d / "empty").string()), "D41D8CD98F00B204E9800998ECF8427E");
   EXPECT_EQ(Helps::GetFileMD5((d / "abc").string()), "900150983CD24FB0D6963F7D28E17F72");
   EXPECT_EQ(Helps::GetBytesMD5("abc", 3), "900150983CD24FB0D6963F7D28E17F72");
-  fs::remove_all(d);
 }
 
 TEST(HelpsTest, RealExistsChecksLetterCaseAndStripsTheFileScheme) {
-  fs::path d = MakeTempDir("helps");
+  test::TempDir tmp;  // removed also when an assertion fails
+  fs::path d = tmp.path();
   WriteFile(d / "Common.txt", "x");
   std::vector<std::string> errors;
   int cb = engine::Debug::AddLogCallback([&](const std::string& t, const std::string&, engine::LogType type) {
@@ -36,7 +38,6 @@ TEST(HelpsTest, RealExistsChecksLetterCaseAndStripsTheFileScheme) {
   EXPECT_FALSE(Helps::RealExists((d / "common.txt").string())) << "case-sensitive system: not found";
   EXPECT_TRUE(errors.empty());
   engine::Debug::RemoveLogCallback(cb);
-  fs::remove_all(d);
 }
 
 TEST(HelpsTest, ContainerAlpha) {

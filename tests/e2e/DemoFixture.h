@@ -38,6 +38,14 @@ inline void Spit(const fs::path& p, const std::string& bytes) {
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The last line of text (without its line break).
+inline std::string LastLine(const std::string& text) {
+  std::string t = text;
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  size_t nl = t.rfind('\n');
+  return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
 // The lines of text that contain part, in order.
 inline std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
   std::vector<std::string> out;
@@ -223,11 +231,16 @@ class DemoTest : public ::testing::Test {
   }
 
   RunResult RunApp(const std::vector<std::string>& extra = {"--network", "mobile", "--yes"}) {
+    std::vector<std::string> args{"--app", app.string(), "--data", data.string(), "--fast"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunHost(args);
+  }
+
+  // lmainapp with exactly these arguments.
+  RunResult RunHost(const std::vector<std::string>& args) {
     ++runs;
     fs::path out = root / ("app" + std::to_string(runs) + ".out");
     fs::path err = root / ("app" + std::to_string(runs) + ".err");
-    std::vector<std::string> args{"--app", app.string(), "--data", data.string(), "--fast"};
-    args.insert(args.end(), extra.begin(), extra.end());
     Process p;
     p.Start(Bin("lmainapp"), args, out.string(), err.string());
     RunResult r;
@@ -284,8 +297,8 @@ class DemoTest : public ::testing::Test {
 };
 
 // Texts of the sample game's "localGameConfig.txt" that the loading screen shows.
-inline const char* kAskText = "is ready. Download it now?";
-inline const char* kErrorText = "The resource server cannot be reached.";
-inline const char* kForceText = "This version is too old.";
+inline const char* kAskText = "is ready. OK downloads it, Cancel quits.";
+inline const char* kErrorText = "The update could not be downloaded. OK quits";
+inline const char* kForceText = "This version is too old. OK quits";
 
 }  // namespace e2e

@@ -35,16 +35,17 @@ e2e::PackOptions WithV2Key(const std::string& key) {
 
 class DemoRoadTest : public e2e::DemoTest {
  protected:
-  // The version-2 scripts' road, in order, on standard output.
+  // The version-2 scripts' road, in order, in the host's log (their print).
   void ExpectScriptsRan(const RunResult& r) {
-    EXPECT_TRUE(InOrder(r.out, {"[demo] Main.Start (scripts of version 2", "[demo] \"START_UP\" received",
+    EXPECT_TRUE(InOrder(r.err, {"[demo] Main.Start (scripts of version 2", "[demo] \"START_UP\" received",
                                 "[demo] WINDOW_OPEN_OR_CLOSE_START (open : DemoWindow)", "[demo] window DemoWindow shown",
                                 "[demo] WINDOW_OPEN_OR_CLOSE_FINISH (open : DemoWindow)",
                                 "[demo] connecting to ws://127.0.0.1:" + std::to_string(gamePort) + "/",
                                 "[demo] login.LoginSubmit sent", "[demo] login.LoginSubmitRet received: returnCode 0, userID 10001",
                                 "[demo] sending \"updateFinish\"", "[demo] the loading screen closed",
                                 "[demo] all done, quitting"}));
-    EXPECT_EQ(e2e::LinesWith(r.out, "WINDOW_OPEN_OR_CLOSE_START").size(), e2e::LinesWith(r.out, "WINDOW_OPEN_OR_CLOSE_FINISH").size());
+    EXPECT_EQ(e2e::LinesWith(r.err, "WINDOW_OPEN_OR_CLOSE_START").size(), e2e::LinesWith(r.err, "WINDOW_OPEN_OR_CLOSE_FINISH").size());
+    EXPECT_TRUE(r.out.empty()) << r.out;
   }
 
   void ExpectNoErrors(const RunResult& r) {
@@ -78,12 +79,14 @@ class DemoRoadTest : public e2e::DemoTest {
     EXPECT_EQ(Slurp(Cache() / "serverVersion.dat.sig"), Slurp(server / "ver/2/version.dat.sig"));
   }
 
-  // The download-error prompt was shown and its OK quit the run; nothing of version 2 ran.
+  // The download-error prompt was shown and its OK quit the run with the update's exit code and
+  // a last line that says why; nothing of version 2 ran.
   void ExpectDownloadErrorQuit(const RunResult& r) {
     ASSERT_TRUE(r.code) << "the run did not end";
-    EXPECT_EQ(*r.code, 0) << r.err;
+    EXPECT_EQ(*r.code, 4) << r.err;
     EXPECT_TRUE(Contains(r.err, e2e::kErrorText)) << r.err;
-    EXPECT_FALSE(Contains(r.out, "[demo] Main.Start")) << r.out;
+    EXPECT_FALSE(Contains(r.err, "[demo] Main.Start")) << r.err;
+    EXPECT_TRUE(Contains(e2e::LastLine(r.err), ": the update failed: ")) << r.err;
   }
 };
 
@@ -182,9 +185,10 @@ TEST_F(DemoRoadTest, AForcedUpdateShowsTheReinstallPromptAndDownloadsNothing) {
   PackDemo(WithForceKey("another-key"));
   RunResult r = RunApp();
   ASSERT_TRUE(r.code) << r.err;
-  EXPECT_EQ(*r.code, 0) << r.err;
+  EXPECT_EQ(*r.code, 4) << r.err;
   EXPECT_TRUE(Contains(r.err, e2e::kForceText)) << r.err;
-  EXPECT_FALSE(Contains(r.out, "[demo] Main.Start"));
+  EXPECT_TRUE(Contains(e2e::LastLine(r.err), ": the update failed: the server asks for a new installation")) << r.err;
+  EXPECT_FALSE(Contains(r.err, "[demo] Main.Start"));
   std::string requests = NewServerRequests();
   for (const auto& f : Changed()) EXPECT_FALSE(Contains(requests, f.md5Name)) << f.fileName;
   ExpectCacheWhole();

@@ -71,6 +71,9 @@ class Process {
     return code_;
   }
 
+  // Sends sig; false when the process is not running.
+  bool Signal(int sig) { return running() && ::kill(pid_, sig) == 0; }
+
   void Kill() {
     if (!running()) return;
     ::kill(pid_, SIGKILL);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -122,8 +124,8 @@ TEST(LayersTest, EveryIncludeOfTheTreeKeepsToTheLayers) {
 }
 
 TEST(LayersTest, TheCheckCatchesAWrongInclude) {
-  fs::path root = fs::temp_directory_path() / ("layers_" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  test::TempDir tmp;  // removed also when the check throws
+  fs::path root = tmp.path();
   auto write = [&](const std::string& rel, const std::string& text) {
     fs::create_directories((root / rel).parent_path());
     std::ofstream(root / rel) << text;
@@ -145,5 +147,4 @@ TEST(LayersTest, TheCheckCatchesAWrongInclude) {
   for (const auto& v : found) files.insert(v.file);
   EXPECT_EQ(files, (std::set<std::string>{"core/base/Bad.cpp", "engine/runtime/Bad.cpp", "platform/Bad.cpp",
                                           "assets/Bad.cpp"}));
-  fs::remove_all(root);
 }

@@ -26,6 +26,8 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/ui/BitmapFont.h"
 
+#include <lua.hpp>
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/io/tokenizer.h>
 #include <google/protobuf/message.h>
@@ -54,6 +56,28 @@ void WriteRecordFile(const fs::path& p, const std::string& bytes, const std::str
   if (signKey.empty()) return;
   std::string sig = RecordSignature::Sign(bytes, signKey);
   WriteFile(fs::path(p.string() + RecordSignature::sigSuffix), sig.data(), sig.size());
+}
+
+// Every Lua source of the script folder compiles (a syntax error names file:line).
+void CheckLuaSources(const fs::path& dir, const std::vector<fs::path>& files) {
+  lua_State* L = luaL_newstate();
+  if (!L) throw std::runtime_error("assetpack: no memory for the Lua compiler");
+  struct Close {
+    lua_State* L;
+    ~Close() { lua_close(L); }
+  } close{L};
+  for (const auto& f : files) {
+    std::string rel = f.lexically_relative(dir).generic_string();
+    if (f.extension() != ".lua") continue;
+    Bytes b = ReadFile(f);
+    // Named by the path inside the folder (Lua cuts long chunk names), the folder put before.
+    std::string chunk = "@" + rel;
+    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(b.data()), b.size(), chunk.c_str()) != 0) {
+      std::string err = lua_tostring(L, -1) ? lua_tostring(L, -1) : rel + ": cannot compile";
+      throw std::runtime_error("assetpack: " + (dir / err).string());
+    }
+    lua_pop(L, 1);
+  }
 }
 
 // "ID,NAME,HOST,PORT"
@@ -289,71 +313,84 @@ Bytes AssetPack::BuildConfPack(const std::string& confDir) {
 }
 
 const char* AssetPack::Usage() {
-  return "Usage: assetpack --src DIR [--package DIR] [--server DIR] [options]\n"
+  return "Usage: assetpack --src DIR [--lua DIR] [--conf DIR] (--package DIR | --server DIR) [options]\n"
          "\n"
-         "Packs a folder of sources into a package folder and a resource-server folder.\n"
-         "\n"
-         "Sources (--src DIR):\n"
-         "  A folder whose name ends in \".tavno3d\" (\"UI/Common.tavno3d/\", also\n"
-         "  \"UI/ModuleUI/Guide.bundle.tavno3d/\") becomes one asset bundle of that path.\n"
-         "  Its files are the assets, named by their path inside the folder; the type\n"
-         "  comes from the extension: .prefab template (JSON object tree), .png .jpg .tga\n"
-         "  .psd texture, .wav .ogg .mp3 audio, .txt .json .xml .lua text, .mat material,\n"
-         "  .scene scene, .skel skeleton data (JSON: {\"name\", \"animations\": [{\"name\",\n"
-         "  \"duration\"}], \"bones\": [{\"name\", \"x\", \"y\"}]}), .font bitmap font (JSON:\n"
-         "  {\"name\", \"size\", \"advance\", \"advances\"}), anything else bytes. An optional \"bundle.json\" in the folder\n"
-         "  gives {\"mainAsset\": NAME, \"dependencies\": [PATH, ...]}.\n"
-         "  Every other file is copied as it is (\"localGameConfig.txt\", a ready \"Conf/data.txt\").\n"
-         "\n"
-         "Output:\n"
-         "  --package DIR   every file under its MD5 name (32 upper-case hexadecimal\n"
-         "                  digits of its stored bytes, plus the extension after its last\n"
-         "                  \".\"), \"version.dat\" (every file current) and the app record.\n"
-         "  --server DIR    \"ver/<V>/<MD5 name>\" for every file of version V,\n"
-         "                  \"ver/<version>/version.dat\" and the app record at the root.\n"
+         "Packs a game's content into a package folder (what ships with the app) and a\n"
+         "resource-server folder (what a static web server serves). Everything is checked\n"
+         "first (the options, every Lua file compiles, \"Main.lua\" is present, the tables\n"
+         "parse); nothing is written when a check fails. The same input gives the same bytes.\n"
+         "Sources: a folder named \"*.tavno3d\" under --src is one asset bundle (its files\n"
+         "are the assets, typed by extension: .prefab template, .png .jpg .tga .psd texture,\n"
+         ".wav .ogg .mp3 audio, .txt .json .xml .lua text, .mat, .scene, .skel, .font, else\n"
+         "bytes; an optional "
+         "\"bundle.json\" gives {\"mainAsset\", \"dependencies\"}); other files are copied.\n"
+         "Prints one line per file: name, MD5 name, version, size.\n"
          "\n"
          "Options:\n"
-         "  --version N          resource version of this build (default 1)\n"
-         "  --svn-version N      svnVersion of the record (default 0)\n"
-         "  --previous PATH      an earlier pack: its --package or --server folder, or its\n"
-         "                       version.dat; a file whose content is unchanged keeps its\n"
-         "                       earlier bytes, MD5 name and version (scrambled or not), so\n"
-         "                       players download only what changed\n"
-         "  --scramble           scramble bundle files (files under 2048 bytes stay plain);\n"
-         "                       the scrambling is drawn from the content's digest, so equal\n"
-         "                       content gives equal bytes\n"
-         "  --sign KEYFILE       an Ed25519 private key (PEM, \"openssl genpkey -algorithm\n"
-         "                       ED25519\"): writes the detached signature \"<record>.sig\"\n"
-         "                       beside every record written (version.dat, the app record)\n"
-         "  --lua DIR            pack the Lua sources of DIR into \"Lua.txt\" (a zip,\n"
-         "                       scrambled from byte 4096), entries named by relative path\n"
-         "  --descriptor-set F   add the FileDescriptorSet F to \"Lua.txt\"\n"
-         "  --descriptor-name N  its entry name in \"Lua.txt\" (default: the file's name)\n"
-         "  --conf DIR           pack the configuration tables of DIR into \"Conf/data.txt\":\n"
-         "                       each \"*.txt\" names its record type on a line\n"
-         "                       \"# type: <full name>\" (\"# type: ConfigData.DB_GameSceneInfo\")\n"
-         "                       and holds it in the protobuf text format; it becomes the\n"
-         "                       entry \"<path without .txt>.bytes\" (table name: its file name)\n"
-         "  --save-time TEXT     saveTime of the record\n"
-         "  --res-url URL        write an app record with this remoteResUrl\n"
-         "  --intranet-url URL   the app record's intranetResUrl\n"
-         "  --force-key KEY      the app record's forceUpdateKey\n"
-         "  --package-url URL    the app record's packageUrl\n"
-         "  --app-record NAME    file name of the app record (default appVersion.dat)\n"
-         "  --login-server ID,NAME,HOST,PORT\n"
-         "                       add a login server to the app record (serverId, serverName,\n"
-         "                       loginIp, loginPort); repeat for more, in order\n"
-         "  --help               this text\n";
+         "  --src DIR                  content: bundles (\"*.tavno3d\" folders) and plain files\n"
+         "  --lua DIR                  scripts packed into \"Lua.txt\"; must hold \"Main.lua\"\n"
+         "  --conf DIR                 tables as protobuf text (\"# type: NAME\" line) into \"Conf/data.txt\"\n"
+         "  --package DIR              write the package: files under MD5 names, version.dat\n"
+         "  --server DIR               write the server folder: ver/<V>/<MD5 name>, ver/<V>/version.dat\n"
+         "  --version N                resource version of this pack (default 1)\n"
+         "  --previous PATH            an earlier pack (folder or version.dat): unchanged files keep it\n"
+         "  --sign KEYFILE             Ed25519 private key (PEM): a \".sig\" beside every record\n"
+         "  --res-url URL              write the app record, with this resource root URL\n"
+         "  --intranet-url URL         the app record's intranet resource URL\n"
+         "  --login-server ID,NAME,HOST,PORT  a login server of the app record (repeat for more)\n"
+         "  --force-key KEY            the app record's forceUpdateKey\n"
+         "  --package-url URL          the install page URL (app record and version record)\n"
+         "  --app-record NAME          the app record's file name (default appVersion.dat)\n"
+         "  --scramble                 scramble bundle files of 2048 bytes or more\n"
+         "  --svn-version N            the version record's svnVersion (default 0)\n"
+         "  --save-time TEXT           the version record's saveTime\n"
+         "  --descriptor-set FILE      add a FileDescriptorSet to \"Lua.txt\"\n"
+         "  --descriptor-name NAME     its entry name in \"Lua.txt\" (default: the file's name)\n"
+         "  --help                     this text\n"
+         "\n"
+         "Exit codes: 0 packed; 1 the content is faulty (a Lua syntax error, a table that\n"
+         "does not parse, a bad bundle file, a bad key) or a write failed; 2 a bad command line.\n";
+}
+
+std::vector<std::string> AssetPack::Warnings(const AssetPackOptions& o) {
+  std::vector<std::string> w;
+  if (o.package.empty() && o.server.empty()) w.push_back("no --package or --server: nothing is written, the listing shows what would be");
+  bool appRecord = !o.resUrl.empty() || !o.intranetUrl.empty();
+  if (!appRecord) {
+    if (!o.loginServers.empty()) w.push_back("--login-server has no effect without --res-url or --intranet-url (no app record is written)");
+    if (!o.forceUpdateKey.empty()) w.push_back("--force-key has no effect without --res-url or --intranet-url (no app record is written)");
+    if (o.appRecordName != "appVersion.dat") w.push_back("--app-record has no effect without --res-url or --intranet-url (no app record is written)");
+  }
+  if (o.lua.empty() && !o.descriptorSet.empty()) w.push_back("--descriptor-set has no effect without --lua");
+  if (o.descriptorSet.empty() && !o.descriptorName.empty()) w.push_back("--descriptor-name has no effect without --descriptor-set");
+  if (o.src.empty() && o.scramble) w.push_back("--scramble has no effect without --src (no bundles)");
+  if (o.package.empty() && o.server.empty() && !o.signKey.empty()) w.push_back("--sign has no effect: no record is written");
+  return w;
 }
 
 AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
-  if (o.src.empty() && o.lua.empty() && o.conf.empty())
-    throw std::runtime_error("assetpack: --src, --lua or --conf is required");
-  if (o.version < 0) throw std::runtime_error("assetpack: --version must be 0 or more");
+  // The options first: nothing is read or written before they all hold.
+  if (o.src.empty() && o.lua.empty() && o.conf.empty()) throw AssetPackUsageError("assetpack: --src, --lua or --conf is required");
+  if (o.version < 0) throw AssetPackUsageError("assetpack: --version must be 0 or more");
+  if (!o.src.empty() && !fs::is_directory(o.src)) throw AssetPackUsageError("assetpack: no source folder " + o.src);
+  if (!o.lua.empty() && !fs::is_directory(o.lua)) throw AssetPackUsageError("assetpack: no Lua folder " + o.lua);
+  if (!o.conf.empty() && !fs::is_directory(o.conf)) throw AssetPackUsageError("assetpack: no configuration folder " + o.conf);
+  if (!o.lua.empty() && !o.descriptorSet.empty() && !fs::is_regular_file(o.descriptorSet))
+    throw AssetPackUsageError("assetpack: no descriptor set " + o.descriptorSet);
+  if (!o.previous.empty() && !fs::exists(o.previous)) throw AssetPackUsageError("assetpack: no earlier pack " + o.previous);
+  if (o.appRecordName.empty() || o.appRecordName.find('/') != std::string::npos || o.appRecordName == "." || o.appRecordName == "..")
+    throw AssetPackUsageError("assetpack: --app-record needs a file name, not \"" + o.appRecordName + "\"");
+  com::orbix::proto::AppVersion app;
+  for (const auto& ls : o.loginServers) {
+    try {
+      AddLoginServer(app, ls);
+    } catch (const std::runtime_error& e) {
+      throw AssetPackUsageError(e.what());
+    }
+  }
   std::vector<Item> items;
   if (!o.src.empty()) {
     fs::path src(o.src);
-    if (!fs::is_directory(src)) throw std::runtime_error("assetpack: no source folder " + o.src);
     std::vector<fs::path> bundles;
     for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {
       if (it->is_directory() && EndsWith(it->path().filename().string(), ".tavno3d")) {
@@ -378,9 +415,13 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     }
   }
   if (!o.lua.empty()) {
-    if (!fs::is_directory(o.lua)) throw std::runtime_error("assetpack: no Lua folder " + o.lua);
+    std::vector<fs::path> sources = FilesUnder(o.lua);
+    if (!fs::is_regular_file(fs::path(o.lua) / "Main.lua"))
+      throw std::runtime_error("assetpack: " + (fs::path(o.lua) / "Main.lua").string() +
+                               " is missing: the host runs \"Main.lua\" first");
+    CheckLuaSources(o.lua, sources);
     engine::ZipWriter zw;
-    for (const auto& f : FilesUnder(o.lua)) zw.Add(Rel(f, o.lua), ReadFile(f));
+    for (const auto& f : sources) zw.Add(Rel(f, o.lua), ReadFile(f));
     if (!o.descriptorSet.empty()) {
       std::string n = o.descriptorName.empty() ? fs::path(o.descriptorSet).filename().string() : o.descriptorName;
       zw.Add(n, ReadFile(o.descriptorSet));
@@ -452,7 +493,6 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
   if (!o.server.empty())
     WriteRecordFile(fs::path(o.server) / "ver" / std::to_string(o.version) / "version.dat", recordBytes, o.signKey);
   if (!o.resUrl.empty() || !o.intranetUrl.empty()) {
-    com::orbix::proto::AppVersion app;
     app.set_version(o.version);
     app.set_appversion("1.0.0");
     app.set_resversion(std::to_string(o.version));
@@ -461,7 +501,6 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
     app.set_remoteresrealip("");
     app.set_intranetresurl(o.intranetUrl);
     if (!o.packageUrl.empty()) app.set_packageurl(o.packageUrl);
-    for (const auto& ls : o.loginServers) AddLoginServer(app, ls);
     std::string appBytes = engine::proto::Encode(app);
     if (!o.package.empty()) WriteRecordFile(fs::path(o.package) / o.appRecordName, appBytes, o.signKey);
     if (!o.server.empty()) WriteRecordFile(fs::path(o.server) / o.appRecordName, appBytes, o.signKey);
@@ -473,7 +512,7 @@ int AssetPack::Main(int argc, char** argv) {
   AssetBundleEncrypt::ApplyBundleHead();
   AssetPackOptions o;
   auto need = [&](int& i) -> std::string {
-    if (i + 1 >= argc) throw std::runtime_error(std::string("assetpack: ") + argv[i] + " needs a value");
+    if (i + 1 >= argc) throw AssetPackUsageError(std::string("assetpack: ") + argv[i] + " needs a value");
     return argv[++i];
   };
   auto number = [](const std::string& flag, const std::string& v) {
@@ -483,7 +522,7 @@ int AssetPack::Main(int argc, char** argv) {
       if (used != v.size()) throw std::invalid_argument(v);
       return n;
     } catch (const std::exception&) {
-      throw std::runtime_error("assetpack: " + flag + " needs a number, not \"" + v + "\"");
+      throw AssetPackUsageError("assetpack: " + flag + " needs a number, not \"" + v + "\"");
     }
   };
   try {
@@ -516,16 +555,20 @@ int AssetPack::Main(int argc, char** argv) {
       else if (a == "--sign") {
         std::string keyFile = need(i);
         std::ifstream f(keyFile, std::ios::binary);
-        if (!f) throw std::runtime_error("assetpack: cannot read the signing key " + keyFile);
+        if (!f) throw AssetPackUsageError("assetpack: cannot read the signing key " + keyFile);
         o.signKey.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
       } else if (a == "--login-server") o.loginServers.push_back(need(i));
-      else throw std::runtime_error("assetpack: unknown option " + a + " (see --help)");
+      else throw AssetPackUsageError("assetpack: unknown option " + a);
     }
+    for (const auto& w : Warnings(o)) std::fprintf(stderr, "assetpack: warning: %s\n", w.c_str());
     AssetPackResult r = AssetPack::Run(o);
     for (const auto& f : r.files)
       std::printf("%s\t%s\t%d\t%lld\n", f.fileName.c_str(), f.fileMD5Name.c_str(), f.version,
                   static_cast<long long>(f.size));
     return 0;
+  } catch (const AssetPackUsageError& e) {
+    std::fprintf(stderr, "%s\n\n%s", e.what(), Usage());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

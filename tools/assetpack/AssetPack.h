@@ -1,6 +1,7 @@
 #pragma once
 // The packer: from a folder of sources, a package folder and a resource-server folder.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct AssetPackResult {
   std::vector<File> files;
 };
 
+// A bad command line or option value (exit code 2, with the usage).
+struct AssetPackUsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class AssetPack {
  public:
   // The configuration pack from a folder of tables written as text: every "*.txt" file names
@@ -46,8 +52,12 @@ class AssetPack {
   // format; it becomes the entry "<its path without .txt>.bytes", encoded by the schema's
   // rules, in the order of the paths.
   static std::vector<uint8_t> BuildConfPack(const std::string& confDir);
-  // Throws std::runtime_error with a clear text on bad input.
+  // Checks everything (options, then the content: every Lua file compiles, "Main.lua" is there,
+  // the tables parse, the key signs) before it writes anything. Throws AssetPackUsageError for a
+  // bad option value, std::runtime_error with a clear text for bad content.
   static AssetPackResult Run(const AssetPackOptions& options);
+  // Options that have no effect in this run, one text each.
+  static std::vector<std::string> Warnings(const AssetPackOptions& options);
   // Parses the command line; returns the exit code (prints --help or errors).
   static int Main(int argc, char** argv);
   static const char* Usage();

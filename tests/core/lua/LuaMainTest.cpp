@@ -1,5 +1,8 @@
 #include "tests/core/lua/LuaHostFixture.h"
 
+#include "assets/AssetBundleEncrypt.h"
+#include "engine/zip/ZipArchive.h"
+
 namespace {
 
 TEST_F(LuaHostTest, FiveFrameStartWithExactProgressSequence) {
@@ -259,8 +262,14 @@ TEST_F(LuaHostTest, MissingArchiveIsReported) {
 }
 
 TEST_F(LuaHostTest, MissingMainLuaIsReportedWithTheLoaderText) {
-  Script("Other.lua", "x = 1");
-  HoldArchive(Pack());
+  // The packer refuses a script pack without "Main.lua", so this archive is made by hand, as the
+  // packer makes one.
+  engine::ZipWriter zip;
+  std::string other = "x = 1";
+  zip.Add("Other.lua", CustomLuaLoader::Bytes(other.begin(), other.end()));
+  CustomLuaLoader::Bytes bytes = zip.Finish();
+  AssetBundleEncrypt::EncryptZip(bytes, 4096);
+  HoldArchive(std::move(bytes));
   AddHost();
   for (int i = 0; i < 12; ++i) engine::Application::RunFrame();
   EXPECT_EQ(CountLogs(engine::LogType::Exception, "no find luaFile Main.lua"), 1);

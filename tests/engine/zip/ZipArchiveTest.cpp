@@ -10,6 +10,8 @@
 #include <fstream>
 #include <new>
 
+#include "tests/support/TempDir.h"
+
 // The largest single allocation since the last reset, to see what a read reserves.
 static std::atomic<size_t> largestAllocation{0};
 
@@ -58,13 +60,13 @@ TEST(ZipArchiveTest, WritesAndReadsEntriesFromMemoryAndFile) {
   EXPECT_FALSE(mem.Read("missing").has_value());
   EXPECT_NE(mem.error().find("missing"), std::string::npos);
 
-  auto path = std::filesystem::temp_directory_path() / ("ziptest_" + std::to_string(::getpid()) + ".zip");
+  test::TempDir tmp;  // removed also when an assertion fails
+  auto path = std::filesystem::path(tmp.path()) / "test.zip";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(zip.data()), zip.size());
   engine::ZipArchive file;
   ASSERT_TRUE(file.OpenFile(path.string())) << file.error();
   EXPECT_EQ(file.EntryCount(), 3u);
   EXPECT_EQ(file.Find("dir/b.lua"), 1);
-  std::filesystem::remove(path);
 }
 
 TEST(ZipArchiveTest, DamagedOrMissingArchivesFailWithAReason) {

@@ -1,5 +1,4 @@
--- The scripts' own lines go to standard output, one line each, marked as theirs.
+-- The scripts' own lines go to the host's log (print is an info line there), marked as theirs.
 function Log(text)
-  io.stdout:write("[demo] " .. tostring(text) .. "\n")
-  io.stdout:flush()
+  print("[demo] " .. tostring(text))
 end

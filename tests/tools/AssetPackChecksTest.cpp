@@ -1,0 +1,126 @@
+// The packer checks everything before it writes anything: bad options and values are usage
+// errors (exit 2, with the usage), faulty content fails the pack (exit 1) naming the file and
+// line, and in both cases the output folders stay untouched. Options without effect warn.
+#include "tests/assets/AssetTestKit.h"
+#include "tests/support/RecordKeys.h"
+
+namespace {
+using namespace assettest;
+
+class AssetPackChecksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir("packchecks");
+    WriteFile(dir / "src/UI/Common.tavno3d/Common.prefab", R"({"name": "Common"})");
+    WriteFile(dir / "src/localGameConfig.txt", "{}");
+    WriteFile(dir / "lua/Main.lua", "Main = {}\nfunction Main.Start() end\n");
+    WriteFile(dir / "lua/Game/Util.lua", "Util = {}\n");
+    WriteFile(dir / "conf/SceneData.txt", "# type: ConfigData.DB_GameSceneInfo\n");
+    WriteFile(dir / "notakey.pem", "not a key");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Src() const { return Quote((dir / "src").string()); }
+  std::string Out() const { return Quote((dir / "out").string()); }
+  fs::path dir;
+};
+
+TEST_F(AssetPackChecksTest, NothingIsWrittenWhenACheckFails) {
+  const std::string base = "--src " + Src() + " --package " + Out();
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> prepare;
+    std::string args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"unknown option", {}, base + " --fast", 2, "unknown option --fast"},
+      {"option without its value", {}, base + " --version", 2, "--version needs a value"},
+      {"bad number", {}, base + " --version two", 2, "--version needs a number"},
+      {"bad login server", {}, base + " --res-url http://127.0.0.1:1 --login-server 1,demo,127.0.0.1,port", 2,
+       "--login-server needs ID,NAME,HOST,PORT"},
+      {"missing source folder", {}, "--src " + Quote((dir / "nowhere").string()) + " --package " + Out(), 2, "no source folder"},
+      {"missing Lua folder", {}, base + " --lua " + Quote((dir / "nolua").string()), 2, "no Lua folder"},
+      {"unreadable signing key", {}, base + " --sign " + Quote((dir / "nokey.pem").string()), 2, "cannot read the signing key"},
+      {"signing key that is not one", {}, base + " --sign " + Quote((dir / "notakey.pem").string()), 1, ""},
+      {"Lua syntax error", [](const fs::path& d) { WriteFile(d / "lua/Game/Broken.lua", "local x = \n\nfunction (\n"); },
+       base + " --lua " + Quote((dir / "lua").string()), 1, "lua/Game/Broken.lua:4:"},
+      {"no Main.lua", [](const fs::path& d) { fs::remove(d / "lua/Main.lua"); }, base + " --lua " + Quote((dir / "lua").string()), 1,
+       "Main.lua is missing"},
+      {"table that does not parse", [](const fs::path& d) { WriteFile(d / "conf/SceneData.txt", "# type: ConfigData.DB_GameSceneInfo\nnoSuchField: 1\n"); },
+       base + " --conf " + Quote((dir / "conf").string()), 1, "SceneData.txt:2:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "lua");
+    WriteFile(dir / "lua/Main.lua", "Main = {}\nfunction Main.Start() end\n");
+    WriteFile(dir / "conf/SceneData.txt", "# type: ConfigData.DB_GameSceneInfo\n");
+    if (c.prepare) c.prepare(dir);
+    std::string out;
+    EXPECT_EQ(RunAssetPack(c.args, &out), c.code) << out;
+    if (!c.says.empty()) {
+      EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find("Usage: assetpack") != std::string::npos, c.code == 2) << out;
+    EXPECT_FALSE(fs::exists(dir / "out")) << "written despite the failed check";
+  }
+}
+
+TEST_F(AssetPackChecksTest, OptionsWithoutEffectWarnAndThePackGoesOn) {
+  struct Case {
+    std::string args;
+    std::string warning;
+  } cases[] = {
+      {" --login-server 1,demo,127.0.0.1,4100", "--login-server has no effect without --res-url"},
+      {" --force-key k", "--force-key has no effect without --res-url"},
+      {" --descriptor-name x.pb", "--descriptor-name has no effect without --descriptor-set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warning);
+    fs::remove_all(dir / "out");
+    std::string out;
+    EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out() + c.args, &out), 0) << out;
+    EXPECT_NE(out.find("assetpack: warning: " + c.warning), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(dir / "out/version.dat"));
+  }
+  std::string out;
+  EXPECT_EQ(RunAssetPack("--src " + Src(), &out), 0) << out;
+  EXPECT_NE(out.find("assetpack: warning: no --package or --server: nothing is written"), std::string::npos) << out;
+}
+
+TEST_F(AssetPackChecksTest, TwoRunsGiveTheSameBytes) {
+  const std::string key = testsupport::NewPrivateKey();
+  WriteFile(dir / "key.pem", key);
+  std::string listing[2];
+  for (int run = 0; run < 2; ++run) {
+    fs::path pkg = dir / ("pkg" + std::to_string(run));
+    fs::path srv = dir / ("srv" + std::to_string(run));
+    ASSERT_EQ(RunAssetPack("--src " + Src() + " --lua " + Quote((dir / "lua").string()) + " --conf " +
+                               Quote((dir / "conf").string()) + " --package " + Quote(pkg.string()) + " --server " +
+                               Quote(srv.string()) + " --res-url http://127.0.0.1:1 --sign " + Quote((dir / "key.pem").string()) +
+                               " --scramble",
+                           &listing[run]),
+              0)
+        << listing[run];
+  }
+  EXPECT_EQ(listing[0], listing[1]);
+  for (const char* kind : {"pkg", "srv"}) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir / (std::string(kind) + "0")))
+      if (e.is_regular_file()) files.push_back(e.path().lexically_relative(dir / (std::string(kind) + "0")));
+    ASSERT_FALSE(files.empty());
+    for (const auto& f : files)
+      EXPECT_EQ(ReadFile(dir / (std::string(kind) + "0") / f), ReadFile(dir / (std::string(kind) + "1") / f)) << kind << "/" << f;
+  }
+}
+
+TEST_F(AssetPackChecksTest, HelpListsEveryOptionOnALineOfItsOwn) {
+  std::string out;
+  EXPECT_EQ(RunAssetPack("--help", &out), 0);
+  for (const char* option : {"--src", "--lua", "--conf", "--package", "--server", "--version", "--previous", "--sign", "--res-url",
+                             "--intranet-url", "--login-server", "--force-key", "--package-url", "--app-record", "--scramble",
+                             "--svn-version", "--save-time", "--descriptor-set", "--descriptor-name", "--help"})
+    EXPECT_NE(out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
+}  // namespace
