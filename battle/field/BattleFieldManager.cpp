@@ -90,7 +90,7 @@ void BattleFieldManager::HandleNotification(const engine::mvc::INotification& no
 }
 
 void BattleFieldManager::OnRegister() {
-  _isStarted = false;
+  _startFailed = false;
   try {
     heroCharacters = {};
     _heroRootArray = {};
@@ -99,9 +99,9 @@ void BattleFieldManager::OnRegister() {
     InitWallCharacter();
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("BattleFieldManager: the battle cannot start: ") + e.what());
+    _startFailed = true;
     return;
   }
-  _isStarted = true;
   fightTickUtils->SetTimeOut(
       5, [](const std::any&) { UIHelpsCS::OpenWindow("BattleFieldStartFightEffectUI"); }, {}, true, false);
 }
@@ -189,7 +189,7 @@ void BattleFieldManager::InitWallCharacter() {
 }
 
 bool BattleFieldManager::CheckStarted(const char* operation) {
-  if (_isStarted) return true;
+  if (!_startFailed) return true;
   if (!_unstartedLogged) {
     _unstartedLogged = true;
     engine::Debug::LogWarning(std::string("BattleFieldManager.") + operation + ": the battle did not start; ignored");
@@ -198,7 +198,7 @@ bool BattleFieldManager::CheckStarted(const char* operation) {
 }
 
 void BattleFieldManager::Update() {
-  if (isPause || !_isStarted) return;
+  if (isPause || _startFailed) return;
   if (fightTickUtils) fightTickUtils->Update(engine::Time::deltaTime());
   SendMessageAll(FightMessage::FightUpdate);
   SendMessageAll(FightMessage::AniUpdate);

@@ -62,7 +62,7 @@ constexpr const char* kSkills = R"(
   DB.monsterBaseCfg[505] = { base_id = 9, name = "caster", desc = "", fight_icon = "", quality = 1, model_id = 1,
                              skill_ids = { 602, 601 } }
   DB.monsterBaseCfg[507] = { base_id = 11, name = "restless", desc = "", fight_icon = "", quality = 1, model_id = 1,
-                             skill_ids = { 703 } }
+                             skill_ids = { 602, 601, 703 } }
   DB.monsterBaseCfg[506] = { base_id = 10, name = "passive", desc = "", fight_icon = "", quality = 1, model_id = 1,
                              skill_ids = { 701, 702 } }
 )";
@@ -193,7 +193,8 @@ TEST_F(SkillControllerTest, APassiveWithoutConditionsIsNotReleasedAgainByItsOwnR
   MonsterCharacter* m = Monster(507, {0, 200, 0});
   const int born = Releases(m, 703);
   EXPECT_EQ(born, 1);  // the creation's trigger 1, without re-entering
-  Tick(0.25f);
+  for (int i = 0; i < 8; ++i) Tick(0.25f);  // 2.0: skill 602 releases, its trigger 2 releases the passive
+  EXPECT_EQ(Releases(m, 602), 1);
   EXPECT_EQ(Releases(m, 703), born + 1);
 }
 

@@ -104,7 +104,7 @@ TEST_F(ScriptLifetimeTest, KeptValuesEndInAScriptErrorOrNothing) {
 TEST_F(ScriptLifetimeTest, AnUnstartedBattlesEntryPointsLogOnceAndDoNothing) {
   PackBattle(MapTemplate("BattleMap", false));
   ASSERT_TRUE(StartBattle());
-  ASSERT_FALSE(field()->isStarted());
+  ASSERT_TRUE(field()->startFailed());
   EXPECT_EQ(ErrorOf(R"(
     local m = BattleFieldManager.ins
     m:InitHeroPool(11)
@@ -144,7 +144,7 @@ TEST_F(ScriptLifetimeTest, GemEffectIdsGoThroughTheRangeCheck) {
 // The manager's operations the scripts reach beyond the hero side.
 TEST_F(ScriptLifetimeTest, TheScriptsBringMonstersAndAreaEffectsAndReadTheInterests) {
   ASSERT_TRUE(StartBattle());
-  ASSERT_TRUE(field()->isStarted());
+  ASSERT_FALSE(field()->startFailed());
   const std::size_t before = Monsters().size();
   Run(R"(
     local m = BattleFieldManager.ins
