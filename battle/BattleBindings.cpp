@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "battle/BaseCharacterInfo.h"
 #include "battle/config/BaseProps.h"
+#include "battle/SkillBaseItem.h"
 #include "battle/CharacterInfoLogic.h"
 #include "battle/GemEffectController.h"
 #include "battle/TalentController.h"
@@ -86,7 +88,7 @@ void BindInput(engine::lua::State& s) {
 
   using R = BattleFieldRecord;
   Class<R>(s, "BattleFieldRecord")
-      .StaticProperty("ins", [] { return R::ins(); })
+      .StaticProperty("ins", [] { return engine::lua::Borrow(R::ins()); })  // static storage
       .Field("heroMaxAttack", &R::heroMaxAttack)
       .Field("heroMaxAttackSpeed", &R::heroMaxAttackSpeed)
       .Field("heroMaxDamage", &R::heroMaxDamage)
@@ -119,7 +121,18 @@ void BindProviders(engine::lua::State& s) {
       .Method("GetValueInt", +[](BaseProps& p, int32_t key) { return p.GetValueInt(key); })
       .Method("SetValue", +[](BaseProps& p, int32_t key, double v) { p.SetValue(key, v); })
       .Method("ChangeValue", +[](BaseProps& p, int32_t key, double v) { p.ChangeValue(key, v); });
-  Class<CharacterInfoLogic>(s, "CharacterInfoLogic");
+  Class<BaseCharacterInfo, BaseProps>(s, "BaseCharacterInfo")
+      .Field("typeId", &BaseCharacterInfo::typeId, true)
+      .Field("id", &BaseCharacterInfo::id, true)
+      .Field("modelId", &BaseCharacterInfo::modelId, true);
+  Class<MonsterCharacterInfo, BaseCharacterInfo>(s, "MonsterCharacterInfo")
+      .Field("baseId", &MonsterCharacterInfo::baseId, true);
+  Class<CharacterInfoLogic>(s, "CharacterInfoLogic")
+      .Method("CreateMonsterCharacterInfo", &CharacterInfoLogic::CreateMonsterCharacterInfo);
+  // The skill an area effect comes from (ShowHeroSkillAoe takes one, or nil).
+  Class<HeroSkillBaseItem>(s, "HeroSkillBaseItem")
+      .Field("cd", &HeroSkillBaseItem::cd, true)
+      .Property("lastReleaseTime", +[](HeroSkillBaseItem& i) { return i.lastReleaseTime(); });
   Class<DamageTipManager>(s, "DamageTipManager");
   Class<AoeManager>(s, "AoeManager");
   Class<CharacterManager>(s, "CharacterManager")
@@ -186,7 +199,16 @@ void BindField(engine::lua::State& s) {
       .Field("isPause", &M::isPause)
       .Property("curWave", +[](M& m) { return m.curWave(); })
       .Property("MediatorName", +[](M& m) { return m.MediatorName(); })
+      .Method("Init", &M::Init)
+      .Method("InitWallCharacter", &M::InitWallCharacter)
+      .Method("GetListNotificationInterests", &M::GetListNotificationInterests)
+      .Method("OnRemove", &M::OnRemove)
       .Method("RemoveCharacter", &M::RemoveCharacter)
+      .Method("OnMonsterBirth", +[](M& m, std::shared_ptr<MonsterCharacterInfo> info, engine::Vector3 position) {
+        m.OnMonsterBirth(std::move(info), position);
+      })
+      .Method("ShowHeroSkillAoe", +[](M& m, int32_t aoeCfgId, int32_t fromId, HeroSkillBaseItem* fromSkill,
+                                      engine::Vector3 position) { m.ShowHeroSkillAoe(aoeCfgId, fromId, fromSkill, position); })
       .Method("OnWaveStart", &M::OnWaveStart)
       .Method("OnBattleFieldLevelUp", &M::OnBattleFieldLevelUp)
       .Method("ShowHeroSkillEffect", +[](M& m, int32_t effectId, engine::Vector3 position) {

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "battle/BaseCharacterInfo.h"
+#include "engine/lua/Lifetime.h"
 
 class BattleFieldHeroItem;
 class HeroCharacter;
 
-class CharacterInfoLogic {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class CharacterInfoLogic : public engine::lua::Lifetime {
  public:
   static constexpr int32_t HeroIdMin = 0;
   static constexpr int32_t HeroBulletIdMin = 100;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "battle/BattleFieldDamageCount.h"
+#include "engine/lua/Lifetime.h"
 
 class BaseCharacter;
 class HeroCharacter;
@@ -30,7 +31,8 @@ class TargetProps {
   double damageReduce = 0;
 };
 
-class DamageLogic {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class DamageLogic : public engine::lua::Lifetime {
  public:
   BattleFieldDamageCount damageCount;
 

@@ -3,8 +3,10 @@
 // bonuses added during the battle (kept; the develop effects read them when they come).
 #include <cstdint>
 #include <vector>
+#include "engine/lua/Lifetime.h"
 
-class EndlessController {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class EndlessController : public engine::lua::Lifetime {
  public:
   int32_t beginWaveIndex = 0;  // 1-based endless wave id of the first wave
   std::vector<int32_t> effectIds;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/ObjectPoolUtil.h"
+#include "engine/lua/Lifetime.h"
 
 using FightTickCallback = std::function<void(const std::any& paramData)>;
 
@@ -33,7 +34,8 @@ class FightTickUtilsItem {
   }
 };
 
-class FightTickUtils {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class FightTickUtils : public engine::lua::Lifetime {
  public:
   using ItemPtr = std::unique_ptr<FightTickUtilsItem>;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/config/BaseProps.h"
+#include "engine/lua/Lifetime.h"
 
 class BuffItemConfig;
 class GemEffectItemConfig;
@@ -16,7 +17,8 @@ class HeroCharacter;
 class MonsterCharacter;
 class SkillAoeItemConfig;
 
-class GemEffectController {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class GemEffectController : public engine::lua::Lifetime {
  public:
   void Init();
   void OnWaveStart();

@@ -5,10 +5,9 @@
 
 class HeroActiveChildSkillManager {
  public:
-  void AddProps(int32_t /*heroId*/, int32_t /*parentSkillId*/, int32_t /*childSkillId*/, int32_t /*key*/,
-                double /*value*/) {}
-  void RemoveProps(int32_t /*heroId*/, int32_t /*parentSkillId*/, int32_t /*childSkillId*/) {}
-  double GetValueDouble(int32_t /*key*/) const { return 0; }
+  void AddSkill(int32_t /*heroId*/, int32_t /*parentSkillId*/, int32_t /*skillId*/, int32_t /*propId*/,
+                double /*propValue*/) {}
+  double GetPropValueDouble(int32_t /*propId*/) const { return 0; }
   // Drops every contribution of the hero type.
   void OnHeroRemove(int32_t /*heroTypeId*/) {}
 };

@@ -64,7 +64,8 @@ void HeroSkillBaseItem::OnRemove() {
 
 void HeroSkillBaseItem::ReleaseSkill() {
   HeroCharacter* hero = Owner();
-  if (!hero) return;
+  if (!hero || _inRelease) return;
+  InReleaseScope scope(_inRelease);
   hero->OnReleaseSkill(info->skillBaseId);
   _lastReleaseTime = FightTickUtils::CurBattleTime();
   if (info->skillType == SkillTypeEnum::Attack) {

@@ -227,14 +227,30 @@ void MonsterBirthLogic::OnMonsterDead(MonsterCharacter* monster, HeroCharacter* 
   LuaFacade::SendNotification("BATTLE_FIELD_KILL_MONSTER_EXP_ADD", std::any(cfg.exp));
 
   engine::Ref<MonsterCharacter> ref(monster);
-  monster->OnDead([ref, id] {
+  auto deathEnd = [ref, id] {
     BattleFieldManager* field = BattleFieldManager::ins;
     if (MonsterCharacter* m = ref.get()) m->OnRemove();
     if (!field) return;
     field->RemoveCharacter(id);
     if (field->monsterBirthLogic && field->monsterBirthLogic->CheckGameEnd()) field->monsterBirthLogic->OnAllWaveEnd();
+  };
+  // A death animation that cannot play ends at once: its end then waits for the kill's own
+  // triggers and bonuses below, so they run before the battle can end.
+  struct KillStep {
+    bool running = true;
+    bool endPending = false;
+  };
+  auto step = std::make_shared<KillStep>();
+  monster->OnDead([step, deathEnd] {
+    if (step->running) step->endPending = true;
+    else deathEnd();
   });
+  KillHooks(monster, killer, quality);
+  step->running = false;
+  if (step->endPending) deathEnd();
+}
 
+void MonsterBirthLogic::KillHooks(MonsterCharacter* monster, HeroCharacter* killer, int32_t quality) {
   BattleFieldManager* field = BattleFieldManager::ins;
   TalentController* talents = field ? field->talentController.get() : nullptr;
   if (killer && killer->skillConditionManager) {

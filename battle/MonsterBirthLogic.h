@@ -10,6 +10,7 @@
 
 #include "battle/config/StageWaveConfig.h"
 #include "engine/scene/Object.h"
+#include "engine/lua/Lifetime.h"
 
 class HeroCharacter;
 class MonsterCharacter;
@@ -60,7 +61,8 @@ class SummonMonsterBirthLogicItem {
   float _lastTime = 0;
 };
 
-class MonsterBirthLogic {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class MonsterBirthLogic : public engine::lua::Lifetime {
  public:
   static inline int32_t MonsterBaseRenderQueue = 2999;
 
@@ -98,6 +100,9 @@ class MonsterBirthLogic {
   }
 
  private:
+  // A kill's triggers and bonuses: the killer's and the talents' triggers 3 (and 8), the heroes'
+  // trigger 6, the gem and develop kill hooks.
+  void KillHooks(MonsterCharacter* monster, HeroCharacter* killer, int32_t quality);
   std::unordered_map<int32_t, int32_t> _monsterDeadCountDic;
   std::vector<std::shared_ptr<MonsterBirthLogicItem>> _monsterBirths;
   int32_t _buildCount = 0;  // rebuilds of the spawn groups, so a running walk notices one

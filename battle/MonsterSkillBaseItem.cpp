@@ -59,7 +59,8 @@ void MonsterSkillBaseItem::OnRemove() {
 
 void MonsterSkillBaseItem::ReleaseSkill() {
   MonsterCharacter* monster = Owner();
-  if (!monster || monster->isDead()) return;
+  if (!monster || monster->isDead() || _inRelease) return;
+  InReleaseScope scope(_inRelease);
   monster->OnReleaseSkill(info->skillBaseId);
   _lastReleaseTime = FightTickUtils::CurBattleTime();
   CalcCd(false);

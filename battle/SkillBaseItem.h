@@ -35,7 +35,8 @@ class HeroSkillBaseItem : public SkillBaseItem {
   virtual void Init(int32_t cId, int32_t skillId, int32_t skillIndex);
   virtual void OnRemove();
   // The start of a release: the hero is told, the release time, the cooldown and the animation,
-  // the cooldown bar. What the release then fires comes with the skills' effects.
+  // the cooldown bar. What the release then fires comes with the skills' effects. The triggers
+  // the release fires (a passive of trigger 2) never release this skill again inside it.
   virtual void ReleaseSkill();
 
   // The skill's own extra value plus the bond bonus of its skill base.
@@ -59,13 +60,15 @@ class HeroSkillBaseItem : public SkillBaseItem {
   int32_t _idx = 0;
   std::vector<int32_t> _lastTargetIds;
   bool _isShowCdProgress = false;
+  bool _inRelease = false;  // a release's own triggers never re-enter it
 };
 
 class MonsterSkillBaseItem : public SkillBaseItem {
  public:
   virtual void Init(int32_t cId, int32_t skillId, int32_t skillIndex);
   virtual void OnRemove();
-  // The start of a release: the monster is told, the release time, the cooldown, the animation.
+  // The start of a release: the monster is told, the release time, the cooldown, the animation;
+  // never re-entered by the triggers it fires.
   virtual void ReleaseSkill();
   // A normal attack is disarmed (last release -1) and armed (now) by the monster's movement.
   virtual void ResetNormalAttack();
@@ -85,6 +88,19 @@ class MonsterSkillBaseItem : public SkillBaseItem {
   uint32_t _timerId = 0;
   uint32_t _damageTimerId = 0;
   int32_t _idx = 0;
+  bool _inRelease = false;  // a release's own triggers never re-enter it
+};
+
+// Marks a skill as inside its release for a scope (exceptions included).
+class InReleaseScope {
+ public:
+  explicit InReleaseScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InReleaseScope() { flag_ = false; }
+  InReleaseScope(const InReleaseScope&) = delete;
+  InReleaseScope& operator=(const InReleaseScope&) = delete;
+
+ private:
+  bool& flag_;
 };
 
 // The first item of a controller's list whose skill base id matches, or none.

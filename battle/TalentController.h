@@ -10,11 +10,13 @@
 #include "battle/config/BaseProps.h"
 #include "battle/SkillConditionManager.h"
 #include "battle/TalentItem.h"
+#include "engine/lua/Lifetime.h"
 
 class BuffItemConfig;
 class TalentItemConfig;
 
-class TalentController {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class TalentController : public engine::lua::Lifetime {
  public:
   // The talents' own counters, shared by every talent.
   SkillConditionManager conditionManager;

@@ -60,7 +60,7 @@ void BM_LuaBoundMethod(benchmark::State& st) {
   int fn = luaL_ref(L, LUA_REGISTRYINDEX);
   for (auto _ : st) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-    engine::lua::PushObject(L, &counter);
+    engine::lua::Push(L, engine::lua::Borrow(&counter));
     if (lua_pcall(L, 1, 0, 0) != 0) st.SkipWithError(lua_tostring(L, -1));
   }
   st.SetItemsProcessed(st.iterations() * kCallsPerRun);

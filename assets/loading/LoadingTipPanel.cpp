@@ -20,11 +20,11 @@ void SetLabel(engine::UILabel* label, const std::string& text) {
 void LoadingTipPanel::Awake() {
   current = engine::Ref<LoadingTipPanel>(this);
   if (engine::GameObject* btn = cancelBtn.get()) {
-    engine::UIEventListener::Get(btn)->onClick.Set([this](engine::GameObject*) { OnCancelClick(); });
+    engine::UIEventListener::Get(btn)->onClick.Set(this, [this](engine::GameObject*) { OnCancelClick(); });
     engine::UIEventListener::SetSoundUrl(btn, engine::UIEventListener::DefaultSoundUrl);
   }
   if (engine::GameObject* btn = sureBtnBtn.get()) {
-    engine::UIEventListener::Get(btn)->onClick.Set([this](engine::GameObject*) { OnSureClick(); });
+    engine::UIEventListener::Get(btn)->onClick.Set(this, [this](engine::GameObject*) { OnSureClick(); });
     engine::UIEventListener::SetSoundUrl(btn, engine::UIEventListener::DefaultSoundUrl);
   }
   SetLabel(cancelBtnLabel.get(), LocalGameConfig::GetValue("loadingTipCancelBtnLabel").value_or(""));

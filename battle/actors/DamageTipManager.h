@@ -8,8 +8,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Math.h"
 #include "engine/scene/Template.h"
+#include "engine/lua/Lifetime.h"
 
-class DamageTipManager {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class DamageTipManager : public engine::lua::Lifetime {
  public:
   static constexpr const char* kBundle = "UI/ModuleUI/BattleFieldModule.bundle.tavno3d";
   static constexpr const char* kTipName = "DamageTipItem";

@@ -13,6 +13,7 @@
 #include "battle/config/BaseProps.h"
 #include "battle/SkillConditionManager.h"
 #include "battle/bonus/DevelopBaseItem.h"
+#include "engine/lua/Lifetime.h"
 
 class BaseEffectItemConfig;
 class BuffItemConfig;
@@ -20,7 +21,8 @@ class HeroCharacter;
 class MonsterCharacter;
 class SkillConditionItemConfig;
 
-class DevelopEffectMgr {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class DevelopEffectMgr : public engine::lua::Lifetime {
  public:
   static inline const char* endlessEffectTableName = "endlessEffectCfg";
 

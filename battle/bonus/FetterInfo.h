@@ -12,13 +12,15 @@
 #include "battle/BaseCharacterInfo.h"
 #include "battle/config/SkillExtraInfo.h"
 #include "engine/scene/Object.h"
+#include "engine/lua/Lifetime.h"
 
 class HeroCharacter;
 class BuffPropsPlusItemConfig;
 class SkillConditionPlusItemConfig;
 class SkillEffectItemConfig;
 
-class FetterInfo {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class FetterInfo : public engine::lua::Lifetime {
  public:
   // Bond id -> how many of its listed hero types stand on the field, in the order the counts
   // were first made; only bonds with at least one.

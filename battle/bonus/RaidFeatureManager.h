@@ -10,8 +10,10 @@
 #include "battle/BaseCharacterInfo.h"
 #include "battle/SkillConditionManager.h"
 #include "battle/bonus/RaidFeatureItem.h"
+#include "engine/lua/Lifetime.h"
 
-class RaidFeatureManager {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class RaidFeatureManager : public engine::lua::Lifetime {
  public:
   std::unordered_map<int32_t, BattleFieldCharacterInfo> campHeroProps;
   std::unordered_map<int32_t, BattleFieldCharacterInfo> typeHeroProps;

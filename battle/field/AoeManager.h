@@ -4,10 +4,12 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Math.h"
+#include "engine/lua/Lifetime.h"
 
 class HeroSkillBaseItem;
 
-class AoeManager {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class AoeManager : public engine::lua::Lifetime {
  public:
   void CreateAoe(int32_t /*aoeCfgId*/, int32_t /*fromId*/, HeroSkillBaseItem* /*fromSkill*/,
                  const engine::Vector3& /*position*/, engine::GameObject* /*parent*/) {}

@@ -31,10 +31,14 @@ void BattleFieldCSData::ClearData() {
 }
 
 void BattleFieldCSData::SetGemEffectIdsFromScript(const engine::lua::LuaTable& table) {
-  _gemEffectIds.clear();
-  if (!table.IsAlive()) return;
-  const int n = table.Length();
-  for (int i = 1; i <= n; ++i) _gemEffectIds.push_back(static_cast<int32_t>(table.Get<double>(i)));
+  // Every element through the range-checked conversion; a bad one leaves the list as it was.
+  std::vector<int32_t> ids;
+  if (table.IsAlive()) {
+    const int n = table.Length();
+    ids.reserve(n);
+    for (int i = 1; i <= n; ++i) ids.push_back(engine::lua::ToInt32Trunc(table.Get<engine::lua::LuaValue>(i)));
+  }
+  _gemEffectIds = std::move(ids);
 }
 
 const std::vector<int32_t>& BattleFieldCSData::tipBossBaseIds() {

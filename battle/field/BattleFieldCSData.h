@@ -5,9 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/lua/Lifetime.h"
 #include "engine/lua/LuaRef.h"
 
-class BattleFieldCSData {
+// A life of its own: a script that kept the record of a reset one gets an error.
+class BattleFieldCSData : public engine::lua::Lifetime {
  public:
   static constexpr const char* TipBossPrefsKey = "BattleFieldTipBossBaseId";
   static constexpr int32_t MaxFightLevel = 5;

@@ -90,6 +90,7 @@ void BattleFieldManager::HandleNotification(const engine::mvc::INotification& no
 }
 
 void BattleFieldManager::OnRegister() {
+  _startFailed = false;
   try {
     heroCharacters = {};
     _heroRootArray = {};
@@ -98,6 +99,7 @@ void BattleFieldManager::OnRegister() {
     InitWallCharacter();
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("BattleFieldManager: the battle cannot start: ") + e.what());
+    _startFailed = true;
     return;
   }
   fightTickUtils->SetTimeOut(
@@ -173,6 +175,8 @@ void BattleFieldManager::InitLogic() {
 }
 
 void BattleFieldManager::InitWallCharacter() {
+  if (!characterInfoLogic || !characterManager || !_wallRoot)
+    throw std::runtime_error("BattleFieldManager.InitWallCharacter: the battle's services or wall root do not exist");
   const WallItemConfig& cfg = WallConfig::GetWallConfig();
   std::shared_ptr<WallCharacterInfo> info = characterInfoLogic->CreateWallCharacterInfo();
   WallCharacter* wall = characterManager->CreateWallCharacter(info);
@@ -184,8 +188,17 @@ void BattleFieldManager::InitWallCharacter() {
   wall->InitRoot(_wallRoot.get());
 }
 
+bool BattleFieldManager::CheckStarted(const char* operation) {
+  if (!_startFailed) return true;
+  if (!_unstartedLogged) {
+    _unstartedLogged = true;
+    engine::Debug::LogWarning(std::string("BattleFieldManager.") + operation + ": the battle did not start; ignored");
+  }
+  return false;
+}
+
 void BattleFieldManager::Update() {
-  if (isPause) return;
+  if (isPause || _startFailed) return;
   if (fightTickUtils) fightTickUtils->Update(engine::Time::deltaTime());
   SendMessageAll(FightMessage::FightUpdate);
   SendMessageAll(FightMessage::AniUpdate);
@@ -242,11 +255,13 @@ void BattleFieldManager::Walk(const engine::MessageName& message, engine::GameOb
 }
 
 void BattleFieldManager::RemoveCharacter(int32_t characterId) {
+  if (!CheckStarted("RemoveCharacter")) return;
   if (characterManager) characterManager->RemoveCharacter(characterId);
 }
 
 void BattleFieldManager::OnMonsterBirth(std::shared_ptr<BaseCharacterInfo> monsterInfo,
                                         const engine::Vector3& position) {
+  if (!CheckStarted("OnMonsterBirth")) return;
   MonsterCharacter* monster = characterManager->CreateMonsterCharacter(std::move(monsterInfo));
   if (!monster) return;
   monster->transform()->localPosition = position;
@@ -258,6 +273,7 @@ void BattleFieldManager::OpenTipWindow(const std::string& name, std::any data) {
 }
 
 void BattleFieldManager::OnWaveStart(int32_t w) {
+  if (!CheckStarted("OnWaveStart")) return;
   if (waveIndex >= 2 && talentController) talentController->CheckEffect(9);
   const StageBaseItemConfig* stage = _stageItemCfg;
   const int32_t tipBossWave = stage ? stage->tipBossWave : 0;
@@ -285,21 +301,24 @@ void BattleFieldManager::OnWaveStart(int32_t w) {
 }
 
 void BattleFieldManager::ShowHeroSkillEffect(int32_t effectId, const engine::Vector3& position) {
+  if (!CheckStarted("ShowHeroSkillEffect")) return;
   EffectManager::ins()->ShowEffect(effectId, _effectTopRoot.get(), position, nullptr);
 }
 
 void BattleFieldManager::ShowHeroSkillAoe(int32_t aoeCfgId, int32_t fromId, HeroSkillBaseItem* fromSkill,
                                           const engine::Vector3& position) {
+  if (!CheckStarted("ShowHeroSkillAoe")) return;
   if (aoeManager) aoeManager->CreateAoe(aoeCfgId, fromId, fromSkill, position, _effectBottomRoot.get());
 }
 
 void BattleFieldManager::OnBattleFieldLevelUp() {
+  if (!CheckStarted("OnBattleFieldLevelUp")) return;
   if (gemEffectController) gemEffectController->OnBattleFieldLevelUp();
 }
 
 void BattleFieldManager::GameEnd(bool isWin) {
   // Once per battle: a second hit on a fallen wall, or a win after a loss, changes nothing.
-  if (_isGameEnd) return;
+  if (_isGameEnd || !CheckStarted("GameEnd")) return;
   _isGameEnd = true;
   isPause = true;
   SendMessageAll(FightMessage::FightPause);
@@ -309,6 +328,7 @@ void BattleFieldManager::GameEnd(bool isWin) {
 float BattleFieldManager::GetCurFightTime() const { return fightTickUtils ? fightTickUtils->curTime : 0.0f; }
 
 void BattleFieldManager::SetFightSpeed(float fightSpeed) {
+  if (!CheckStarted("SetFightSpeed")) return;
   if (fightTickUtils) fightTickUtils->timeScale = fightSpeed;
   SendMessageAll(FightMessage::FightTimeScaleUpdate);
 }
@@ -370,6 +390,6 @@ double BattleFieldManager::GetCampHeroProp(int32_t camp, int32_t key) const {
   auto it = _campHeroInfo.find(camp);
   double v = it == _campHeroInfo.end() ? 0 : it->second.GetValueDouble(key);
   auto child = _campHeroInfoByChildSkill.find(camp);
-  if (child != _campHeroInfoByChildSkill.end()) v += child->second.GetValueDouble(key);
+  if (child != _campHeroInfoByChildSkill.end()) v += child->second.GetPropValueDouble(key);
   return v;
 }

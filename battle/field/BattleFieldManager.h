@@ -157,6 +157,9 @@ class BattleFieldManager : public BehaviourMediator {
 
   int32_t curWave() const { return waveIndex + 1; }
   bool isGameEnd() const { return _isGameEnd; }
+  // The start failed part way. Such a battle answers its entry points (the scripts' hero, wave,
+  // monster and effect calls) with one logged warning and does nothing, and its tick is off.
+  bool startFailed() const { return _startFailed; }
   const StageBaseItemConfig* stageItemCfg() const { return _stageItemCfg; }
 
   engine::GameObject* root() const { return _root.get(); }
@@ -172,6 +175,8 @@ class BattleFieldManager : public BehaviourMediator {
 
  private:
   static void Walk(const engine::MessageName& message, engine::GameObject* go);
+  // False (and the warning, once per battle) when the start failed.
+  bool CheckStarted(const char* operation);
   void OpenTipWindow(const std::string& name, std::any data = {});
 
   const StageBaseItemConfig* _stageItemCfg = nullptr;
@@ -182,6 +187,8 @@ class BattleFieldManager : public BehaviourMediator {
   std::map<int32_t, BattleFieldPropsManager> _campHeroInfo;
   std::map<int32_t, HeroActiveChildSkillManager> _campHeroInfoByChildSkill;
   bool _isGameEnd = false;
+  bool _startFailed = false;
+  bool _unstartedLogged = false;
 
   engine::Ref<engine::GameObject> _root;
   std::array<engine::Ref<engine::GameObject>, 6> _heroRootArray;

@@ -27,6 +27,7 @@ constexpr int kSoundHeroRemove = 15;
 }  // namespace
 
 void BattleFieldManager::OnSelectHero(int32_t heroTypeId) {
+  if (!CheckStarted("OnSelectHero")) return;
   int emptySlot = -1;
   for (int i = 0; i < _heroMax; ++i) {
     HeroCharacter* hero = heroCharacters[i].get();
@@ -55,6 +56,7 @@ void BattleFieldManager::OnSelectHero(int32_t heroTypeId) {
 }
 
 void BattleFieldManager::OnSelectDemoHero(int32_t heroTypeId, int32_t fightLevel, int32_t pos) {
+  if (!CheckStarted("OnSelectDemoHero")) return;
   BattleFieldHeroItem* item = GetHeroItem(heroTypeId);
   if (!item) return;
   if (pos < 0 || pos >= _heroMax || heroCharacters[pos]) {
@@ -76,6 +78,7 @@ void BattleFieldManager::OnSelectDemoHero(int32_t heroTypeId, int32_t fightLevel
 }
 
 void BattleFieldManager::OnRemoveHero(int32_t heroTypeId) {
+  if (!CheckStarted("OnRemoveHero")) return;
   HeroCharacter* hero = GetHeroCharacter(heroTypeId);
   if (!hero) return;
   int slot = hero->heroInfo() ? hero->heroInfo()->posIndex : -1;
@@ -95,6 +98,7 @@ void BattleFieldManager::OnRemoveHero(int32_t heroTypeId) {
 }
 
 void BattleFieldManager::OnHeroListChange() {
+  if (!CheckStarted("OnHeroListChange")) return;
   if (damageLogic) damageLogic->damageCount.UpdateHeroTypeIdList(heroCharacters);
   for (int i = 0; i < _heroMax; ++i)
     if (HeroCharacter* hero = heroCharacters[i].get(); hero && hero->passiveSkillController)
@@ -102,6 +106,7 @@ void BattleFieldManager::OnHeroListChange() {
 }
 
 void BattleFieldManager::OnMonsterDead() {
+  if (!CheckStarted("OnMonsterDead")) return;
   for (int i = 0; i < _heroMax; ++i)
     if (HeroCharacter* hero = heroCharacters[i].get(); hero && hero->passiveSkillController)
       hero->passiveSkillController->CheckReleaseSkill(SkillTriggerType::MonsterDead);
@@ -157,7 +162,7 @@ void BattleFieldManager::RemoveCampHeroProps(int32_t heroTypeId) {
 
 void BattleFieldManager::AddCampHeroPropsByChildSkill(int32_t heroId, int32_t parentSkillId, int32_t childSkillId,
                                                       int32_t camp, int32_t key, double v) {
-  _campHeroInfoByChildSkill[camp].AddProps(heroId, parentSkillId, childSkillId, key, v);
+  _campHeroInfoByChildSkill[camp].AddSkill(heroId, parentSkillId, childSkillId, key, v);
 }
 
 void BattleFieldManager::RemoveCampHeroPropsByChildSkill(int32_t heroTypeId) {

@@ -9,6 +9,7 @@
 #include "battle/BaseCharacterInfo.h"
 #include "battle/field/CharacterPoolManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/lua/Lifetime.h"
 
 class BaseCharacter;
 class HeroCharacter;
@@ -17,7 +18,8 @@ class MonsterCharacter;
 class MonsterBulletCharacter;
 class WallCharacter;
 
-class CharacterManager {
+// A battle service, rebuilt at each start: a life of its own for what the scripts keep of it.
+class CharacterManager : public engine::lua::Lifetime {
  public:
   using Root = CharacterPoolManager::Root;
 

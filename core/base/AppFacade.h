@@ -6,9 +6,11 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/lua/Lifetime.h"
 #include "engine/mvc/Facade.h"
 
-class AppFacade : public engine::mvc::Facade {
+// A life of its own: the framework's singleton can be removed and installed anew.
+class AppFacade : public engine::mvc::Facade, public engine::lua::Lifetime {
  public:
   // The installed facade as an AppFacade: created and installed on first use (and again after
   // the framework's singleton was removed); null when another class of facade is installed.

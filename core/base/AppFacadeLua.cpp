@@ -15,7 +15,8 @@ class LuaCommand : public engine::mvc::ICommand {
     if (!cls_.IsAlive()) return;
     engine::lua::LuaTable self = cls_;
     if (cls_.TypeOf("New") == LUA_TFUNCTION) self = cls_.Get<engine::lua::LuaFunction>("New").Invoke<engine::lua::LuaTable>(cls_);
-    self.CallMethod("Execute", &notification);
+    // The scripts may keep the notification: they get a copy of their own.
+    self.CallMethod("Execute", std::make_shared<INotification>(notification));
   }
 
  private:

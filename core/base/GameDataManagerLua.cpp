@@ -45,7 +45,7 @@ void BindGameDataManager(engine::lua::State& state) {
       .Method("SyncLuaPlayerInfo", &PlayerBaseData::SyncLuaPlayerInfo);
 
   Class<GameDataManager>(state, "GameDataManager")
-      .StaticProperty("Inst", [] { return GameDataManager::Inst(); })
+      .StaticProperty("Inst", [] { return engine::lua::Borrow(GameDataManager::Inst()); })  // a borrow: never destroyed
       .Property("playerBaseData", +[](GameDataManager& m) { return &m.playerBaseData; })
       .Method("Init", &GameDataManager::Init)
       .Method("Clear", &GameDataManager::Clear);

@@ -23,7 +23,7 @@ int LuaIterationWrap::CreateIteration(lua_State* L) {
   if (!type || (e->life && !e->life->alive)) return RaiseText(L, kCreateError);
   return engine::lua::Protect(L, [&] {
     void* obj = engine::lua::CastTo(e->type, e->ptr, type);
-    std::shared_ptr<Enumerator> it(type->enumerate(obj, e->keep));
+    std::shared_ptr<Enumerator> it(type->enumerate(obj, e->keep, e->life));
     engine::lua::Stack<std::shared_ptr<Enumerator>>::Push(L, it);
     return 1;
   });

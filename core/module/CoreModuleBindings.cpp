@@ -98,7 +98,7 @@ void BindRequests(engine::lua::State& s) {
       .Method("ToString", &ModuleParams::ToString);
 
   Class<ModuleUtil>(s, "ModuleUtil")
-      .StaticProperty("instance", [] { return ModuleUtil::instance(); })
+      .StaticProperty("instance", [] { return engine::lua::Borrow(ModuleUtil::instance()); })  // a borrow: static storage
       .StaticField("HandlerModuleOpenFun", &ModuleUtil::HandlerModuleOpenFun)
       .Method("HandlerModule", +[](ModuleUtil& u, std::shared_ptr<ModuleParams> p) { u.HandlerModule(p); })
       .Method("DisposeModule", &ModuleUtil::DisposeModule);

@@ -79,7 +79,7 @@ void ModuleManager::Init(Callback fncomplete) {
 
 void ModuleManager::SetModuleTable(const ConfigData::DB_ModuleInfo& table) {
   onModuleLoadComplete.Remove(&kLoadedTag);
-  onModuleLoadComplete.Add([this](ModuleParamsPtr p) { HandlerModuleLoaded(p); }, &kLoadedTag);
+  onModuleLoadComplete.Add(this, [this](ModuleParamsPtr p) { HandlerModuleLoaded(p); }, &kLoadedTag);
   for (const auto& row : table.list()) dicModuleInfo[row.modulename()] = std::make_shared<ConfigData::ModuleInfo>(row);
 }
 

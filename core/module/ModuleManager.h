@@ -12,6 +12,7 @@
 #include "net/schema/Schema.h"
 #include "core/module/Module.h"
 #include "core/module/ModuleParams.h"
+#include "engine/lua/Lifetime.h"
 #include "engine/runtime/Multicast.h"
 #include "engine/scene/GameObject.h"
 
@@ -26,7 +27,8 @@ struct ModuleClass {
   std::function<Module*(engine::GameObject*)> add;
 };
 
-class ModuleManager {
+// A life of its own: the instance can be reset, and its lists' own entries are owned by it.
+class ModuleManager : public engine::lua::Lifetime {
  public:
   using Callback = std::function<void()>;
   using ProgressCallback = std::function<void(float)>;

@@ -44,7 +44,7 @@ void EnterScene(GameScene& g, int sceneId, int mapId, LuaValue paramdata, float 
 void RegisterCoreSceneBindings(engine::lua::State& state) {
   engine::lua::Class<GameScene>(state, "GameScene")
       .Constructor<>()
-      .StaticProperty("instance", [] { return GameScene::instance(); })
+      .StaticProperty("instance", [] { return engine::lua::Borrow(GameScene::instance()); })  // a borrow: static storage
       .Property("isBusy", +[](GameScene& g) { return g.isBusy(); })
       .Method("AddContainerToLayer", &GameScene::AddContainerToLayer)
       .Method("ShowLayer", &GameScene::ShowLayer)

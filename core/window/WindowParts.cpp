@@ -28,7 +28,7 @@ void RegisterCloseEvent(engine::Component* window, engine::GameObject* closeButt
   if (!closeButton) return;
   engine::UIEventListener* listener = engine::UIEventListener::Get(closeButton);
   listener->onClick.Remove(window);
-  listener->onClick.Add(std::move(click), window);
+  listener->onClick.Add(window, std::move(click), window);
   engine::UIEventListener::SetSoundUrl(closeButton, engine::UIEventListener::DefaultSoundUrl);
 }
 

@@ -336,7 +336,8 @@ class Class {
     PropertyData p;
     p.type = &TypeWordOf<M>;
     p.get = [member](lua_State* L, void* self) {
-      PushResult<M>(L, static_cast<T*>(self)->*member);
+      T& t = *static_cast<T*>(self);
+      PushResultOf<M>(L, t, t.*member);  // a pointer field: reached through self
       return 1;
     };
     if (!readOnly) {
@@ -353,7 +354,9 @@ class Class {
     StaticPropertyData p;
     p.type = &TypeWordOf<V>;
     p.get = [var](lua_State* L) {
-      PushResult<V&>(L, *var);
+      // An object in static storage outlives the scripts: a borrow.
+      if constexpr (std::is_class_v<V> && !HasStack<V>::value) Stack<Borrowed<V>>::Push(L, Borrow(var));
+      else PushResult<V&>(L, *var);
       return 1;
     };
     if (!readOnly) {
@@ -393,7 +396,8 @@ class Class {
   ClassData& data() { return *data_; }
 
  private:
-  static std::unique_ptr<Enumerator> MakeContainerEnumeratorFor(void* obj, const std::shared_ptr<void>& keep);
+  static std::unique_ptr<Enumerator> MakeContainerEnumeratorFor(void* obj, const std::shared_ptr<void>& keep,
+                                                                const std::shared_ptr<engine::detail::Life>& life);
 
   void AddCtor(std::unique_ptr<Overload> o) { data_->ctor.overloads.push_back(std::move(o)); }
 
@@ -442,7 +446,8 @@ void RegisterFunction(State& s, const std::string& dottedName, lua_CFunction fn)
 
 namespace engine::lua {
 template <class T, class Base>
-std::unique_ptr<Enumerator> Class<T, Base>::MakeContainerEnumeratorFor(void* obj, const std::shared_ptr<void>& keep) {
-  return MakeContainerEnumerator<T>(obj, keep);
+std::unique_ptr<Enumerator> Class<T, Base>::MakeContainerEnumeratorFor(void* obj, const std::shared_ptr<void>& keep,
+                                                                       const std::shared_ptr<engine::detail::Life>& life) {
+  return MakeContainerEnumerator<T>(obj, keep, life);
 }
 }  // namespace engine::lua

@@ -25,8 +25,10 @@ struct IsDictionaryType<C, std::void_t<typename C::mapped_type>> : std::true_typ
 template <class C>
 class ContainerEnumerator final : public Enumerator {
  public:
-  ContainerEnumerator(C* c, std::shared_ptr<void> keep) : c_(c), keep_(std::move(keep)) {}
+  ContainerEnumerator(C* c, std::shared_ptr<void> keep, std::shared_ptr<engine::detail::Life> life)
+      : c_(c), keep_(std::move(keep)), life_(std::move(life)) {}
   bool MoveNext() override {
+    if (life_ && !life_->alive) throw ScriptError("the enumerated object has been destroyed");
     if (!started_) {
       it_ = c_->begin();
       started_ = true;
@@ -39,22 +41,36 @@ class ContainerEnumerator final : public Enumerator {
   void PushCurrent(lua_State* L) override {
     if constexpr (IsDictionaryType<C>::value) {
       PushResult<decltype(it_->first)>(L, it_->first);
-      PushResult<decltype(it_->second)&>(L, it_->second);
+      PushItem<decltype(it_->second)&>(L, it_->second);
     } else {
-      PushResult<decltype(*it_)>(L, *it_);
+      PushItem<decltype(*it_)>(L, *it_);
     }
   }
 
  private:
+  // An element object lives in the container: it shares the container's share and lifetime.
+  template <class R, class V>
+  void PushItem(lua_State* L, V&& v) {
+    using D = std::decay_t<R>;
+    if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<D> && !HasStack<D>::value)
+      detail::PushObjectIn(L, std::addressof(v), keep_, 0, life_);
+    else if constexpr (std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>>)
+      detail::PushObjectIn(L, v, keep_, 0, life_);
+    else
+      PushResult<R>(L, std::forward<V>(v));
+  }
+
   C* c_;
   std::shared_ptr<void> keep_;
+  std::shared_ptr<engine::detail::Life> life_;
   typename C::iterator it_{};
   bool started_ = false;
 };
 
 template <class C>
-std::unique_ptr<Enumerator> MakeContainerEnumerator(void* obj, const std::shared_ptr<void>& keep) {
-  return std::make_unique<ContainerEnumerator<C>>(static_cast<C*>(obj), keep);
+std::unique_ptr<Enumerator> MakeContainerEnumerator(void* obj, const std::shared_ptr<void>& keep,
+                                                    const std::shared_ptr<engine::detail::Life>& life) {
+  return std::make_unique<ContainerEnumerator<C>>(static_cast<C*>(obj), keep, life);
 }
 
 }  // namespace engine::lua

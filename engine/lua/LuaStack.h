@@ -18,6 +18,7 @@
 #include <lua.hpp>
 
 #include "engine/lua/LuaException.h"
+#include "engine/lua/Lifetime.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/ObjectTable.h"
@@ -208,14 +209,23 @@ struct Stack<LuaRef> : RefStack<LuaRef> {
 };
 
 // ---- native objects
+//
+// Every object handed to the scripts carries a lifetime, so that a value a script keeps is a
+// script error once its object is gone, never freed memory: an engine object or a Lifetime its
+// own; an object pushed with an ownership share (shared_ptr) that share; a member, or a pointer
+// reached through an object, that object's (PushMember). Pushing a bare pointer to a class with
+// none of these does not compile; a deliberate borrow is spelled out with Borrow().
 
 template <class T>
 constexpr bool kIsEngineObject = std::is_base_of_v<engine::Object, T>;
 
 namespace detail {
-// ownerIdx 0: a free-standing object; else the object lies inside the object userdata there.
+// ownerIdx 0: a free-standing object; else the object is reached through the object userdata
+// there and shares its lifetime.
+// With ownerIdx 0, life (when given) is the lifetime of a class without its own: its container's.
 template <class T>
-void PushObjectIn(lua_State* L, T* p, std::shared_ptr<void> keep, int ownerIdx) {
+void PushObjectIn(lua_State* L, T* p, std::shared_ptr<void> keep, int ownerIdx,
+                  std::shared_ptr<engine::detail::Life> life = nullptr) {
   if (!p) {
     lua_pushnil(L);
     return;
@@ -233,28 +243,56 @@ void PushObjectIn(lua_State* L, T* p, std::shared_ptr<void> keep, int ownerIdx) 
       ptr = const_cast<void*>(identity);
     }
   }
-  std::shared_ptr<engine::detail::Life> life;
-  if constexpr (kIsEngineObject<U>) life = p->life();
+  if constexpr (kHasOwnLife<U>) life = p->life();
   if (ownerIdx != 0) ObjectTable::Of(L)->PushMember(L, ownerIdx, ptr, type, std::move(life));
   else ObjectTable::Of(L)->Push(L, ptr, type, identity, std::move(life), std::move(keep));
 }
 }  // namespace detail
 
+// An object with a life of its own (engine object or Lifetime).
 template <class T>
-void PushObject(lua_State* L, T* p, std::shared_ptr<void> keep = {}) {
+void PushObject(lua_State* L, T* p) {
+  static_assert(kHasOwnLife<std::remove_cv_t<T>>,
+                "this class has no lifetime of its own: push it through its shared_ptr, as a member of its "
+                "owner (PushMember), give it a Lifetime, or spell out a borrow with Borrow()");
+  detail::PushObjectIn(L, p, nullptr, 0);
+}
+
+// An owning push: the object table keeps the share while the scripts hold the object.
+template <class T>
+void PushObject(lua_State* L, T* p, std::shared_ptr<void> keep) {
   detail::PushObjectIn(L, p, std::move(keep), 0);
 }
 
-// A member of the object userdata at ownerIdx (see ObjectTable::PushMember).
+// An object reached through the object userdata at ownerIdx (a member, or a pointer a method of
+// the owner gave): it shares the owner's ownership share and, unless it has a life of its own,
+// the owner's lifetime, so it keeps the owner alive or turns invalid with it.
 template <class T>
 void PushMember(lua_State* L, int ownerIdx, T* p) {
   if (ownerIdx < 0 && ownerIdx > LUA_REGISTRYINDEX) ownerIdx = lua_gettop(L) + ownerIdx + 1;
   detail::PushObjectIn(L, p, nullptr, ownerIdx);
 }
 
+// A deliberate borrow: an object pushed without a lifetime. Whoever writes Borrow(p) vouches
+// that the object outlives every script value of it (static storage, a process singleton that is
+// never destroyed while scripts run).
+template <class T>
+struct Borrowed {
+  T* ptr = nullptr;
+};
+template <class T>
+Borrowed<T> Borrow(T* p) {
+  return Borrowed<T>{p};
+}
+
 // The object at idx as T*: null for nil (and for a destroyed engine object unless self).
 void* ToObject(lua_State* L, int idx, const TypeInfo* type, bool self);
 bool IsObject(lua_State* L, int idx, const TypeInfo* type);
+
+template <class T>
+struct Stack<Borrowed<T>> {
+  static void Push(lua_State* L, const Borrowed<T>& b) { detail::PushObjectIn(L, b.ptr, nullptr, 0); }
+};
 
 template <class T>
 struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
@@ -422,20 +460,21 @@ void PushResult(lua_State* L, V&& v) {
   }
 }
 
-// A result of a call on self, the object userdata at stack index 1: a reference into self's own
-// storage (a member, a member's member) becomes a member userdata of self (PushMember).
+// A result of a call on self, the object userdata at stack index 1: an object reached through
+// self (a reference or a pointer to a class without a life of its own: a member, a member's
+// member, a record self keeps) inherits self's lifetime and ownership share (PushMember).
 template <class R, class T, class V>
-void PushResultOf(lua_State* L, T& self, V&& v) {
+void PushResultOf(lua_State* L, T& /*self*/, V&& v) {
   using D = std::decay_t<R>;
   if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<D> && !HasStack<D>::value) {
-    auto at = reinterpret_cast<std::uintptr_t>(std::addressof(v));
-    auto begin = reinterpret_cast<std::uintptr_t>(std::addressof(self));
-    if (at >= begin && at < begin + sizeof(T)) {
-      PushMember(L, 1, std::addressof(v));
-      return;
-    }
+    if constexpr (kHasOwnLife<D>) PushObject(L, std::addressof(v));
+    else PushMember(L, 1, std::addressof(v));
+  } else if constexpr (std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>>) {
+    if constexpr (kHasOwnLife<std::remove_cv_t<std::remove_pointer_t<D>>>) PushObject(L, v);
+    else PushMember(L, 1, v);
+  } else {
+    PushResult<R>(L, std::forward<V>(v));
   }
-  PushResult<R>(L, std::forward<V>(v));
 }
 
 // ---- callbacks: a Lua function becomes a std::function; a std::function becomes a C closure.

@@ -420,7 +420,8 @@ void BindType(State& s, const gp::Descriptor* d) {
   for (int i = 0; i < d->nested_type_count(); ++i) BindType(s, d->nested_type(i));
 }
 void EnableListEnumeration() {
-  ListType().enumerate = [](void* obj, const std::shared_ptr<void>& keep) -> std::unique_ptr<Enumerator> {
+  ListType().enumerate = [](void* obj, const std::shared_ptr<void>& keep,
+                            const std::shared_ptr<engine::detail::Life>&) -> std::unique_ptr<Enumerator> {
     (void)obj;
     return std::make_unique<ListEnumerator>(std::static_pointer_cast<ProtoList>(keep));
   };

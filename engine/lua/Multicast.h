@@ -30,7 +30,10 @@ struct Stack<engine::Multicast<A...>> {
     LuaFunction fn(L, i);
     return M([fn](A... args) { fn.Call(Pushable(args)...); });
   }
+  // The list as it is now, without the entries whose owner is gone; each entry's owner is asked
+  // again at every call.
   static void Push(lua_State* L, const M& m) {
+    m.Prune();
     if (m.empty()) {
       lua_pushnil(L);
       return;

@@ -24,8 +24,10 @@ struct TypeInfo {
   std::string name;  // Lua class name ("LoadUtil.LoaderTools")
   const TypeInfo* base = nullptr;
   void* (*upcast)(void*) = nullptr;  // pointer of this type to pointer of base
-  // When set, LuaIteration can enumerate objects of this type.
-  std::unique_ptr<Enumerator> (*enumerate)(void* obj, const std::shared_ptr<void>& keep) = nullptr;
+  // When set, LuaIteration can enumerate objects of this type (an object with its ownership share
+  // and lifetime, which its items share).
+  std::unique_ptr<Enumerator> (*enumerate)(void* obj, const std::shared_ptr<void>& keep,
+                                           const std::shared_ptr<engine::detail::Life>& life) = nullptr;
 };
 
 template <class T>

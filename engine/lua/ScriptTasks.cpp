@@ -1,5 +1,7 @@
 #include "engine/lua/ScriptTasks.h"
 
+#include <exception>
+
 #include <lua.hpp>
 
 #include "engine/lua/LuaState.h"
@@ -131,7 +133,12 @@ void ScriptTasks::Resume(const std::shared_ptr<Task>& t, int nargs) {
     }
     if (!t->hasWait) t->wait = {ScriptWait::Kind::Frames, 1};  // a plain yield waits a frame
     lua_settop(t->co, 0);
-    Schedule(t);
+    try {
+      Schedule(t);
+    } catch (...) {
+      Finish(t);  // a wait the runner refuses ends the task
+      throw;
+    }
     return;
   }
   if (st == 0) {
@@ -172,8 +179,17 @@ void ScriptTasks::Step(double deltaTime, double unscaledDeltaTime) {
     else keep.push_back(w);
   }
   waiting_.insert(waiting_.begin(), keep.begin(), keep.end());
-  for (auto& t : due)
-    if (t->ref != LUA_NOREF) Resume(t, 0);
+  // Every due task runs, whatever an earlier one raised; the first error is reported after.
+  std::exception_ptr first;
+  for (auto& t : due) {
+    if (t->ref == LUA_NOREF) continue;
+    try {
+      Resume(t, 0);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
 }
 
 }  // namespace engine::lua

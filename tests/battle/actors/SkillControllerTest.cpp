@@ -43,11 +43,13 @@ constexpr const char* kSkills = R"(
     [302] = { 3, 0, 0, 0, 0, 0, { 21 } }, -- passive on each release of skill 201
     [303] = { 3, 0, 0, 0, 0, 0, { 31 } }, -- passive on each kill
     [304] = { 3, 0, 0, 0, 0, 0, { 81 } }, -- passive on each kill of an elite or boss
+    [305] = { 3, 0, 0, 0, 0, 0, {} },     -- passive without conditions or cooldown
   })
   DB.monsterSkillConfig = rows({
     [601] = { 1, 0, 0, 0, 1, 6 },       -- normal attack on the wall
     [602] = { 2, 2, 1 },                -- a skill every 2 s, common cooldown 1
     [701] = { 3, 1, 0, 0, 0, 0, { 1 } }, [702] = { 3, 0, 0, 0, 0, 0, { 1 } },
+    [703] = { 3, 0, 0, 0, 0, 0, {} },   -- passive without conditions or cooldown
   })
   DB.skillConditionCfg = { [1] = { base_id = 1, condition_key = 1 },
                            [21] = { base_id = 21, condition_key = 2, val1 = 201, val2 = 1 },
@@ -59,6 +61,8 @@ constexpr const char* kSkills = R"(
                              skill_ids = { 601 } }
   DB.monsterBaseCfg[505] = { base_id = 9, name = "caster", desc = "", fight_icon = "", quality = 1, model_id = 1,
                              skill_ids = { 602, 601 } }
+  DB.monsterBaseCfg[507] = { base_id = 11, name = "restless", desc = "", fight_icon = "", quality = 1, model_id = 1,
+                             skill_ids = { 602, 601, 703 } }
   DB.monsterBaseCfg[506] = { base_id = 10, name = "passive", desc = "", fight_icon = "", quality = 1, model_id = 1,
                              skill_ids = { 701, 702 } }
 )";
@@ -172,6 +176,26 @@ TEST_F(SkillControllerTest, AReleaseSendsTriggerTwoBeforeTheNextCheck) {
   for (int i = 0; i < 4; ++i) Tick(0.25f);
   EXPECT_EQ(Releases(hero, 201), 1);
   EXPECT_EQ(Releases(hero, 302), 1);  // in the same tick
+}
+
+// A passive that holds on every trigger hears its own release (trigger 2): the release never
+// re-enters itself, so each trigger releases it once, and another skill's release still does.
+TEST_F(SkillControllerTest, APassiveWithoutConditionsIsNotReleasedAgainByItsOwnRelease) {
+  SetSkills("{ 201, 305 }");
+  HeroCharacter* hero = Hero();
+  const int placed = Releases(hero, 305);
+  Tick(0.25f);  // trigger 5 only
+  EXPECT_EQ(Releases(hero, 305), placed + 1);
+  for (int i = 0; i < 3; ++i) Tick(0.25f);  // 1.0: skill 201 releases, its trigger 2 releases the passive
+  EXPECT_EQ(Releases(hero, 201), 1);
+  EXPECT_EQ(Releases(hero, 305), placed + 5);
+
+  MonsterCharacter* m = Monster(507, {0, 200, 0});
+  const int born = Releases(m, 703);
+  EXPECT_EQ(born, 1);  // the creation's trigger 1, without re-entering
+  for (int i = 0; i < 8; ++i) Tick(0.25f);  // 2.0: skill 602 releases, its trigger 2 releases the passive
+  EXPECT_EQ(Releases(m, 602), 1);
+  EXPECT_EQ(Releases(m, 703), born + 1);
 }
 
 TEST_F(SkillControllerTest, TheKillersPassivesHearItsKills) {

@@ -1,6 +1,8 @@
 // The end of a battle: won when the last monster's death ends, lost when the wall falls, either
 // once per battle; the tick that ends it still runs to its end; a stage without monsters never
 // ends; a battle the scripts paused can still be won by a death that ends.
+#include "battle/TalentController.h"
+#include "battle/actors/HeroCharacter.h"
 #include "battle/actors/WallCharacter.h"
 #include "tests/battle/BattleFieldFixture.h"
 
@@ -53,6 +55,37 @@ TEST_F(BattleFieldEndTest, TheLastDeathWinsOnce) {
   EXPECT_EQ(probe->fightUpdates, updates);
   EXPECT_EQ(CountNotes("BATTLE_FIELD_GAME_END"), 1);
   EXPECT_EQ(probe->pauses, 1);
+  EXPECT_EQ(Faults(), 0);
+}
+
+// The map's monsters have no skeleton, so the last death ends at once: the kill's own hooks (the
+// killer's and the talents' kill counts and triggers) still run before the battle is won.
+HeroCharacter* gKiller = nullptr;
+int KillCountsNow(lua_State* L) {
+  BattleFieldManager* field = BattleFieldManager::ins;
+  lua_pushinteger(L, gKiller && gKiller->skillConditionManager ? gKiller->skillConditionManager->killCount : -1);
+  lua_pushinteger(L, field && field->talentController ? field->talentController->conditionManager.killCount : -1);
+  return 2;
+}
+
+TEST_F(BattleFieldEndTest, ADeathThatEndsAtOnceWinsOnlyAfterTheKillsOwnHooks) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntil([&] { return Monsters().size() == 1; }));
+  gKiller = MakeHero(4);
+  lua_register(state->L(), "KillCountsNow", &KillCountsNow);
+  Run(R"(
+    local base = LuaFacade.fnNotification
+    LuaFacade.fnNotification = function(name, body, kind)
+      if name == "BATTLE_FIELD_GAME_END" then AtEnd = { KillCountsNow() } end
+      base(name, body, kind)
+    end
+  )");
+  KillAll(gKiller);
+  EXPECT_EQ(CountNotes("BATTLE_FIELD_GAME_END(true)"), 1) << BattleNotes();
+  EXPECT_EQ(Lua<int>("AtEnd[1]"), 1) << "the killer's kill count and trigger 3 come first";
+  EXPECT_EQ(Lua<int>("AtEnd[2]"), 1) << "the talents' kill count and trigger 3 come first";
+  EXPECT_TRUE(Monsters().empty());
+  gKiller = nullptr;
   EXPECT_EQ(Faults(), 0);
 }
 

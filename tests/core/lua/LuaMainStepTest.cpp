@@ -33,10 +33,17 @@ end)
   engine::Application::RunFrames(12);
   EXPECT_EQ(Global<std::string>("table.concat(Waited, ',')"), "1,1,1,1,1,2,2");
 
-  // At the first wait the error reaches the starter of the coroutine.
-  luaMain->luaState->DoString("Ok, Err = pcall(coroutine.start, function() coroutine.step(3e9) end)");
+  // At the first wait the error reaches the starter of the coroutine; the task is finished and
+  // its thread released.
+  luaMain->luaState->DoString(R"(
+Watch = setmetatable({}, { __mode = 'k' })
+Ok, Err = pcall(coroutine.start, function() Watch[coroutine.running()] = true; coroutine.step(3e9) end)
+)");
   EXPECT_FALSE(Global<bool>("Ok"));
   EXPECT_NE(Global<std::string>("Err").find("out of range"), std::string::npos) << Global<std::string>("Err");
+  EXPECT_EQ(luaMain->luaState->tasks()->running(), 0);
+  luaMain->luaState->DoString("collectgarbage('collect')");
+  EXPECT_TRUE(Global<bool>("next(Watch) == nil"));
 
   // At a later wait it is logged as the script's exception, and the coroutine goes no further.
   logs.clear();
@@ -47,6 +54,7 @@ coroutine.start(function() coroutine.step() coroutine.step(1/0) After = true end
   engine::Application::RunFrames(3);
   EXPECT_EQ(CountLogs(engine::LogType::Exception, "coroutine.step: inf frames is out of range"), 1);
   EXPECT_FALSE(Global<bool>("After"));
+  EXPECT_EQ(luaMain->luaState->tasks()->running(), 0);
 }
 
 }  // namespace

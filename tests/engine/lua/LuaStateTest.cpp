@@ -248,8 +248,8 @@ TEST_F(LuaStateTest, OneObjectOneUserdataAndDerivedClassesDispatch) {
   Dog dog;
   Animal* asAnimal = &dog;
   state.DoString("function Same(a, b) return rawequal(a, b) end; function Fetch(d) return d:Fetch() .. d:Sound() .. d.legs end");
-  EXPECT_TRUE(state.GetFunction("Same").Invoke<bool>(asAnimal, &dog));
-  EXPECT_EQ(state.GetFunction("Fetch").Invoke<std::string>(asAnimal), "stickwoof4");
+  EXPECT_TRUE(state.GetFunction("Same").Invoke<bool>(Borrow(asAnimal), Borrow(&dog)));
+  EXPECT_EQ(state.GetFunction("Fetch").Invoke<std::string>(Borrow(asAnimal)), "stickwoof4");
   EXPECT_EQ(state.objects().count(), 1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(LuaStateTest, CollectedUserdataIsReleasedByCollect) {
   // A released slot is reused; a stale queued release does not free its new owner.
   Counter keep(1);
   state.DoString("function Keep(c) K = c end");
-  state.GetFunction("Keep").Call(&keep);
+  state.GetFunction("Keep").Call(Borrow(&keep));
   EXPECT_EQ(state.objects().count(), 1);
   state.Collect();
   EXPECT_EQ(state.objects().count(), 1);
