@@ -5,6 +5,7 @@
 
 #include "engine/lua/ClassBinder.h"
 #include "engine/lua/Multicast.h"
+#include "engine/scene/Color.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventDelegateList.h"
 #include "engine/ui/UIButton.h"
@@ -37,6 +38,18 @@ void BindMath(State& s) {
       .Method("Set", +[](Vector3& v, float x, float y, float z) { v = {x, y, z}; })
       .StaticProperty("zero", [] { return Vector3::zero(); })
       .StaticProperty("one", [] { return Vector3::one(); });
+  Class<Vector4>(s, "Vector4")
+      .Constructor<float, float, float, float>()
+      .Field("x", &Vector4::x)
+      .Field("y", &Vector4::y)
+      .Field("z", &Vector4::z)
+      .Field("w", &Vector4::w);
+  Class<Color>(s, "Color")
+      .Constructor<float, float, float, float>()
+      .Field("r", &Color::r)
+      .Field("g", &Color::g)
+      .Field("b", &Color::b)
+      .Field("a", &Color::a);
   Class<Quaternion>(s, "Quaternion")
       .Constructor<float, float, float, float>()
       .Field("x", &Quaternion::x)

@@ -164,6 +164,9 @@ std::string AssetType(const std::string& name) {
   if (e == ".wav" || e == ".ogg" || e == ".mp3") return "audio";
   if (e == ".txt" || e == ".json" || e == ".xml" || e == ".lua") return "text";
   if (e == ".mat") return "material";
+  if (e == ".shader") return "shader";
+  if (e == ".anim") return "animclip";
+  if (e == ".controller") return "controller";
   if (e == ".scene") return "scene";
   if (e == ".skel") return "skeleton";
   if (e == ".font") return "font";
@@ -298,10 +301,15 @@ const char* AssetPack::Usage() {
          "  \"UI/ModuleUI/Guide.bundle.tavno3d/\") becomes one asset bundle of that path.\n"
          "  Its files are the assets, named by their path inside the folder; the type\n"
          "  comes from the extension: .prefab template (JSON object tree), .png .jpg .tga\n"
-         "  .psd texture, .wav .ogg .mp3 audio, .txt .json .xml .lua text, .mat material,\n"
+         "  .psd texture, .wav .ogg .mp3 audio, .txt .json .xml .lua text,\n"
          "  .scene scene, .skel skeleton data (JSON: {\"name\", \"animations\": [{\"name\",\n"
          "  \"duration\"}], \"bones\": [{\"name\", \"x\", \"y\"}]}), .font bitmap font (JSON:\n"
-         "  {\"name\", \"size\", \"advance\", \"advances\"}), anything else bytes. An optional \"bundle.json\" in the folder\n"
+         "  {\"name\", \"size\", \"advance\", \"advances\"}), .mat material (JSON: {\"shader\",\n"
+         "  \"renderQueue\", \"colors\", \"floats\", \"vectors\", \"keywords\"}), .shader shader\n"
+         "  (JSON: {\"name\"}), .anim animation clip (JSON: {\"length\"}), .controller animator\n"
+         "  controller (JSON: {\"clips\": [CLIP, ...]}), anything else bytes. Templates name the\n"
+         "  materials, clips and controllers of their bundle as {\"asset\": NAME}. An optional\n"
+         "  \"bundle.json\" in the folder\n"
          "  gives {\"mainAsset\": NAME, \"dependencies\": [PATH, ...]}.\n"
          "  Every other file is copied as it is (\"localGameConfig.txt\", a ready \"Conf/data.txt\").\n"
          "\n"
