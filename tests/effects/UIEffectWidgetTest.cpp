@@ -1,12 +1,15 @@
 // The effect widgets inside panels over packed effect bundles and the effect rows in real Lua:
 // render queues following the draw call, the clip shader variant, the shadow rule, the row's
 // scale, callbacks, and the per-renderer speed and colour.
+#include "effects/EffectsBindings.h"
 #include "effects/MonsterEffectWidget.h"
 #include "effects/UIEffectDepth.h"
 #include "effects/UIEffectWidget.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UIDrawCall.h"
+#include "engine/lua/Lua.h"
 #include "engine/ui/UIPanel.h"
+#include "effects/image/ImageBindings.h"
 #include "tests/effects/EffectsFixture.h"
 
 namespace {
@@ -206,6 +209,54 @@ TEST_F(UIEffectWidgetTest, MonsterWidgetsSortFromTheMonstersQueueAndFollowSkelet
   EXPECT_EQ(q, (std::vector<int>{3000, 3000, 3001}));
   EXPECT_EQ(own->renderQueue, 10) << "UIEffectDepth renderers are not sorted";
   EXPECT_TRUE(MonsterEffectWidget::helpDic.empty());
+}
+
+TEST_F(UIEffectWidgetTest, ScriptsDriveTheWidgetAndItsPlayerWhileTheyExist) {
+  Effects();
+  RegisterImageBindings(*state);
+  RegisterEffectsBindings(*state);
+  UIEffectWidget* w = Widget();
+  engine::lua::Push(state->L(), w);
+  lua_setglobal(state->L(), "w");
+  Lua(R"(
+    w.m_renderQLen = 3
+    w.m_needBatch = false
+    loaded, ended = 0, 0
+    w:SetCallBack(function() loaded = loaded + 1 end, function() ended = ended + 1 end)
+    w.EffId = 1
+    firstId = w.EffId
+    movie = w.currEffectMovie
+  )");
+  EXPECT_EQ(w->EffId(), 1);
+  EXPECT_EQ(w->m_renderQLen, 3);
+  EXPECT_FALSE(w->m_needBatch);
+  ASSERT_TRUE(RunUntil([&] { return w->currEffectMovie() && w->currEffectMovie()->isLoaded() && !w->m_listMat.empty(); }));
+  engine::Application::RunFrames(2);
+  Lua(R"(
+    assert(movie.isLoaded and movie.isPlay, "the widget's player, loaded and playing")
+    assert(loaded == 1, "loaded once: " .. loaded)
+    w:SetSpeed(3, false)
+    w:SetColor(Color(0, 1, 0, 1), false)
+    w:ResetCache()
+    w.IsOneShot = true
+    oneShot = w.IsOneShot
+  )");
+  auto renderers = w->currEffectMovie()->GetComponentsInChildren<engine::MeshRenderer>(true);
+  ASSERT_EQ(renderers.size(), 3u);
+  EXPECT_FLOAT_EQ(renderers[0]->propertyBlock().floats.at(ShaderManager::instance()->property_Speed), 6);
+  EXPECT_EQ(renderers[1]->propertyBlock().colors.at(ShaderManager::instance()->property_Color), engine::Color(0, 1, 0, 1));
+  EXPECT_TRUE(w->IsOneShot());
+  EXPECT_EQ(Queues(w), (std::vector<int>{3000, 3000, 3001}));
+
+  // Another effect: the kept player is gone, and the script's handle to it says so.
+  Lua("w.EffId = 2");
+  engine::Application::RunFrames(1);
+  EXPECT_THROW(Lua("local _ = movie.isLoaded"), engine::lua::LuaException);
+  // The widget destroyed: a kept handle is a script error, not a dangling pointer.
+  engine::Destroy(w->gameObject());
+  engine::Application::RunFrames(1);
+  EXPECT_THROW(Lua("w.EffId = 1"), engine::lua::LuaException);
+  EXPECT_THROW(Lua("w:SetSpeed(1, false)"), engine::lua::LuaException);
 }
 
 }  // namespace
