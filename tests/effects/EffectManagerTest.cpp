@@ -2,7 +2,9 @@
 // loader, with the effect rows in real Lua, on the virtual clock: life times from templates, the
 // pool of 40, rows with their life time, offsets and scales, the owner suffix, and effects whose
 // template is missing.
+#include "assets/AssetsManager.h"
 #include "effects/UEffectConfig.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "tests/effects/EffectsFixture.h"
@@ -173,6 +175,22 @@ TEST_F(EffectManagerTest, AReplayFromThePoolStartsTrailsAndSkeletonsAfresh) {
   ASSERT_TRUE(spine->state().GetCurrent(0));
   EXPECT_EQ(spine->state().GetCurrent(0)->trackTime, 0) << "the skeleton restarts";
   EXPECT_EQ(spine->state().currentAnimationName(), "fly");
+}
+
+TEST_F(EffectManagerTest, AnimationClipsAndMaterialsComeFromALoadedBundle) {
+  Source("Anim/Hero.tavno3d/Attack.anim", R"({"length": 0.75})");
+  Source("Anim/Hero.tavno3d/Glow.mat", R"({"shader": "Particles/GameUI/Transparent1", "renderQueue": 3100})");
+  PackAndLoad();
+  EXPECT_EQ(AssetsManager::LoadAnimationClip("Anim/Hero.tavno3d", "Attack"), nullptr) << "not loaded yet";
+  LoadBundle("Anim/Hero.tavno3d");
+  auto clip = std::dynamic_pointer_cast<engine::AnimationClip>(AssetsManager::LoadAnimationClip("Anim/Hero.tavno3d", "Attack"));
+  ASSERT_TRUE(clip);
+  EXPECT_FLOAT_EQ(clip->length, 0.75f);
+  EXPECT_EQ(AssetsManager::LoadAnimationClip("Anim/Hero.tavno3d", "Glow"), nullptr) << "a material is no clip";
+  EXPECT_EQ(AssetsManager::LoadAnimationClip("Anim/Hero.tavno3d", "Missing"), nullptr);
+  auto glow = AssetsManager::LoadtFromBundle<engine::Material>("Anim/Hero.tavno3d", "Glow");
+  ASSERT_TRUE(glow);
+  EXPECT_EQ(glow->renderQueue, 3100);
 }
 
 }  // namespace
