@@ -49,6 +49,18 @@ void RegisterUiBindings(engine::lua::State& state) {
       .StaticMethod("ChangeUIPanelDepth", &UITools::ChangeUIPanelDepth)
       .StaticMethod("LoadWinMask", &UITools::LoadWinMask)
       .StaticMethod("Vector3ToString", &UITools::Vector3ToString)
+      .StaticMethod("GetScreenSides",
+                    +[](engine::GameObject* go) {
+                      std::vector<std::shared_ptr<engine::Vector3>> out;
+                      for (const engine::Vector3& v : UITools::GetScreenSides(go)) out.push_back(std::make_shared<engine::Vector3>(v));
+                      return out;
+                    })
+      // The list comes back in its new order; the materials themselves carry the new queues.
+      .StaticMethod("SortMatsRenderQ",
+                    +[](std::vector<engine::MaterialPtr> mats, int startRenderQ, bool needSort) {
+                      UITools::SortMatsRenderQ(mats, startRenderQ, needSort);
+                      return mats;
+                    })
       .StaticMethod("ResetTrueShader", &UITools::ResetTrueShader)
       // The scripts get the out point (zero when the ray misses).
       .StaticMethod("ScreenPointToWorldPointInTransform",

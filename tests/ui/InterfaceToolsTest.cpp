@@ -5,6 +5,7 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Lua.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UILabel.h"
@@ -227,6 +228,66 @@ TEST_F(InterfaceToolsTest, ScriptsReachTheToolsAndTheWidgetExtensions) {
   EXPECT_TRUE(lua_toboolean(state.L(), -1));
   EXPECT_TRUE(sprite->hitCheck);
   EXPECT_EQ(label->gameObject()->layer, 9);
+}
+
+TEST_F(InterfaceToolsTest, ScriptsSortMaterialsRebaseDepthsAndMapScreenPoints) {
+  lua::State state;
+  lua::RegisterEngineBindings(state);
+  RegisterUiBindings(state);
+  auto mats = Mats({3000, 3000, 3002, 3001});
+  GameObject* holder = GameObject::Create("holder");
+  auto* r = holder->AddComponent<MeshRenderer>();
+  r->sharedMaterials = mats;
+  GameObject* win = GameObject::Create("win");
+  for (int d : {5, 7, 6}) {
+    GameObject* g = GameObject::Create("p" + std::to_string(d));
+    g->transform()->SetParent(win->transform(), false);
+    g->AddComponent<UIPanel>()->depth = d;
+  }
+  Screen::SetResolution(200, 100);
+  GameObject* camGo = GameObject::Create("cam");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographic = true;
+  camGo->transform()->localPosition = Vector3(0, 0, -10);
+  GameObject* plane = GameObject::Create("plane");
+  plane->transform()->localPosition = Vector3(0, 0, 5);
+  lua::Push(state.L(), r);
+  lua_setglobal(state.L(), "renderer");
+  lua::Push(state.L(), win);
+  lua_setglobal(state.L(), "win");
+  lua::Push(state.L(), cam);
+  lua_setglobal(state.L(), "cam");
+  lua::Push(state.L(), plane);
+  lua_setglobal(state.L(), "plane");
+  state.DoString(R"(
+    local sorted = UITools.SortMatsRenderQ(renderer.sharedMaterials, 100, true)
+    local q = {}
+    for i, m in ipairs(sorted) do q[i] = m.renderQueue end
+    Sorted = table.concat(q, ",")
+    Kept = renderer.sharedMaterials[4].renderQueue
+    UITools.ChangeDepth(win.transform, 4000)
+    local p = UITools.ScreenPointToLocalPointInTransform(plane.transform, Vector2(100, 50), cam)
+    LocalZ = p.z
+    plane.transform.localEulerAngles = Vector3(0, 90, 0)
+    Missed = UITools.ScreenPointToLocalPointInTransform(plane.transform, Vector2(100, 50), cam).x
+    Sides = #UITools.GetScreenSides(plane)
+  )", "=test");
+  lua_getglobal(state.L(), "Sorted");
+  EXPECT_STREQ(lua_tostring(state.L(), -1), "100,100,101,102");
+  EXPECT_EQ(Queues(mats), (std::vector<int>{100, 100, 102, 101})) << "the renderer's materials carry the queues";
+  auto num = [&](const char* n) {
+    lua_getglobal(state.L(), n);
+    double v = lua_tonumber(state.L(), -1);
+    lua_pop(state.L(), 1);
+    return v;
+  };
+  EXPECT_EQ(num("Kept"), 101);
+  EXPECT_NEAR(num("LocalZ"), 0, 1e-4);
+  EXPECT_EQ(num("Missed"), 0);
+  EXPECT_EQ(num("Sides"), 4);
+  std::vector<int> depths;
+  for (UIPanel* p : win->GetComponentsInChildren<UIPanel>(true)) depths.push_back(p->depth);
+  EXPECT_EQ(depths, (std::vector<int>{4000, 4002, 4001}));
 }
 
 }  // namespace
