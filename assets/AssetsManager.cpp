@@ -6,6 +6,7 @@
 #include "core/base/LogEnableVars.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
+#include "engine/render/Animator.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 
@@ -29,8 +30,8 @@ std::shared_ptr<engine::Template> AssetsManager::LoadPrefab(const std::string& v
   return std::dynamic_pointer_cast<engine::Template>(LoadPrefabFromBundle(viewUrl, viewName));
 }
 
-std::shared_ptr<engine::Object> AssetsManager::LoadAnimationClip(const std::string&, const std::string&) {
-  return nullptr;
+std::shared_ptr<engine::Object> AssetsManager::LoadAnimationClip(const std::string& bundleUrl, const std::string& assetName) {
+  return std::dynamic_pointer_cast<engine::AnimationClip>(LoadPrefabFromBundle(bundleUrl, assetName));
 }
 
 void AssetsManager::AddManuallyDestroyUrl(const std::string& url) { dicManuallyDestroyUrl.insert(url); }

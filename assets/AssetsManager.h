@@ -21,7 +21,7 @@ class AssetsManager {
   static std::shared_ptr<T> LoadtFromBundle(const std::string& bundleUrl, const std::string& assetName) {
     return std::dynamic_pointer_cast<T>(LoadPrefabFromBundle(bundleUrl, assetName));
   }
-  // Animation clips come with the render stand-ins; until then no bundle holds one.
+  // The animation clip of that name in a loaded bundle; none when it is not a clip.
   static std::shared_ptr<engine::Object> LoadAnimationClip(const std::string& bundleUrl, const std::string& assetName);
 
   static void AddManuallyDestroyUrl(const std::string& url);

@@ -1,6 +1,7 @@
 #include "effects/EffectManager.h"
 
-#include "core/base/GameLayer.h"
+#include "battle/config/EffectConfig.h"
+#include "core/base/GameVars.h"
 #include "effects/EffectThing.h"
 
 EffectManager* EffectManager::ins() {
@@ -9,41 +10,52 @@ EffectManager* EffectManager::ins() {
 }
 
 engine::GameObject* EffectManager::CacheRoot() {
-  if (!cacheRoot_) {
+  if (!_cacheRoot) {
     engine::GameObject* go = engine::GameObject::Create("CacheEffect");
     go->SetActive(false);
-    engine::DontDestroyOnLoad(go);
-    cacheRoot_ = go;
+    if (engine::GameObject* common = GameVars::getCommonObj())
+      go->transform()->SetParent(common->transform(), false);
+    else
+      engine::DontDestroyOnLoad(go);
+    _cacheRoot = go;
   }
-  return cacheRoot_.get();
+  return _cacheRoot.get();
 }
 
 EffectThing* EffectManager::CreateEffect(const std::string& name, engine::GameObject* root) {
   EffectThing* e = nullptr;
-  auto& parked = pool_[name];
-  while (!parked.empty() && !e) {
-    e = parked.back().get();
-    parked.pop_back();
+  auto it = _effectPool.find(name);
+  if (it != _effectPool.end() && !it->second.empty()) {
+    e = it->second.front().get();
+    it->second.erase(it->second.begin());
   }
   if (!e) {
     engine::GameObject* go = engine::GameObject::Create(name);
     e = go->AddComponent<EffectThing>();
+    e->SetKey(name);
     e->effectName = name;
   }
   e->isParked = false;
   e->transform()->SetParent(root ? root->transform() : nullptr, false);
-  e->transform()->ResetLocal();
-  e->gameObject()->SetActive(true);
+  e->transform()->localPosition = engine::Vector3::zero();
+  e->transform()->localScale = engine::Vector3::one();
+  e->transform()->SetLocalEulerAngles(engine::Vector3::zero());
   return e;
 }
 
 EffectThing* EffectManager::ShowEffect(int effectId, engine::GameObject* root, engine::Vector3 position,
-                                       std::function<void()> onPlayEnd) {
-  EffectThing* e = CreateEffect("Effect_" + std::to_string(effectId), root);
-  e->effectId = effectId;
-  e->gameObject()->SetLayerRecursively(GameLayer::UI_LAYER);
-  e->transform()->localPosition = position;
-  if (onPlayEnd) e->fnPlayEnd.push_back(std::move(onPlayEnd));
+                                       std::function<void(EffectThing*)> OnPlayEnd) {
+  const EffectItemConfig& record = EffectConfig::GetEffectItemConfig(effectId);
+  EffectThing* e = CreateEffect(record.name, root);
+  e->SetEffectLayer("Zuln");
+  e->transform()->localPosition = {position.x + record.offsetX, position.y + record.offsetY, position.z};
+  e->transform()->localScale = {record.scaleX, record.scaleY, record.scaleZ};
+  e->isLoop = record.isLoop;
+  if (record.lifeTime > 0) e->SetLifeTime(record.lifeTime);
+  e->fnPlayEnd.push_back([this, OnPlayEnd](EffectThing* fx) {
+    RecoverEffect(fx);
+    if (OnPlayEnd) OnPlayEnd(fx);
+  });
   shownIds.push_back(effectId);
   e->Play();
   return e;
@@ -52,21 +64,21 @@ EffectThing* EffectManager::ShowEffect(int effectId, engine::GameObject* root, e
 void EffectManager::RecoverEffect(EffectThing* effectThing) {
   // A second return of a parked effect would hand one object to two owners.
   if (!effectThing || effectThing->isParked) return;
-  effectThing->ClearCallbacks();
-  auto& parked = pool_[effectThing->effectName];
+  auto& parked = _effectPool[effectThing->effectName];
   std::erase_if(parked, [](const engine::Ref<EffectThing>& r) { return !r; });
-  if (static_cast<int>(parked.size()) >= kMaxParked) {
+  if (static_cast<int>(parked.size()) >= _maxCount) {
     engine::Destroy(effectThing->gameObject());
     return;
   }
-  effectThing->transform()->SetParent(CacheRoot()->transform(), false);
-  effectThing->isParked = true;
   parked.emplace_back(effectThing);
+  effectThing->Clear();
+  effectThing->isParked = true;
+  effectThing->transform()->SetParent(CacheRoot()->transform(), false);
 }
 
 int EffectManager::parkedCount(const std::string& name) const {
-  auto it = pool_.find(name);
-  if (it == pool_.end()) return 0;
+  auto it = _effectPool.find(name);
+  if (it == _effectPool.end()) return 0;
   int n = 0;
   for (auto& r : it->second)
     if (r) ++n;
@@ -74,7 +86,7 @@ int EffectManager::parkedCount(const std::string& name) const {
 }
 
 void EffectManager::Reset() {
-  pool_.clear();
+  _effectPool.clear();
   shownIds.clear();
-  cacheRoot_.reset();
+  _cacheRoot.reset();
 }

@@ -5,41 +5,44 @@
 #include "engine/runtime/Time.h"
 
 void SpineColorHelp::Awake() {
-  colorId_ = engine::Shader::PropertyToID("_BaseColor");
-  renderers_.clear();
-  for (auto* r : GetComponentsInChildren<engine::MeshRenderer>()) renderers_.emplace_back(r);
+  _colorHash = engine::Shader::PropertyToID("_BaseColor");
+  _meshRenderers.clear();
+  for (auto* r : GetComponentsInChildren<engine::MeshRenderer>()) _meshRenderers.emplace_back(r);
 }
 
 void SpineColorHelp::Init() {
-  playing_ = false;
-  elapsed_ = 0;
-  SetColor(engine::Color::white());
+  _isPlay = false;
+  SetColor(_initColor);
 }
 
 void SpineColorHelp::Play() {
-  if (playing_) return;
-  playing_ = true;
-  elapsed_ = 0;
+  if (_isPlay) return;
+  _startTime = engine::Time::realtimeSinceStartup();
+  _isPlay = true;
+  _tempColor = _initColor;
   ++playCount_;
 }
 
 void SpineColorHelp::Update() {
-  if (!playing_) return;
-  float speed = fightSpeed ? fightSpeed() : 1.0f;
-  elapsed_ += engine::Time::unscaledDeltaTime() * speed;
-  if (elapsed_ >= kFlashTime) {
-    SetColor(engine::Color::white());
-    playing_ = false;
-    return;
+  if (!_isPlay) return;
+  float elapsed = engine::Time::realtimeSinceStartup() - _startTime;
+  if (fightSpeed) elapsed *= fightSpeed();
+  if (_tempColor.b > _toColor.b) {
+    float t = std::clamp(elapsed / _toDuration, 0.0f, 1.0f);
+    _tempColor = engine::Color(_initColor.r + (_toColor.r - _initColor.r) * t, _initColor.g + (_toColor.g - _initColor.g) * t,
+                               _initColor.b + (_toColor.b - _initColor.b) * t, _initColor.a + (_toColor.a - _initColor.a) * t);
+    if (_tempColor.b <= _toColor.b) _tempColor = _toColor;
+    SetColor(_tempColor);
+  } else {
+    // The flash tint was shown for one frame.
+    _isPlay = false;
+    SetColor(_initColor);
   }
-  float t = std::clamp(elapsed_ / kFlashTime, 0.0f, 1.0f);
-  engine::Color w = engine::Color::white();
-  SetColor(engine::Color(w.r + (kHitColor.r - w.r) * t, w.g + (kHitColor.g - w.g) * t, w.b + (kHitColor.b - w.b) * t, 1));
 }
 
 void SpineColorHelp::SetColor(engine::Color c) {
-  for (auto& r : renderers_)
+  for (auto& r : _meshRenderers)
     if (r)
       for (auto& m : r->sharedMaterials)
-        if (m && m->HasProperty(colorId_)) m->SetColor(colorId_, c);
+        if (m) m->SetColor(_colorHash, c);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The hit flash of a monster model: the "_BaseColor" of every shared material of its mesh
-// renderers goes from white to (191/255, 0, 0, 1) within 0.1 s of real time multiplied by the
-// fight speed, then back to white.
+// The hit flash of a monster model: the "_BaseColor" of the shared materials of its mesh renderers
+// goes from white to (191/255, 0, 0, 1) within 0.1 s of real time since start-up scaled by the
+// battle clock's time scale, stays red for one frame and returns to white at once.
 #include <functional>
 #include <vector>
 
@@ -11,27 +11,28 @@
 
 class SpineColorHelp : public engine::Component {
  public:
-  static constexpr float kFlashTime = 0.1f;
-  static constexpr engine::Color kHitColor{191.0f / 255.0f, 0, 0, 1};
-
-  // The fight speed the flash runs at (1 when not set).
+  // The battle clock's time scale the flash runs at (1 when not set); set by the battle.
   std::function<float()> fightSpeed;
 
-  // Finds the mesh renderers of the model's active children and the colour property.
+  // Finds the active mesh renderers below and the colour property.
   void Awake() override;
-  // Stops the flash and sets white.
+  // The resting tint on every listed material; stops a running flash.
   void Init();
-  // Starts the flash unless one runs.
+  // Starts a flash unless one runs.
   void Play();
-  bool isPlaying() const { return playing_; }
+  bool isPlaying() const { return _isPlay; }
   int playCount() const { return playCount_; }
   void Update() override;
 
  private:
   void SetColor(engine::Color c);
-  std::vector<engine::Ref<engine::MeshRenderer>> renderers_;
-  int colorId_ = 0;
-  bool playing_ = false;
-  float elapsed_ = 0;
+  std::vector<engine::Ref<engine::MeshRenderer>> _meshRenderers;
+  int _colorHash = 0;
+  engine::Color _initColor{1, 1, 1, 1};
+  engine::Color _toColor{191.0f / 255.0f, 0, 0, 1};
+  engine::Color _tempColor{1, 1, 1, 1};
+  float _toDuration = 0.1f;
+  bool _isPlay = false;
+  float _startTime = 0;
   int playCount_ = 0;
 };

@@ -1,39 +1,69 @@
 #pragma once
-// The widget that sorts the 3D renderers and effects below it inside an interface panel. Setting
-// EffId to another id destroys the current effect and shows the new one (-1: none); ResetCache
-// re-reads the render queues of the materials below it and applies the widget's queue to them.
-// The panel's draw-call building is not modelled: the widget's queue is its render-queue base
-// (3000) plus its depth.
+// The effect widget: shows one configured effect ("effectCfg") through an effect player below it,
+// renumbers the render queues of every material below it upward from its draw call's queue (equal
+// queues staying equal), follows its draw call when the panel re-batches, swaps the effect's clip
+// shaders to its panel's clip count, and changes the effect's speed and colour per renderer.
 #include <functional>
+#include <map>
+#include <vector>
 
-#include "effects/UIFilterDCWidget.h"
-#include "engine/scene/Object.h"
-
-class EffectThing;
+#include "effects/UEffectMovie.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "ui/UIFilterDCWidget.h"
 
 class UIEffectWidget : public UIFilterDCWidget {
  public:
-  static constexpr int kBaseRenderQueue = 3000;
+  std::map<engine::MaterialPtr, int> helpDic;
+  bool m_IsLoop = true;
+  int m_initEffId = -1;
+  bool filterShadow = false;
+  std::function<void()> callBackLoaded;
+  std::function<void()> callBackPlayEnd;
+  bool needResetClip = true;
+  int m_oldRenderQ = 0;
+  engine::Ref<engine::GameObject> m_goLastEff;
+  std::vector<engine::MaterialPtr> m_listMat;
 
-  bool m_needBatch = true;
+  int EffId() const { return m_effId; }
+  // Shows another effect (-1: none); the same id does nothing.
+  void SetEffId(int value);
+  bool IsOneShot() const { return oneShot; }
+  void SetIsOneShot(bool v) { oneShot = v; }
+  UEffectMovie* currEffectMovie() const { return m_currEffectMovie.get(); }
 
-  int EffId() const { return effId_; }
-  void SetEffId(int id);
-  EffectThing* effect() const { return effect_.get(); }
-  // Stores the two callbacks handed to the effects it shows.
-  void SetCallBack(std::function<void(EffectThing*)> loaded, std::function<void()> playEnd);
+  void SetCallBack(std::function<void()> loaded, std::function<void()> playEnd);
+  // Gathers the materials again and sorts them at once.
   void ResetCache();
+  void CacheMatRenderQue();
+  void UpdateEffRenderQue();
+  void ResetClipShader();
+  void EffectLoaded();
+  void SetSpeed(float speed, bool ignore);
+  void SetColor(engine::Color color, bool ignore);
 
-  int renderQueue() const { return kBaseRenderQueue + depth; }
-  int resetCacheCount() const { return resetCacheCount_; }
-  // The materials found by the last ResetCache.
-  int cachedMaterialCount() const { return cachedMaterials_; }
+  void OnEnable() override;
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
-  int effId_ = -1;
-  engine::Ref<EffectThing> effect_;
-  std::function<void(EffectThing*)> loaded_;
-  std::function<void()> playEnd_;
-  int resetCacheCount_ = 0;
-  int cachedMaterials_ = 0;
+  void CreateEff();
+  void GatherSpeedAndColor();
+  void DropSpeedAndColor();
+
+  int m_effId = -1;
+  bool oneShot = false;
+  engine::Ref<UEffectMovie> m_currEffectMovie;
+  std::vector<engine::Renderer*> m_listRenderer;
+  std::vector<engine::ParticleSystem*> m_listParticle;
+  std::vector<engine::SkeletonAnimation*> m_listSkeleton;
+  float _speed = 1;
+  engine::Color _color{1, 1, 1, 1};
+  // Gathered for the current effect at the first SetSpeed or SetColor, dropped when EffId changes.
+  bool gathered_ = false;
+  std::vector<engine::Ref<engine::Renderer>> rendererList;
+  std::vector<std::pair<engine::Ref<engine::Renderer>, float>> dicRenderFloatAttr;
+  std::vector<std::pair<engine::Ref<engine::Renderer>, engine::Color>> dicRenderColorAttr;
+  engine::MaterialPropertyBlock helpBlock;
 };

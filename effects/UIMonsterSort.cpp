@@ -1,30 +1,22 @@
 #include "effects/UIMonsterSort.h"
 
-UIMonsterSort::~UIMonsterSort() {
-  if (skeleton_ && handler_) skeleton_->RemoveMaterialsChanged(handler_);
-}
-
 void UIMonsterSort::Init() {
-  if (skeleton_ && handler_) skeleton_->RemoveMaterialsChanged(handler_);
-  handler_ = 0;
-  skeleton_ = GetComponentInChildren<engine::SkeletonAnimation>(true);
-  mesh_ = skeleton_ ? skeleton_->GetComponent<engine::MeshRenderer>() : nullptr;
-  if (skeleton_) {
+  _spine = GetComponentInChildren<engine::SkeletonAnimation>();
+  _meshRenderer = _spine ? _spine->GetComponent<engine::MeshRenderer>() : nullptr;
+  if (engine::SkeletonAnimation* s = _spine.get()) {
     engine::Ref<UIMonsterSort> self(this);
-    handler_ = skeleton_->AddMaterialsChanged([self] {
-      if (self) self->Apply();
+    s->SetMaterialsChanged([self] {
+      if (self) self->ResetRenderQueue();
     });
   }
-  Apply();
 }
 
 void UIMonsterSort::SetRenderQueue(int rq) {
-  rq_ = rq;
-  hasQueue_ = true;
-  Apply();
+  _renderQ = rq;
+  ResetRenderQueue();
 }
 
-void UIMonsterSort::Apply() {
-  if (!hasQueue_ || !mesh_) return;
-  if (auto m = mesh_->sharedMaterial()) m->renderQueue = rq_;
+void UIMonsterSort::ResetRenderQueue() {
+  if (engine::MeshRenderer* r = _meshRenderer.get())
+    if (auto m = r->sharedMaterial()) m->renderQueue = _renderQ;
 }

@@ -1,23 +1,22 @@
 #pragma once
-// Keeps a monster skeleton's material on an explicit render queue: Init finds the skeleton player
-// below it and its mesh renderer and re-applies the queue whenever the skeleton's materials change.
+// Holds the render queue of a monster skeleton's material and applies it again whenever the
+// skeletal runtime replaces the model's materials.
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 class UIMonsterSort : public engine::Component {
  public:
-  ~UIMonsterSort() override;
+  // Finds the skeleton below and its mesh renderer; its materials-changed callback becomes
+  // ResetRenderQueue (replacing any earlier one).
   void Init();
-  // Stores rq and sets it on the mesh's shared material.
+  // Holds rq and sets it on the mesh's shared material (only holds it without one).
   void SetRenderQueue(int rq);
-  int renderQueue() const { return rq_; }
+  void ResetRenderQueue();
+  int renderQ() const { return _renderQ; }
 
  private:
-  void Apply();
-  engine::Ref<engine::SkeletonAnimation> skeleton_;
-  engine::Ref<engine::MeshRenderer> mesh_;
-  int handler_ = 0;
-  int rq_ = 0;
-  bool hasQueue_ = false;
+  engine::Ref<engine::MeshRenderer> _meshRenderer;
+  engine::Ref<engine::SkeletonAnimation> _spine;
+  int _renderQ = 0;
 };

@@ -128,7 +128,7 @@ void BuffItem::AddEffectToTarget() {
                                                          engine::Vector3{}, nullptr);
   _effectThing = effect;
   if (!effect) return;
-  if (effect->isLoaded) {
+  if (effect->isLoaded()) {
     carrier->OnAddEffect();
     return;
   }

@@ -11,6 +11,8 @@
 #include "core/module/GameDataManagerGroup.h"
 #include "core/scene/CoreSceneBindings.h"
 #include "core/window/CoreWindowBindings.h"
+#include "effects/EffectsBindings.h"
+#include "effects/image/ImageBindings.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/ClassBinder.h"
 #include "net/NetBindings.h"
@@ -32,7 +34,9 @@ void LuaBindings::Bind(engine::lua::State& state) {
   RegisterAssetsBindings(state);
   RegisterCoreLuaBindings(state);
   RegisterCoreConfigBindings(state);
+  RegisterImageBindings(state);
   RegisterUiBindings(state);
+  RegisterEffectsBindings(state);
   RegisterSoundBindings(state);
   RegisterCoreModuleBindings(state);
   RegisterCsInfoToLuaUtilBindings(state);

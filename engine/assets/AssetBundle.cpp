@@ -10,6 +10,8 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/WorkerPool.h"
 #include "engine/scene/SceneLoader.h"
@@ -96,6 +98,48 @@ std::map<std::string, AssetBundle::Decoder>& Decoders() {
         if (err) *err = "bitmap font " + e.name + ": " + x.what();
         return nullptr;
       }
+    };
+    // Render assets are JSON and published by name when loaded, so templates can name them.
+    auto json = [](const Bytes& b, const AssetBundleEntry& e, std::string* err, const char* kind) {
+      auto j = nlohmann::json::parse(b.begin(), b.end(), nullptr, false);
+      if (j.is_discarded() || !j.is_object()) {
+        if (err) *err = std::string(kind) + " " + e.name + " is not a JSON object";
+        return nlohmann::json();
+      }
+      return j;
+    };
+    m["material"] = [json](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      nlohmann::json j = json(b, e, err, "material");
+      if (j.is_null()) return nullptr;
+      MaterialPtr mat = MaterialFromJson(j);
+      mat->name = Stem(e.name);
+      Material::Publish(mat);
+      return mat;
+    };
+    m["shader"] = [json](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      nlohmann::json j = json(b, e, err, "shader");
+      if (j.is_null()) return nullptr;
+      return std::make_shared<Shader>(j.value("name", Stem(e.name)));
+    };
+    m["animclip"] = [json](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      nlohmann::json j = json(b, e, err, "animation clip");
+      if (j.is_null()) return nullptr;
+      auto clip = std::make_shared<AnimationClip>();
+      clip->name = j.value("name", Stem(e.name));
+      clip->length = j.value("length", 0.0f);
+      AnimationClip::Publish(clip);
+      return clip;
+    };
+    m["controller"] = [json](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      nlohmann::json j = json(b, e, err, "animator controller");
+      if (j.is_null()) return nullptr;
+      auto c = std::make_shared<AnimatorController>();
+      c->name = Stem(e.name);
+      if (auto it = j.find("clips"); it != j.end() && it->is_array())
+        for (auto& n : *it)
+          if (auto clip = AnimationClip::FindPublished(AssetRefName(n))) c->animationClips.push_back(clip);
+      AnimatorController::Publish(c);
+      return c;
     };
     m["audio"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
       std::string ext = Lower(e.name.substr(std::min(e.name.size(), e.name.find_last_of('.'))));
@@ -327,10 +371,14 @@ AssetPtr AssetBundle::LoadEntry(size_t index) {
     lastError_ = impl_->zip.error();
     return nullptr;
   }
-  // A template may name the skeleton data and fonts of its bundle: those load first.
-  if (e.type == "template")
-    for (size_t k = 0; k < entries_.size(); ++k)
-      if (k != index && (entries_[k].type == "skeleton" || entries_[k].type == "font")) LoadEntry(k);
+  // A template may name the skeleton data, fonts, materials, clips and controllers of its bundle:
+  // those load first (clips before the controllers that list them).
+  if (e.type == "template" || e.type == "controller")
+    for (const char* kind : {"skeleton", "font", "shader", "material", "animclip", "controller"}) {
+      if (e.type == "controller" && std::string(kind) != "animclip") continue;
+      for (size_t k = 0; k < entries_.size(); ++k)
+        if (k != index && entries_[k].type == kind) LoadEntry(k);
+    }
   auto d = Decoders().find(e.type);
   if (d == Decoders().end()) {
     lastError_ = "unknown asset type " + e.type + " of " + e.name;

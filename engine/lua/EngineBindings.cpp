@@ -5,6 +5,10 @@
 
 #include "engine/lua/ClassBinder.h"
 #include "engine/lua/Multicast.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Color.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventDelegateList.h"
 #include "engine/ui/UIButton.h"
@@ -37,6 +41,18 @@ void BindMath(State& s) {
       .Method("Set", +[](Vector3& v, float x, float y, float z) { v = {x, y, z}; })
       .StaticProperty("zero", [] { return Vector3::zero(); })
       .StaticProperty("one", [] { return Vector3::one(); });
+  Class<Vector4>(s, "Vector4")
+      .Constructor<float, float, float, float>()
+      .Field("x", &Vector4::x)
+      .Field("y", &Vector4::y)
+      .Field("z", &Vector4::z)
+      .Field("w", &Vector4::w);
+  Class<Color>(s, "Color")
+      .Constructor<float, float, float, float>()
+      .Field("r", &Color::r)
+      .Field("g", &Color::g)
+      .Field("b", &Color::b)
+      .Field("a", &Color::a);
   Class<Quaternion>(s, "Quaternion")
       .Constructor<float, float, float, float>()
       .Field("x", &Quaternion::x)
@@ -96,6 +112,30 @@ void BindScene(State& s) {
       .Property("lossyScale", &Transform::lossyScale);
 }
 
+void BindRender(State& s) {
+  Class<Shader>(s, "Shader")
+      .Property("name", +[](Shader& sh) { return sh.name; })
+      .StaticMethod("Find", &Shader::Find)
+      .StaticMethod("PropertyToID", &Shader::PropertyToID);
+  Class<Material>(s, "Material")
+      .Property("name", +[](Material& m) { return m.name; })
+      .Field("renderQueue", &Material::renderQueue)
+      .Field("shader", &Material::shader)
+      .Method("HasProperty", +[](Material& m, const std::string& n) { return m.HasProperty(n); })
+      .Method("GetFloat", +[](Material& m, const std::string& n) { return m.GetFloat(n); })
+      .Method("SetFloat", +[](Material& m, const std::string& n, float v) { m.SetFloat(n, v); })
+      .Method("GetColor", +[](Material& m, const std::string& n) { return m.GetColor(n); })
+      .Method("SetColor", +[](Material& m, const std::string& n, Color c) { m.SetColor(n, c); })
+      .Method("EnableKeyword", &Material::EnableKeyword)
+      .Method("DisableKeyword", &Material::DisableKeyword)
+      .Method("IsKeywordEnabled", &Material::IsKeywordEnabled);
+  Class<Renderer, Component>(s, "Renderer")
+      .Property("sharedMaterial", &Renderer::sharedMaterial)
+      .Field("sharedMaterials", &Renderer::sharedMaterials);
+  Class<MeshRenderer, Renderer>(s, "MeshRenderer");
+  Class<Camera, Component>(s, "Camera").Field("cullingMask", &Camera::cullingMask);
+}
+
 void BindToolkit(State& s) {
   Class<EventDelegateList>(s, "EventDelegateList")
       .Property("Count", +[](EventDelegateList& l) { return l.get() ? static_cast<int>(l.get()->size()) : 0; });
@@ -144,6 +184,7 @@ void BindToolkit(State& s) {
 void RegisterEngineBindings(State& state) {
   BindMath(state);
   BindScene(state);
+  BindRender(state);
   BindToolkit(state);
 }
 

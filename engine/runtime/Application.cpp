@@ -15,6 +15,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UIPanel.h"
 
 namespace engine {
 
@@ -162,6 +163,8 @@ void Application::RunFrame() {
   guarded([&] { Tweens::AdvanceAll(static_cast<float>(c.delta)); });
   guarded([] { detail::ResumeTasks(); });
   SceneInternals::RunLateUpdatePass();
+  // The interface's draw calls and render queues for what the frame changed.
+  guarded([] { UIPanel::UpdateAll(); });
   guarded([] { detail::ResumeEndOfFrameTasks(); });
   guarded([&] { SceneInternals::ProcessDestroyQueue(c.time); });
   SceneInternals::FlushGraveyard();

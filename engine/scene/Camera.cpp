@@ -75,6 +75,15 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   return ViewportToWorldPoint({w > 0 ? screen.x / w : 0.5f, h > 0 ? screen.y / h : 0.5f, screen.z});
 }
 
+void Camera::GetSides(float depth, const Transform* relativeTo, Vector3 out[4]) const {
+  if (depth < 0) depth = (nearClipPlane + farClipPlane) * 0.5f;
+  const Vector3 viewport[4] = {{0, 0.5f, depth}, {0.5f, 1, depth}, {1, 0.5f, depth}, {0.5f, 0, depth}};
+  for (int i = 0; i < 4; ++i) {
+    out[i] = ViewportToWorldPoint(viewport[i]);
+    if (relativeTo) out[i] = relativeTo->InverseTransformPoint(out[i]);
+  }
+}
+
 Ray Camera::ScreenPointToRay(Vector3 screen) const {
   if (orthographic) {
     Vector3 origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});

@@ -31,6 +31,11 @@ class Camera : public Component {
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   // The ray from the camera through a screen point (z ignored).
   Ray ScreenPointToRay(Vector3 screen) const;
+  // The middles of the view's left, top, right and bottom edges at a depth in front of the camera
+  // (the middle of the near and far planes when below 0), in relativeTo's local space (world
+  // space without one).
+  void GetSides(float depth, const Transform* relativeTo, Vector3 out[4]) const;
+  void GetSides(const Transform* relativeTo, Vector3 out[4]) const { GetSides(-1, relativeTo, out); }
 
   // The first enabled camera on an active object tagged "MainCamera", in scene order (top-level
   // objects in order, each depth first); null when none. Valid already during a scene's Awake pass.

@@ -88,6 +88,26 @@ struct Quaternion {
   }
 };
 
+struct Vector4 {
+  float x = 0, y = 0, z = 0, w = 0;
+  constexpr Vector4() = default;
+  constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+  friend constexpr bool operator==(Vector4 a, Vector4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+};
+
+// A 4x4 matrix, m[row][column], acting on column vectors (points get w = 1).
+struct Matrix4x4 {
+  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  static Matrix4x4 identity() { return {}; }
+  // Translation, then rotation, then scale applied to a point: T * R * S.
+  static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
+  Matrix4x4 inverse() const;
+  Vector3 MultiplyPoint(Vector3 p) const;
+  Vector3 MultiplyVector(Vector3 v) const;
+  friend Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
+  friend bool operator==(const Matrix4x4& a, const Matrix4x4& b);
+};
+
 struct Ray {
   Vector3 origin;
   Vector3 direction;  // unit length

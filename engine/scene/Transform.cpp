@@ -126,6 +126,11 @@ void Transform::DetachChildren() {
   for (Transform* k : kids) k->SetParent(nullptr, true);
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
 Vector3 Transform::TransformPoint(Vector3 p) const {
   for (const Transform* t = this; t; t = t->parent_)
     p = t->localPosition + t->localRotation * Vector3::Scale(t->localScale, p);

@@ -52,6 +52,9 @@ class Transform : public Component {
   // Local to world and back: points (scale, rotation, translation), vectors (scale, rotation),
   // directions (rotation only).
   Vector3 TransformPoint(Vector3 p) const;
+  // Local to world and its inverse, as matrices.
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
   Vector3 InverseTransformPoint(Vector3 p) const;
   Vector3 TransformVector(Vector3 v) const;
   Vector3 InverseTransformVector(Vector3 v) const;

@@ -1,5 +1,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include "engine/render/Renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -145,6 +147,16 @@ void SkeletonAnimation::RemoveMaterialsChanged(int id) {
   materialsChanged_.erase(std::remove_if(materialsChanged_.begin(), materialsChanged_.end(),
                                          [id](auto& p) { return p.first == id; }),
                           materialsChanged_.end());
+}
+
+int SkeletonAnimation::SetMaterialsChanged(std::function<void()> handler) {
+  materialsChanged_.clear();
+  return AddMaterialsChanged(std::move(handler));
+}
+
+void SkeletonAnimation::ReplaceMaterial(std::shared_ptr<Material> material) {
+  if (auto* r = GetComponent<MeshRenderer>()) r->SetSharedMaterial(std::move(material));
+  NotifyMaterialsChanged();
 }
 
 void SkeletonAnimation::NotifyMaterialsChanged() {

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class Material;
+
 class AnimationState;
 
 // One animation playing on a track.
@@ -108,6 +110,11 @@ class SkeletonAnimation : public Component {
   int AddMaterialsChanged(std::function<void()> handler);
   void RemoveMaterialsChanged(int id);
   void NotifyMaterialsChanged();
+  // The set-or-replace form: this handler becomes the only one (the earlier ones are dropped).
+  int SetMaterialsChanged(std::function<void()> handler);
+  // The runtime gives its renderer a new material list (the first material replaced) and runs the
+  // materials-changed handlers.
+  void ReplaceMaterial(std::shared_ptr<Material> material);
 
   void Awake() override;
 

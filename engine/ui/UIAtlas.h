@@ -1,5 +1,6 @@
 #pragma once
 // The toolkit's atlas: a texture of `textureWidth` x `textureHeight` pixels cut into named sprites.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class UIAtlas : public Component {
   std::vector<Sprite> spriteList;
   int textureWidth = 0;
   int textureHeight = 0;
+  // The atlas texture (a Texture2D of engine/assets; none headless unless given).
+  std::shared_ptr<Object> texture;
 
   // The sprite of that name; null when none.
   const Sprite* GetSprite(const std::string& name) const;

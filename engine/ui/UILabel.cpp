@@ -70,6 +70,35 @@ void UILabel::ProcessText() {
   }
 }
 
+void UILabel::PrintCharacterPositions(const std::string& value, std::vector<Vector3>& verts,
+                                      std::vector<int>& indices) const {
+  const UIFont& f = font ? *font : *UIFont::Default();
+  float x = 0;
+  int line = 0, index = 0;
+  size_t i = 0;
+  while (i < value.size()) {
+    unsigned char c = static_cast<unsigned char>(value[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    char32_t cp = c < 0x80 ? c : c & (0xFF >> (len + 1));
+    for (int k = 1; k < len && i + k < value.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(value[i + k]) & 0x3F);
+    i += len;
+    if (cp == '\n') {
+      x = 0;
+      ++line;
+      ++index;
+      continue;
+    }
+    float y = -static_cast<float>(line * (fontSize_ + spacingY_));
+    float adv = f.Advance(cp, fontSize_);
+    verts.emplace_back(x, y, 0);
+    verts.emplace_back(x + adv, y, 0);
+    indices.push_back(index);
+    indices.push_back(index);
+    x += adv + static_cast<float>(spacingX_);
+    index += cp >= 0x10000 ? 2 : 1;
+  }
+}
+
 void UILabel::Start() {
   if (onStart) onStart(this);
 }

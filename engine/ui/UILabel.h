@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/UIFont.h"
@@ -50,6 +51,15 @@ class UILabel : public UIWidget {
   Vector2 CalculatePrintedSize(const std::string& value) const;
 
   void Start() override;
+
+  bool hasGeometry() const override { return !processedText().empty(); }
+  const void* batchKey() const override { return font ? static_cast<const void*>(font.get()) : UIFont::Default().get(); }
+  // A label is valid once it has a font.
+  bool isValid() const { return font != nullptr; }
+  // The printed positions of a text's characters in the label's settings: two per glyph (left
+  // edge at 2k, right edge at 2k+1) on line y = -line x (font size + spacingY), and for each the
+  // character's index in the text (UTF-16 units). Line breaks print nothing.
+  void PrintCharacterPositions(const std::string& value, std::vector<Vector3>& verts, std::vector<int>& indices) const;
 
  private:
   void ProcessText();

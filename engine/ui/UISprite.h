@@ -2,6 +2,7 @@
 // The toolkit's sprite: a widget that shows one sprite of an atlas.
 #include <string>
 
+#include "engine/render/Material.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIWidget.h"
 
@@ -19,6 +20,11 @@ class UISprite : public UIWidget {
   const UIAtlas::Sprite* GetAtlasSprite() const;
   // Sizes the widget to its sprite's pixel size (nothing without a sprite).
   void MakePixelPerfect();
+  // The material whose "_AlphaTex" the alpha test reads (none: the main texture).
+  std::shared_ptr<Material> material;
+
+  bool hasGeometry() const override { return GetAtlasSprite() != nullptr; }
+  const void* batchKey() const override { return atlas.get(); }
 };
 
 }  // namespace engine

@@ -33,4 +33,8 @@ void UIWidget::GetLocalCorners(Vector3 out[4]) const {
 
 UIPanel* UIWidget::panel() const { return GetComponentInParent<UIPanel>(true); }
 
+bool UIWidget::isVisible() const {
+  return gameObject() && gameObject()->activeInHierarchy() && enabled() && color.a > 0;
+}
+
 }  // namespace engine

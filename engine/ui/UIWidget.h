@@ -2,6 +2,9 @@
 // The toolkit's widget: a rectangle of `width` x `height` interface units around its pivot, drawn
 // at `depth` inside the nearest panel at or above it, with a colour whose alpha fades it.
 // Headless: nothing is drawn; the numbers are kept.
+#include <functional>
+#include <memory>
+
 #include "engine/scene/Color.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Math.h"
@@ -9,6 +12,7 @@
 namespace engine {
 
 class UIPanel;
+class UIDrawCall;
 
 class UIWidget : public Component {
  public:
@@ -28,6 +32,26 @@ class UIWidget : public Component {
   void GetLocalCorners(Vector3 out[4]) const;
   // The nearest panel at or above this widget (inactive ones included); null when none.
   UIPanel* panel() const;
+
+  // Drawn: active, enabled and not faded out.
+  bool isVisible() const;
+  // Widgets with geometry get draw calls; widgets of one batch key share one.
+  virtual bool hasGeometry() const { return false; }
+  virtual const void* batchKey() const { return nullptr; }
+  // Widgets that stand for the 3D renderers below them: a draw call of their own reserving
+  // reservedRenderQueues() queues, joined with a preceding one when batchesReservation().
+  virtual bool reservesRenderQueues() const { return false; }
+  virtual int reservedRenderQueues() const { return 1; }
+  virtual bool batchesReservation() const { return false; }
+  // The draw call of the last rebuild of its panel; none when not drawn.
+  std::shared_ptr<UIDrawCall> drawCall() const { return drawCall_.lock(); }
+  void SetDrawCall(const std::shared_ptr<UIDrawCall>& dc) { drawCall_ = dc; }
+
+  // Decides whether a touch at a world position hits the widget (none: every touch hits).
+  std::function<bool(Vector3 worldPos)> hitCheck;
+
+ private:
+  std::weak_ptr<UIDrawCall> drawCall_;
 };
 
 }  // namespace engine

@@ -14,6 +14,8 @@
 
 inline const char* kBattleTablesScript = R"(
 DB = {}
+-- Every effect id has a row whose effect is named after it (no bundle holds it: nothing shows).
+DB.effectCfg = setmetatable({}, { __index = function(t, id) return { name = "Effect_" .. id } end })
 Calls = {}
 local function count(kind, name)
   local key = kind .. ":" .. tostring(name)

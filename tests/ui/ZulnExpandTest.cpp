@@ -15,7 +15,7 @@ TEST_F(ZulnExpandTest, IdentityTransformAndSetAllLayer) {
   go->transform()->SetLocalEulerAngles(engine::Vector3(0, 0, 30));
   go->transform()->localScale = engine::Vector3(2, 2, 2);
   ZulnExpand::IdentityTransform(go);
-  ZulnExpand::IdentityTransform(nullptr);
+  ZulnExpand::IdentityTransform(static_cast<engine::GameObject*>(nullptr));
   EXPECT_EQ(go->transform()->localPosition, engine::Vector3(0, 0, 0));
   EXPECT_EQ(go->transform()->localRotation, engine::Quaternion());
   EXPECT_EQ(go->transform()->localScale, engine::Vector3(1, 1, 1));

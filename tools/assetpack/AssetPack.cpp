@@ -188,6 +188,9 @@ std::string AssetType(const std::string& name) {
   if (e == ".wav" || e == ".ogg" || e == ".mp3") return "audio";
   if (e == ".txt" || e == ".json" || e == ".xml" || e == ".lua") return "text";
   if (e == ".mat") return "material";
+  if (e == ".shader") return "shader";
+  if (e == ".anim") return "animclip";
+  if (e == ".controller") return "controller";
   if (e == ".scene") return "scene";
   if (e == ".skel") return "skeleton";
   if (e == ".font") return "font";
@@ -319,12 +322,30 @@ const char* AssetPack::Usage() {
          "resource-server folder (what a static web server serves). Everything is checked\n"
          "first (the options, every Lua file compiles, \"Main.lua\" is present, the tables\n"
          "parse); nothing is written when a check fails. The same input gives the same bytes.\n"
-         "Sources: a folder named \"*.tavno3d\" under --src is one asset bundle (its files\n"
-         "are the assets, typed by extension: .prefab template, .png .jpg .tga .psd texture,\n"
-         ".wav .ogg .mp3 audio, .txt .json .xml .lua text, .mat, .scene, .skel, .font, else\n"
-         "bytes; an optional "
-         "\"bundle.json\" gives {\"mainAsset\", \"dependencies\"}); other files are copied.\n"
-         "Prints one line per file: name, MD5 name, version, size.\n"
+         "\n"
+         "Sources (--src DIR):\n"
+         "  A folder whose name ends in \".tavno3d\" (\"UI/Common.tavno3d/\", also\n"
+         "  \"UI/ModuleUI/Guide.bundle.tavno3d/\") becomes one asset bundle of that path.\n"
+         "  Its files are the assets, named by their path inside the folder; the type\n"
+         "  comes from the extension: .prefab template (JSON object tree), .png .jpg .tga\n"
+         "  .psd texture, .wav .ogg .mp3 audio, .txt .json .xml .lua text,\n"
+         "  .scene scene, .skel skeleton data (JSON: {\"name\", \"animations\": [{\"name\",\n"
+         "  \"duration\"}], \"bones\": [{\"name\", \"x\", \"y\"}]}), .font bitmap font (JSON:\n"
+         "  {\"name\", \"size\", \"advance\", \"advances\"}), .mat material (JSON: {\"shader\",\n"
+         "  \"renderQueue\", \"colors\", \"floats\", \"vectors\", \"keywords\"}), .shader shader\n"
+         "  (JSON: {\"name\"}), .anim animation clip (JSON: {\"length\"}), .controller animator\n"
+         "  controller (JSON: {\"clips\": [CLIP, ...]}), anything else bytes. Templates name the\n"
+         "  materials, clips and controllers of their bundle as {\"asset\": NAME}. An optional\n"
+         "  \"bundle.json\" in the folder\n"
+         "  gives {\"mainAsset\": NAME, \"dependencies\": [PATH, ...]}.\n"
+         "  Every other file is copied as it is (\"localGameConfig.txt\", a ready \"Conf/data.txt\").\n"
+         "\n"
+         "Output:\n"
+         "  --package DIR   every file under its MD5 name (32 upper-case hexadecimal\n"
+         "                  digits of its stored bytes, plus the extension after its last\n"
+         "                  \".\"), \"version.dat\" (every file current) and the app record.\n"
+         "  --server DIR    \"ver/<V>/<MD5 name>\" for every file of version V,\n"
+         "                  \"ver/<version>/version.dat\" and the app record at the root.\n"
          "\n"
          "Options:\n"
          "  --src DIR                  content: bundles (\"*.tavno3d\" folders) and plain files\n"

@@ -40,7 +40,7 @@ TEST_F(AvatarControllerTest, HeldModelLoadsAtOnceUnderTheAvatarOnTheUiLayer) {
   EXPECT_EQ(ac->depthWidget->depth, 30);
   EXPECT_FALSE(ac->depthWidget->filterShadow);
   EXPECT_EQ(ac->depthWidget->m_renderQLen, 2);
-  EXPECT_GE(ac->depthWidget->resetCacheCount(), 1);
+  EXPECT_EQ(ac->depthWidget->m_listMat.size(), 1u) << "the model's material gathered";
   // Without a request the model starts with "Standby" looping, at the skeleton's own speed.
   EXPECT_EQ(ac->curAnimationName(), "Standby");
   EXPECT_EQ(ac->mainAnimator()->currentAnimationName(), "Standby");

@@ -44,9 +44,9 @@ TEST_F(MonsterAvatarControllerTest, SorterAppliesTheRenderQueueBeforeAndAfterThe
 TEST_F(MonsterAvatarControllerTest, HitFlashRunsOnRealTimeTimesFightSpeed) {
   struct Case {
     float fightSpeed;
-    int framesToWhite;  // 0.1 s of real time x fight speed, at 30 frames a second
+    int framesToWhite;  // red after 0.1 s of real time x fight speed, at 30 frames a second, held one frame
   };
-  const Case cases[] = {{1, 3}, {2, 2}};
+  const Case cases[] = {{1, 4}, {2, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fightSpeed);
     MonsterAvatarController* ac = LoadedMonster();

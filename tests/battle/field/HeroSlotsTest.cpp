@@ -5,7 +5,10 @@
 
 #include "battle/actors/HeroCharacter.h"
 #include "battle/bonus/FetterInfo.h"
+#include "assets/BaseLoader.h"
 #include "battle/field/CharacterManager.h"
+#include "effects/UEffectMovie.h"
+#include "effects/UIEffectWidget.h"
 #include "sound/SoundHelps.h"
 #include "sound/SoundManager.h"
 #include "tests/battle/BattleFieldFixture.h"
@@ -36,6 +39,10 @@ class HeroSlotsTest : public BattleFieldTest {
  public:
   void SetUp() override {
     BattleFieldTest::SetUp();
+    // The heroes' fighting effect, found by the loader's folder rule for "Effect" as at start-up.
+    LoadUtil::AssetBundleLoader::AddAutoDecodeUrl("Effect");
+    Source("Effect/Fight.tavno3d/Fight.prefab",
+           R"({"name": "Fight", "components": [{"type": "ParticleSystem", "fields": {"duration": 1, "startLifetime": 1}}]})");
     PackBattle();
     Run(kHeroTables);
     SoundHelps::ResetForTest();
@@ -314,6 +321,24 @@ TEST_F(HeroSlotsTest, ADemoHeroOnABadOrTakenSlotIsRefusedWithALogLine) {
   Run("Field():OnRemoveHero(11)");
   EXPECT_EQ(Slots(), (std::vector<int32_t>(6, 0)));
   EXPECT_EQ(Faults(), 0);
+}
+
+TEST_F(HeroSlotsTest, APlacedHeroPlaysItsFightingEffectOnceInItsWidget) {
+  ASSERT_TRUE(Started());
+  Run("DB.effectCfg[100000015] = { name = 'Fight' }");
+  Select(11);
+  HeroCharacter* hero = field()->heroCharacters[0].get();
+  ASSERT_TRUE(hero && hero->uiEffectWidget());
+  UIEffectWidget* widget = hero->uiEffectWidget();
+  EXPECT_EQ(widget->EffId(), HeroCharacter::kFightEffectId);
+  ASSERT_TRUE(RunUntil([&] { return widget->currEffectMovie() && widget->currEffectMovie()->isLoaded(); }));
+  UEffectMovie* movie = widget->currEffectMovie();
+  EXPECT_EQ(movie->transform()->parent(), widget->transform()) << "shown under the hero's widget";
+  EXPECT_EQ(movie->effectObj->name, "Fight(Clone)") << "the row's template";
+  EXPECT_FLOAT_EQ(movie->lifeTime(), 2) << "the template's particles, at least 2 s";
+  // At its end the widget lets it go.
+  ASSERT_TRUE(RunUntil([&] { return widget->EffId() == -1; }, 120));
+  EXPECT_EQ(widget->currEffectMovie(), nullptr);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(MapLoaderLitTest, RecordAndShadersThenDependenciesInOrderThenTheScene) {
   EXPECT_EQ(requests[0], (std::vector<std::string>{"Map/data/Forest.txt", "Shader/S_Common.tavno3d"}));
   EXPECT_EQ(requests[1], (std::vector<std::string>{"Map/texture/Trees.tavno3d", "Map/texture/Rocks.tavno3d",
                                                    "Map/Forest.tavno3d"}));
-  EXPECT_TRUE(ShaderManager::instance()->shaderBundle) << "the shader registry took the common bundle";
+  EXPECT_TRUE(ShaderManager::instance()->bundle) << "the shader registry took the common bundle";
   EXPECT_FALSE(loader->GetData_Obj("Map/data/Forest.txt")) << "the record is released";
   EXPECT_EQ(MapLoaderLit::sceneLoginName, "Forest");
   EXPECT_FALSE(MapLoaderLit::isInCreateScene()) << "the lower-cased scene name against the name as asked";

@@ -56,13 +56,13 @@ TEST_F(RendererTest, CopiesShareMaterialsUntilOneTakesItsOwn) {
 
 TEST_F(RendererTest, MaterialJsonRoundTrips) {
   Material m("x");
-  m.shader = "Diffuse";
+  m.shader = Shader::FindOrMake("Diffuse");
   m.renderQueue = 4500;
   m.SetColor("_BaseColor", Color(0.5f, 0.25f, 0, 1));
   m.SetFloat(Shader::PropertyToID("_Cutoff"), 0.3f);
   MaterialPtr back = MaterialFromJson(MaterialToJson(m));
   EXPECT_EQ(back->name, "x");
-  EXPECT_EQ(back->shader, "Diffuse");
+  EXPECT_EQ(back->shaderName(), "Diffuse");
   EXPECT_EQ(back->renderQueue, 4500);
   EXPECT_EQ(back->GetColor("_BaseColor"), Color(0.5f, 0.25f, 0, 1));
   EXPECT_FLOAT_EQ(back->GetFloat(Shader::PropertyToID("_Cutoff")), 0.3f);

@@ -1,0 +1,15 @@
+#pragma once
+// The template of an effect bundle as the effect players find it: the loader's data for the bundle
+// when it is a template (the "Effect" folder rule), else the named template loaded from the bundle.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/runtime/Task.h"
+#include "engine/scene/Template.h"
+
+namespace EffectLoad {
+// Waits for the template and stores it in *out (none when there is none).
+engine::Task FindTemplate(std::string bundle, std::optional<std::string> prefab,
+                          std::shared_ptr<std::shared_ptr<engine::Template>> out);
+}
