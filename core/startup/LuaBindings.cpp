@@ -15,6 +15,7 @@
 #include "engine/lua/ClassBinder.h"
 #include "net/NetBindings.h"
 #include "platform/PlatformBindings.h"
+#include "platform/cipher/CipherBindings.h"
 #include "ui/UiBindings.h"
 
 void LuaBindings::Bind(engine::lua::State& state) {
@@ -28,6 +29,7 @@ void LuaBindings::Bind(engine::lua::State& state) {
       .StaticMethod("ChangeMainCameraShowLayer", &GameVars::ChangeMainCameraShowLayer);
   BindLMainApp(state);
   RegisterPlatformBindings(state);
+  RegisterPlatformCipherBindings(state);
   RegisterAssetsBindings(state);
   RegisterCoreLuaBindings(state);
   RegisterCoreConfigBindings(state);

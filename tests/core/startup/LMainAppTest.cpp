@@ -245,6 +245,8 @@ TEST_F(LMainAppTest, ScriptsReadAndReplaceTheBridgeAndQuitThroughIt) {
                            {"components", {{{"type", "PluginsBridge.BridgeControl"}}}}};
   LMainApp* app = Start(nlohmann::json::object(), {bridge});
   ASSERT_NE(app, nullptr);
+  // The control's own start runs its initialisation, which makes it the Instance.
+  engine::Application::RunFrame();
   engine::lua::State lua;
   LuaBindings::Bind(lua);
   lua.DoString(R"(
