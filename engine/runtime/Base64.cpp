@@ -18,8 +18,12 @@ bool Base64::Decode(std::string_view text, std::vector<uint8_t>& out) {
   out.clear();
   if (text.empty()) return true;
   if (text.size() % 4 != 0) return false;
-  for (char c : text)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')) return false;
+  // "=" only as padding: the last one or two characters.
+  size_t pad = text.back() == '=' ? (text[text.size() - 2] == '=' ? 2 : 1) : 0;
+  for (size_t i = 0; i + pad < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!(std::isalnum(c) || c == '+' || c == '/')) return false;
+  }
   out.resize(text.size() / 4 * 3);
   int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0) {
@@ -27,9 +31,6 @@ bool Base64::Decode(std::string_view text, std::vector<uint8_t>& out) {
     return false;
   }
   // EVP_DecodeBlock counts the bytes that the padding stands for.
-  size_t pad = 0;
-  if (text.back() == '=') ++pad;
-  if (text.size() > 1 && text[text.size() - 2] == '=') ++pad;
   out.resize(static_cast<size_t>(n) - pad);
   return true;
 }

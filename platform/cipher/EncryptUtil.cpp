@@ -1,12 +1,9 @@
 #include "platform/cipher/EncryptUtil.h"
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
-
-#include <mutex>
 #include <stdexcept>
 
 #include "engine/runtime/Base64.h"
+#include "engine/runtime/Des.h"
 #include "engine/runtime/Md5.h"
 #include "engine/runtime/StringUtil.h"
 
@@ -27,30 +24,6 @@ uint32_t WordFromHex(const char* hex) {
   uint32_t v = 0;
   for (char c : bytes) v = (v << 8) | static_cast<uint8_t>(c);
   return v;
-}
-
-// Single DES comes from OpenSSL's legacy provider, loaded into a library context of its own so the
-// rest of the program keeps the default providers only.
-struct DesContext {
-  OSSL_LIB_CTX* ctx = nullptr;
-  EVP_CIPHER* cipher = nullptr;
-  DesContext() {
-    ctx = OSSL_LIB_CTX_new();
-    if (!ctx) return;
-    OSSL_PROVIDER_load(ctx, "legacy");
-    OSSL_PROVIDER_load(ctx, "default");
-    cipher = EVP_CIPHER_fetch(ctx, "DES-CBC", nullptr);
-  }
-  ~DesContext() {
-    EVP_CIPHER_free(cipher);
-    OSSL_LIB_CTX_free(ctx);
-  }
-};
-
-const EVP_CIPHER* DesCbc() {
-  static DesContext des;
-  if (!des.cipher) throw std::runtime_error("DES-CBC is not available (OpenSSL legacy provider)");
-  return des.cipher;
 }
 
 void EncipherBlock(ByteUtil::MemoryStream& s) {
@@ -132,16 +105,7 @@ std::vector<uint8_t> EncryptUtil::Md5(const std::string& str) {
 
 std::vector<uint8_t> EncryptUtil::ProcessDES(const std::vector<uint8_t>& data, const std::string& keyText, bool isEncrypt) {
   std::vector<uint8_t> digest = Md5(keyText);
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), DesCbc(), digest.data(), digest.data() + 8, isEncrypt ? 1 : 0, nullptr) != 1)
-    throw std::runtime_error("DES: cannot initialise the cipher");
-  std::vector<uint8_t> out(data.size() + 16);
-  int n = 0, tail = 0;
-  if (EVP_CipherUpdate(ctx.get(), out.data(), &n, data.data(), static_cast<int>(data.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), out.data() + n, &tail) != 1)
-    throw std::runtime_error(isEncrypt ? "DES: encryption failed" : "DES: bad data or padding");
-  out.resize(static_cast<size_t>(n + tail));
-  return out;
+  return engine::Des::CbcPkcs7(data, digest.data(), digest.data() + 8, isEncrypt);
 }
 
 std::string EncryptUtil::EncryptDES(const std::string& encryptString) {
