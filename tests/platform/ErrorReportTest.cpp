@@ -201,6 +201,13 @@ TEST_F(ErrorReportTest, TheScriptsReachTheReporter) {
   EXPECT_TRUE(lua.GetTable("_G").Get<bool>("SAME"));
   EXPECT_EQ(lua.GetTable("_G").Get<std::string>("IP"), "192.168.7.20");
   EXPECT_EQ(Reported(), (std::vector<std::string>{"from script"}));
+  // Once the reporter's object is gone, a kept reference fails in the script, and the class-wide
+  // instance reads none.
+  lua.DoString("KEPT = HttpPostDingDingRobot.instance");
+  engine::DestroyImmediate(HttpPostDingDingRobot::instance->gameObject());
+  lua.DoString("GONE = not pcall(function() KEPT:SendErrorReport('late') end) NONE = HttpPostDingDingRobot.instance == nil");
+  EXPECT_TRUE(lua.GetTable("_G").Get<bool>("GONE"));
+  EXPECT_TRUE(lua.GetTable("_G").Get<bool>("NONE"));
 }
 
 }  // namespace

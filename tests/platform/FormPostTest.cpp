@@ -158,6 +158,7 @@ TEST_F(FormPostTest, TheScriptsPostAFormAndGetTheirCompletion) {
     local p = HttpPostWebRequest.CreatePost()
     p:AddPOSTValue("role", "7")
     p:SendRequest(URL, function(ok, text) DONE = { ok = ok, text = text } p:Destroy() end)
+    KEPT = p
   )");
   ASSERT_TRUE(RunFramesUntil([&] { return lua.GetTable("DONE").IsAlive(); }));
   Settle();
@@ -165,6 +166,9 @@ TEST_F(FormPostTest, TheScriptsPostAFormAndGetTheirCompletion) {
   EXPECT_EQ(lua.GetTable("DONE").Get<std::string>("text"), "from-server");
   EXPECT_EQ(server.seen().at(0).body, "role=7");
   EXPECT_EQ(engine::GameObject::Find("HttpPostWebRequest", true), nullptr);
+  // A helper the script kept is gone with its object: using it is a script error.
+  lua.DoString("GONE = not pcall(function() KEPT:AddPOSTValue('a', 'b') end)");
+  EXPECT_TRUE(lua.GetTable("_G").Get<bool>("GONE"));
 }
 
 }  // namespace

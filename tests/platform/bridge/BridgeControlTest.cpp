@@ -254,6 +254,7 @@ TEST_F(BridgeControlTest, TheScriptsReachTheControlAndEveryBridgeOperation) {
     b:setConfigJson('{"a":1}')
     R.a = b:getJsonConfig().a
     KEPT = b
+    KEPT_CONTROL = c
   )");
   engine::lua::LuaTable r = lua.GetTable("R");
   EXPECT_EQ(r.Get<std::string>("main"), "taptap-cn");
@@ -269,6 +270,10 @@ TEST_F(BridgeControlTest, TheScriptsReachTheControlAndEveryBridgeOperation) {
   engine::DestroyImmediate(BridgeControl::Instance()->gameObject());
   lua.DoString("R.after = KEPT:getMainChannel()");
   EXPECT_EQ(lua.GetTable("R").Get<std::string>("after"), "taptap-cn");
+  // The control itself is gone with its object: a kept reference fails in the script.
+  lua.DoString("R.gone = not pcall(function() KEPT_CONTROL:CopyText('x') end) R.none = PluginsBridge.BridgeControl.Instance == nil");
+  EXPECT_TRUE(lua.GetTable("R").Get<bool>("gone"));
+  EXPECT_TRUE(lua.GetTable("R").Get<bool>("none"));
 }
 
 }  // namespace
