@@ -58,12 +58,12 @@ void FPSText::Update() {
     if (label) label->SetText(fpsText + "\n" + memoryText + "\n" + tavnoText + "\n" + gcText + "\n" + moreText);
   }
   if (sumTime2 >= updateInterval2) {
-    float used = MB(engine::Profiler::monoUsedSize());
+    float used = MB(engine::Profiler::managedUsedSize());
     if (used < lastMemory) {
       gcText = "GCGap: " + Fixed(now - lastGCTime, 2) + "s";
       lastGCTime = now;
     }
-    memoryText = "Mono: " + Fixed(used, 2) + "/" + Fixed(MB(engine::Profiler::monoHeapSize()), 2) + " MB";
+    memoryText = "Managed: " + Fixed(used, 2) + "/" + Fixed(MB(engine::Profiler::managedHeapSize()), 2) + " MB";
     lastMemory = used;
     tavnoText = "Tavno: " + Fixed(MB(engine::Profiler::totalAllocatedMemory()), 2) + "/" +
                 Fixed(MB(engine::Profiler::totalReservedMemory()) + used, 2) + "MB";

@@ -33,7 +33,7 @@ std::string ReadMachineId() {
 }
 
 struct Memory {
-  int64_t monoUsed = 0, monoHeap = 0, allocated = 0, reserved = 0;
+  int64_t managedUsed = 0, managedHeap = 0, allocated = 0, reserved = 0;
 };
 Memory& memory() {
   static Memory m;
@@ -109,12 +109,12 @@ void SystemInfo::SetNetworkInterfaces(std::optional<std::vector<NetworkInterface
 void SystemInfo::SetOsSupportsIPv6(std::optional<bool> v) { overrides().ipv6 = v; }
 void SystemInfo::ResetOverrides() { overrides() = {}; }
 
-int64_t Profiler::monoUsedSize() { return memory().monoUsed; }
-int64_t Profiler::monoHeapSize() { return memory().monoHeap; }
+int64_t Profiler::managedUsedSize() { return memory().managedUsed; }
+int64_t Profiler::managedHeapSize() { return memory().managedHeap; }
 int64_t Profiler::totalAllocatedMemory() { return memory().allocated; }
 int64_t Profiler::totalReservedMemory() { return memory().reserved; }
-void Profiler::SetMemory(int64_t monoUsed, int64_t monoHeap, int64_t allocated, int64_t reserved) {
-  memory() = {monoUsed, monoHeap, allocated, reserved};
+void Profiler::SetMemory(int64_t managedUsed, int64_t managedHeap, int64_t allocated, int64_t reserved) {
+  memory() = {managedUsed, managedHeap, allocated, reserved};
 }
 
 const std::string& GUIUtility::systemCopyBuffer() { return clipboard(); }

@@ -42,11 +42,11 @@ class SystemInfo {
 // until then.
 class Profiler {
  public:
-  static int64_t monoUsedSize();
-  static int64_t monoHeapSize();
+  static int64_t managedUsedSize();
+  static int64_t managedHeapSize();
   static int64_t totalAllocatedMemory();
   static int64_t totalReservedMemory();
-  static void SetMemory(int64_t monoUsed, int64_t monoHeap, int64_t allocated, int64_t reserved);
+  static void SetMemory(int64_t managedUsed, int64_t managedHeap, int64_t allocated, int64_t reserved);
 };
 
 // The system clipboard (headless: held in the process).

@@ -87,7 +87,7 @@ TEST_F(DiagnosticsTest, TheOverlayRefreshesOverTheTimeSinceStartAndShowsACollect
   EXPECT_EQ(label->text().substr(label->text().rfind('\n') + 1), "Lua: 1.00MB");
   EXPECT_EQ(std::count(label->text().begin(), label->text().end(), '\n'), 4);
   engine::Application::RunFrames(10);  // memory refresh at 1.5 s
-  EXPECT_EQ(fps->memoryText, "Mono: 64.00/128.00 MB");
+  EXPECT_EQ(fps->memoryText, "Managed: 64.00/128.00 MB");
   EXPECT_EQ(fps->tavnoText, "Tavno: 32.00/160.00MB");
   EXPECT_EQ(fps->gcText, "GCGap: 0s");
   engine::Profiler::SetMemory(80 << 20, 128 << 20, 32 << 20, 96 << 20);  // grew: no collection

@@ -117,7 +117,12 @@ TEST_F(StepReportTest, WithSdkLoginSwitchedOffNoOwnReportButAnalyticsStill) {
   RecordingServer server;
   server.Answer("/sdk/dot", [](int) { return 200; });
   PhoneSdk::SetCurrentActivity(true);
-  StartControl(engine::RuntimePlatform::Android, false);  // the developer switch turned it off
+  // The build allows SDK login; the developer switch turns it off.
+  GameVersion::isUseSdkLogin = true;
+  engine::PlayerPrefs::SetInt("IsUseSDKLogin", 0);
+  GameVars::isUseSdkLogin = true;
+  StartControl(engine::RuntimePlatform::Android, GameVars::GetIsUseSdkLogin());
+  ASSERT_FALSE(GameVars::isUseSdkLogin);
   GameVersion::isOpenShuShu = true;
   PrintDotManager::ins()->PrintDot(EnumPrintDotType::START_INIT_LUA);
   Settle();
@@ -153,13 +158,12 @@ TEST_F(StepReportTest, ScriptTablesBecomeNestedMapsAndListsAndASelfHoldingTableE
 }
 
 TEST_F(StepReportTest, DynamicPropertiesCarryTheRoleOnlyOnceLoggedIn) {
-  Lua(R"(
-    function LuaPort_GetAccountId() return 123 end
-    function LuaPort_GetThinkDataDynamicProp() return { user_id = 123, role_name = "Ann", server_id = 4 } end
-  )");
+  // Events fire before the scripts define the role port: that early miss must not be kept.
+  Lua("function LuaPort_GetAccountId() return 123 end");
   StartControl(engine::RuntimePlatform::LinuxPlayer, false);
   ThinkDataManager::CreateInstrance("gm");
   ThinkDataManager::SendThinkingAnalyticsEvent("before", true);
+  Lua("function LuaPort_GetThinkDataDynamicProp() return { user_id = 123, role_name = 'Ann', server_id = 4 } end");
   GameDataManager::Inst()->playerBaseData.isLoginIn = true;
   ThinkDataManager::SendThinkingAnalyticsEvent("after", true);
   auto before = Analytics::Tracks("before").at(0).properties;
