@@ -40,11 +40,11 @@ HttpPostDingDingRobot* HttpPostDingDingRobot::CreatePost() {
 void HttpPostDingDingRobot::OnStart() {
   m_errorInfoList.clear();
   if (logId_) Debug::RemoveLogCallback(logId_);
-  engine::Ref<HttpPostDingDingRobot> self(this);
-  logId_ = Debug::AddLogCallback([self](const std::string& msg, const std::string& stack, engine::LogType type) {
-    // The type first: most entries are neither errors nor exceptions.
+  // Nothing captured, so the log's walk copies the hook as cheaply as an empty one; the hook
+  // reaches the process's one reporter through instance, and tests the type before anything else.
+  logId_ = Debug::AddLogCallback([](const std::string& msg, const std::string& stack, engine::LogType type) {
     if (type != engine::LogType::Error && type != engine::LogType::Exception) return;
-    if (self) self->Logger(msg, stack, type);
+    if (HttpPostDingDingRobot* self = instance.get()) self->Logger(msg, stack, type);
   });
 }
 
