@@ -47,8 +47,8 @@ BENCHMARK(BM_EncryptDES);
 
 void BM_EncryptDES_Baseline(benchmark::State& st) {
   OSSL_LIB_CTX* ctx = OSSL_LIB_CTX_new();
-  OSSL_PROVIDER_load(ctx, "legacy");
-  OSSL_PROVIDER_load(ctx, "default");
+  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(ctx, "legacy");
+  OSSL_PROVIDER* base = OSSL_PROVIDER_load(ctx, "default");
   EVP_CIPHER* des = EVP_CIPHER_fetch(ctx, "DES-CBC", nullptr);
   auto md = engine::Md5::Digest(EncryptUtil::DESKey);
   std::vector<uint8_t> out(kText.size() + 8);
@@ -62,6 +62,8 @@ void BM_EncryptDES_Baseline(benchmark::State& st) {
     benchmark::DoNotOptimize(engine::Base64::Encode(out.data(), static_cast<size_t>(n + t)));
   }
   EVP_CIPHER_free(des);
+  OSSL_PROVIDER_unload(legacy);
+  OSSL_PROVIDER_unload(base);
   OSSL_LIB_CTX_free(ctx);
 }
 BENCHMARK(BM_EncryptDES_Baseline);

@@ -12,16 +12,20 @@ namespace {
 
 struct DesContext {
   OSSL_LIB_CTX* ctx = nullptr;
+  OSSL_PROVIDER* legacy = nullptr;
+  OSSL_PROVIDER* base = nullptr;
   EVP_CIPHER* cipher = nullptr;
   DesContext() {
     ctx = OSSL_LIB_CTX_new();
     if (!ctx) return;
-    OSSL_PROVIDER_load(ctx, "legacy");
-    OSSL_PROVIDER_load(ctx, "default");
+    legacy = OSSL_PROVIDER_load(ctx, "legacy");
+    base = OSSL_PROVIDER_load(ctx, "default");
     cipher = EVP_CIPHER_fetch(ctx, "DES-CBC", nullptr);
   }
   ~DesContext() {
     EVP_CIPHER_free(cipher);
+    if (legacy) OSSL_PROVIDER_unload(legacy);
+    if (base) OSSL_PROVIDER_unload(base);
     OSSL_LIB_CTX_free(ctx);
   }
 };

@@ -58,6 +58,8 @@ TEST_F(StepReportTest, EachStepIsSentOnceWithTheFieldsInOrderAndItsPostObjectGoe
   Settle();
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 2u);
+  // The two posts run at once: the server may see them in either order.
+  if (seen[0].body.find("data_type=650&") == std::string::npos) std::swap(seen[0], seen[1]);
   EXPECT_EQ(seen[0].body,
             "sdk_type=t&platform=android&system_version=14&system_model=m&system_brand=b&phone_uuid=u-1&app_name=n"
             "&app_package=p&app_version=1.2&sdk_version=3&ad_tracking_id=ad&install_time=1700&app_id=app-5"

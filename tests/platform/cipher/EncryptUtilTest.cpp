@@ -32,8 +32,8 @@ MemoryStream StreamOf(const std::vector<uint8_t>& bytes) {
 // DES-CBC of OpenSSL in a library context of the test's own.
 std::vector<uint8_t> OpenSslDes(const std::vector<uint8_t>& plain, const std::string& keyText) {
   OSSL_LIB_CTX* ctx = OSSL_LIB_CTX_new();
-  OSSL_PROVIDER_load(ctx, "legacy");
-  OSSL_PROVIDER_load(ctx, "default");
+  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(ctx, "legacy");
+  OSSL_PROVIDER* base = OSSL_PROVIDER_load(ctx, "default");
   EVP_CIPHER* des = EVP_CIPHER_fetch(ctx, "DES-CBC", nullptr);
   unsigned char md[16];
   unsigned int mdLen = 0;
@@ -47,6 +47,8 @@ std::vector<uint8_t> OpenSslDes(const std::vector<uint8_t>& plain, const std::st
   out.resize(static_cast<size_t>(n + t));
   EVP_CIPHER_CTX_free(c);
   EVP_CIPHER_free(des);
+  OSSL_PROVIDER_unload(legacy);
+  OSSL_PROVIDER_unload(base);
   OSSL_LIB_CTX_free(ctx);
   return out;
 }
