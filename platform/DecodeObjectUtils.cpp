@@ -34,7 +34,7 @@ bool IsSecret(const Message& owner, const FieldDescriptor* f) {
 
 void DumpMessage(std::string& out, const Message& msg, int level);
 
-// One value of a field (index -1 for a single field); compound values span lines.
+// One value of a field (index -1 for a single field) at `level`; ends its line.
 void DumpValue(std::string& out, const Message& msg, const FieldDescriptor* f, int index, int level) {
   const Reflection* r = msg.GetReflection();
   bool rep = index >= 0;
@@ -69,42 +69,43 @@ void DumpValue(std::string& out, const Message& msg, const FieldDescriptor* f, i
                                  : r->GetStringReference(msg, f, &scratch);
       if (f->type() == FieldDescriptor::TYPE_BYTES) {
         // A byte array is a list of bytes.
+        Indent(out, level);
         out += "{\n";
         for (size_t i = 0; i < s.size(); ++i) {
           Indent(out, level + 1);
           out += "[" + std::to_string(i) + "] : " + std::to_string(static_cast<unsigned char>(s[i])) + ",\n";
         }
         Indent(out, level);
-        out += "}";
-      } else {
-        out += s;
+        out += "},\n";
+        return;
       }
+      out += s;
       break;
     }
     case FieldDescriptor::CPPTYPE_MESSAGE:
       DumpMessage(out, rep ? r->GetRepeatedMessage(msg, f, index) : r->GetMessage(msg, f), level);
-      return;  // DumpMessage writes its own ","
+      return;
   }
-  out += ",";
+  out += ",\n";
 }
 
 void DumpField(std::string& out, const Message& msg, const FieldDescriptor* f, int level) {
   const Reflection* r = msg.GetReflection();
   if (IsSecret(msg, f)) {
-    out += "***,";
+    out += "***,\n";
     return;
   }
   if (f->is_repeated()) {
+    Indent(out, level);
     out += "{\n";
     int n = r->FieldSize(msg, f);
     for (int i = 0; i < n; ++i) {
       Indent(out, level + 1);
       out += "[" + std::to_string(i) + "] : ";
       DumpValue(out, msg, f, i, level + 1);
-      out += "\n";
     }
     Indent(out, level);
-    out += "},";
+    out += "},\n";
     return;
   }
   // Strings, byte arrays and messages without a value are none; an optional number, bool or
@@ -113,7 +114,7 @@ void DumpField(std::string& out, const Message& msg, const FieldDescriptor* f, i
                    f->type() == FieldDescriptor::TYPE_BYTES ||
                    (f->cpp_type() == FieldDescriptor::CPPTYPE_STRING && f->is_required());
   if (reference && !r->HasField(msg, f)) {
-    out += "Null,";
+    out += "Null,\n";
     return;
   }
   DumpValue(out, msg, f, -1, level);
@@ -121,6 +122,7 @@ void DumpField(std::string& out, const Message& msg, const FieldDescriptor* f, i
 
 void DumpMessage(std::string& out, const Message& msg, int level) {
   const auto* d = msg.GetDescriptor();
+  Indent(out, level);
   out += "{\n";
   for (int i = 0; i < d->field_count(); ++i) {
     const FieldDescriptor* f = d->field(i);
@@ -128,17 +130,67 @@ void DumpMessage(std::string& out, const Message& msg, int level) {
     out += f->name();
     out += " = ";
     DumpField(out, msg, f, level + 1);
-    out += "\n";
   }
   Indent(out, level);
-  out += "},";
+  out += "},\n";
 }
 
 }  // namespace
 
-std::string DecodeObjectUtils::Decode(const google::protobuf::Message* obj) {
-  if (!obj) return "Null,";
-  std::string out;
-  DumpMessage(out, *obj, 0);
-  return out;
+std::string DecodeObjectUtils::Decode(const google::protobuf::Message* obj) { return Decode(Value(obj)); }
+
+std::string DecodeObjectUtils::Decode(const Value& obj) {
+  DecodeObjectUtils dumper;
+  return dumper.DecodeObj(obj);
+}
+
+std::string DecodeObjectUtils::GetSpace(int depth) { return std::string(static_cast<size_t>(depth) * kIndent, ' '); }
+
+std::string DecodeObjectUtils::DecodeObj(const Value& obj) {
+  stringBuilder.clear();
+  DecodeValue(obj, depth);
+  return stringBuilder;
+}
+
+void DecodeObjectUtils::DecodeValue(const Value& obj, int level) {
+  std::string& out = stringBuilder;
+  struct Visitor {
+    DecodeObjectUtils& self;
+    std::string& out;
+    int level;
+    void operator()(std::monostate) const { out += "Null,\n"; }
+    void operator()(bool b) const { out += b ? "True,\n" : "False,\n"; }
+    void operator()(int64_t i) const { out += std::to_string(i) + ",\n"; }
+    void operator()(double d) const { out += FloatText(d, 15) + ",\n"; }
+    void operator()(const std::string& s) const { out += s + ",\n"; }
+    void operator()(const Value::List& l) const {
+      Indent(out, level);
+      out += "{\n";
+      for (size_t i = 0; i < l.size(); ++i) {
+        Indent(out, level + 1);
+        out += "[" + std::to_string(i) + "] : ";
+        self.DecodeValue(l[i], level + 1);
+      }
+      Indent(out, level);
+      out += "},\n";
+    }
+    void operator()(const Value::Map& m) const {
+      Indent(out, level);
+      out += "{\n";
+      for (const auto& [k, v] : m) {
+        Indent(out, level + 1);
+        out += k + " = ";
+        self.DecodeValue(v, level + 1);
+      }
+      Indent(out, level);
+      out += "},\n";
+    }
+    void operator()(const google::protobuf::Message* m) const {
+      if (!m)
+        out += "Null,\n";
+      else
+        DumpMessage(out, *m, level);
+    }
+  };
+  std::visit(Visitor{*this, out, level}, obj.v);
 }

@@ -1,10 +1,19 @@
 #pragma once
-// Debug log lines that only a developer switch lets through.
+// The engine log behind one developer switch.
+#include <exception>
 #include <string>
+
+namespace engine {
+class Object;
+}
 
 class GameDebug {
  public:
   static inline bool isEnabled = false;
-  // Writes the message to the engine log while isEnabled is on.
-  static void Log(const std::string& message);
+  // Each passes the call to the engine log at its level while isEnabled is on (the engine log
+  // keeps no context object).
+  static void Log(const std::string& message, const engine::Object* context = nullptr);
+  static void LogError(const std::string& message, const engine::Object* context = nullptr);
+  static void LogException(const std::exception& exception, const engine::Object* context = nullptr);
+  static void LogWarning(const std::string& message, const engine::Object* context = nullptr);
 };

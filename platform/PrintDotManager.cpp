@@ -1,42 +1,20 @@
 #include "platform/PrintDotManager.h"
 
 #include <memory>
-#include <utility>
-#include <vector>
 
+#include "core/base/GameVars.h"
+#include "core/base/GameVersion.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/PlayerPrefs.h"
+#include "platform/PrintDotZWOG.h"
+#include "platform/ThinkDataManager.h"
+#include "platform/bridge/BridgeControl.h"
 
 namespace {
-
 std::unique_ptr<PrintDotManager>& instance() {
   static std::unique_ptr<PrintDotManager> p;
   return p;
 }
-
-const std::map<EnumPrintDotType, std::string>& dotNames() {
-  static const std::map<EnumPrintDotType, std::string> names = {
-      {EnumPrintDotType::START_GAME, "start_game"},
-      {EnumPrintDotType::START_LOADING_MAIN_ASSETS, "start_loading_main_assets"},
-      {EnumPrintDotType::START_LOADING_MAIN_ASSETS_VERSION_END, "start_loading_main_assets_version_end"},
-      {EnumPrintDotType::START_LOADING_MAIN_ASSETS_BUNDLE, "start_loading_main_assets_bundle"},
-      {EnumPrintDotType::START_LOADING_MAIN_ASSETS_BUNDLE_END, "start_loading_main_assets_bundle_end"},
-      {EnumPrintDotType::SHOW_LOADING_WINDOW, "show_loading_window"},
-      {EnumPrintDotType::CHECK_UPDATE_ASSETS, "check_update_assets"},
-      {EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO, "start_update_assets_app_info"},
-      {EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO_END, "start_update_assets_app_info_end"},
-      {EnumPrintDotType::START_UPDATE_ASSETS, "start_update_assets"},
-      {EnumPrintDotType::START_UPDATE_ASSETS_SPLIT, "start_update_assets_split"},
-      {EnumPrintDotType::START_UPDATE_ASSETS_50, "start_update_assets_50"},
-      {EnumPrintDotType::START_UPDATE_ASSETS_END, "start_update_assets_end"},
-      {EnumPrintDotType::START_UPDATE_MAIN_ASSET, "start_update_main_asset"},
-      {EnumPrintDotType::START_UPDATE_MAIN_ASSET_ERROR, "start_update_main_asset_error"},
-      {EnumPrintDotType::START_UPDATE_MAIN_ASSET_END, "start_update_main_asset_end"},
-      {EnumPrintDotType::START_INIT_LUA, "start_init_lua"},
-  };
-  return names;
-}
-
 }  // namespace
 
 PrintDotManager* PrintDotManager::ins() {
@@ -47,18 +25,42 @@ PrintDotManager* PrintDotManager::ins() {
 
 void PrintDotManager::ResetForTest() { instance().reset(); }
 
-PrintDotManager::PrintDotManager() { m_needDot = engine::PlayerPrefs::GetString("old.user", "").empty(); }
-
-std::string PrintDotManager::GetDotName(EnumPrintDotType dotType) {
-  auto it = dotNames().find(dotType);
-  if (it != dotNames().end()) return it->second;
-  engine::Debug::LogError("没找到dot变量");
-  return "没找到dot变量";
+PrintDotManager::PrintDotManager() {
+  m_needDot = engine::PlayerPrefs::GetString("old.user", "").empty();
+  std::string mainChannel = "gm";
+  PluginsBridge::BridgeControl* control = PluginsBridge::BridgeControl::Instance();
+  if (PluginsBridge::IBridge* bridge = control ? control->bridge() : nullptr) mainChannel = bridge->getMainChannel();
+  m_needZWOGDot = GameVars::isUseSdkLogin;
+  if (GameVersion::isOpenShuShu) {
+    m_needShuShuDot = true;
+    ThinkDataManager::CreateInstrance(mainChannel);
+  } else {
+    m_needShuShuDot = IsOpenShuShuChannel(mainChannel);
+    if (m_needShuShuDot) ThinkDataManager::CreateInstrance(mainChannel);
+  }
+  m_needDravikDot = IsDravikChannel(mainChannel);
 }
+
+bool PrintDotManager::IsOpenShuShuChannel(const std::string& c) {
+  return c == "taptap-cn" || c == "jotn-taptap-cn" || c == "kwep-wx-cn" || c == "jv-wq-cn";
+}
+
+bool PrintDotManager::IsDravikChannel(const std::string& c) { return c == "kwep-wx-cn"; }
+
+std::string PrintDotManager::GetDotName(EnumPrintDotType dotType) { return ThinkDataManager::GetDotName(dotType); }
 
 void PrintDotManager::PrintDot(EnumPrintDotType dotType) {
   engine::Debug::Log("corva :: Print Dot : " + GetDotName(dotType));
   if (!m_needDot || m_dotHistory.count(dotType)) return;
   m_dotHistory[dotType] = true;
-  // The step-report endpoint and the analytics outlet come with the platform integration.
+  if (m_needZWOGDot) PrintDotZWOG::PrintDot(dotType);
+  if (m_needShuShuDot) ThinkDataManager::SendThinkingAnalyticsEvent(GetDotName(dotType), true);
 }
+
+void PrintDotManager::PrintZWOGDot(EnumPrintDotType dotType) { PrintDotZWOG::PrintDot(dotType); }
+
+void PrintDotManager::PrintShuShuDot(EnumPrintDotType dotType) {
+  ThinkDataManager::SendThinkingAnalyticsEvent(GetDotName(dotType), true);
+}
+
+void PrintDotManager::PrintDravikDot(EnumPrintDotType) {}

@@ -9,6 +9,7 @@
 #include "battle/BattleBindings.h"
 #include "assets/loading/LoadingComponents.h"
 #include "core/base/CoreBaseComponents.h"
+#include "core/base/GameVars.h"
 #include "core/base/LMainApp.h"
 #include "core/base/LayerNames.h"
 #include "core/config/LocalGameConfig.h"
@@ -21,6 +22,7 @@
 #include "core/startup/MainApp.h"
 #include "effects/EffectsComponents.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "platform/HttpPostDingDingRobot.h"
 #include "platform/PlatformComponents.h"
 #include "platform/bridge/BridgeControl.h"
 #include "sound/SoundComponents.h"
@@ -36,6 +38,14 @@ void ClientLibrary::Register() {
   LuaMain::registerBindings = &LuaBindings::Bind;
   UpdateResManager::localConfigText = &LocalGameConfig::GetValue;
   UpdateAssetHelp::localConfigText = &LocalGameConfig::GetValue;
+  // The error reporter reads the update's records through this.
+  HttpPostDingDingRobot::resVersionProvider = [] {
+    UpdateAssetHelp* help = GameVars::updateAssetHelp.get();
+    if (!help) return std::string();
+    if (help->localData) return help->localData->resversion();
+    if (help->streamAssetData) return help->streamAssetData->resversion();
+    return std::string();
+  };
   AssetVersion::backgroundLoader = [] { return static_cast<IBackgroundFileLoader*>(HttpDldFile::instance()); };
 
   LMainApp::enterGameStep = [](LMainApp& app) {

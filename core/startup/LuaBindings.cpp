@@ -18,6 +18,7 @@
 #include "net/NetBindings.h"
 #include "platform/PlatformBindings.h"
 #include "sound/SoundBindings.h"
+#include "platform/cipher/CipherBindings.h"
 #include "ui/UiBindings.h"
 
 void LuaBindings::Bind(engine::lua::State& state) {
@@ -31,6 +32,7 @@ void LuaBindings::Bind(engine::lua::State& state) {
       .StaticMethod("ChangeMainCameraShowLayer", &GameVars::ChangeMainCameraShowLayer);
   BindLMainApp(state);
   RegisterPlatformBindings(state);
+  RegisterPlatformCipherBindings(state);
   RegisterAssetsBindings(state);
   RegisterCoreLuaBindings(state);
   RegisterCoreConfigBindings(state);

@@ -24,13 +24,27 @@ AsyncOperationPtr Resources::UnloadUnusedAssets() {
   return op;
 }
 
+namespace {
+std::map<std::string, std::shared_ptr<Template>>& builtins() {
+  static std::map<std::string, std::shared_ptr<Template>> b;
+  return b;
+}
+}  // namespace
+
+void Resources::RegisterBuiltinTemplate(const std::string& path, nlohmann::json node) {
+  builtins()[path] = std::make_shared<Template>(path, std::move(node));
+}
+
 std::shared_ptr<Template> Resources::LoadTemplate(const std::string& path) {
   static std::map<std::string, std::shared_ptr<Template>> cache;
   std::string file = Application::dataPath() + "/Resources/" + path + ".json";
   auto it = cache.find(file);
   if (it != cache.end()) return it->second;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    auto b = builtins().find(path);
+    return b == builtins().end() ? nullptr : b->second;
+  }
   try {
     auto tmpl = std::make_shared<Template>(path, SceneLoader::ReadFile(file));
     cache[file] = tmpl;

@@ -16,7 +16,10 @@ class Resources {
   // A template of the application's built-in resources ("UI/UIMask"): the JSON object document
   // <data path>/Resources/<path>.json, read once per file. Null when the file is missing; a
   // malformed file is logged as an error and gives null.
+  // A file wins over a template given in code (RegisterBuiltinTemplate) for the same path.
   static std::shared_ptr<Template> LoadTemplate(const std::string& path);
+  // A built-in template given by the program (one object node of the scene format).
+  static void RegisterBuiltinTemplate(const std::string& path, nlohmann::json node);
 };
 
 }  // namespace engine

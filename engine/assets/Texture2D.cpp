@@ -61,4 +61,36 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
   return out;
 }
 
+namespace {
+void AppendBytes(void* ctx, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+  auto* p = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), p, p + size);
+}
+}  // namespace
+
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
+  std::vector<uint8_t> out;
+  if (width_ <= 0 || height_ <= 0) return out;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width_) * height_ * 3);
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    rgb[i * 3] = pixels_[i].r;
+    rgb[i * 3 + 1] = pixels_[i].g;
+    rgb[i * 3 + 2] = pixels_[i].b;
+  }
+  stbi_write_jpg_to_func(AppendBytes, &out, width_, height_, 3, rgb.data(), quality);
+  return out;
+}
+
+bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
+  std::shared_ptr<Texture2D> decoded = Decode(bytes.data(), bytes.size());
+  if (!decoded) return false;
+  width_ = decoded->width_;
+  height_ = decoded->height_;
+  pixels_ = std::move(decoded->pixels_);
+  if (!hasAlpha)
+    for (auto& p : pixels_) p.a = 255;
+  return true;
+}
+
 }  // namespace engine

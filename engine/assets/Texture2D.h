@@ -30,6 +30,13 @@ class Texture2D : public Asset {
   // Pixels row by row from the top, four bytes each.
   const std::vector<Color32>& GetPixels32() const { return pixels_; }
   std::vector<uint8_t> EncodeToPNG() const;
+  // JPEG of the colour channels (alpha dropped), quality 1 to 100.
+  std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
+  // Three channels (alpha always 255, PNG and JPEG written without it) or four.
+  bool hasAlpha = true;
+  // Replaces size and pixels by a decoded PNG or JPEG; false (texture unchanged) when the bytes
+  // are not an image.
+  bool LoadImage(const std::vector<uint8_t>& bytes);
 
  private:
   int width_ = 0;

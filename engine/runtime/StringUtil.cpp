@@ -93,4 +93,17 @@ std::string StringUtil::TracebackText(const std::vector<StackLevel>& levels) {
   return tb;
 }
 
+std::vector<std::string> StringUtil::SplitAny(std::string_view s, std::string_view separators) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (separators.find(s[i]) != std::string_view::npos) {
+      out.emplace_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  out.emplace_back(s.substr(start));
+  return out;
+}
+
 }  // namespace engine

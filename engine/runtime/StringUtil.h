@@ -57,6 +57,10 @@ class StringUtil {
   // "stack traceback:" and one line per level, as Lua's debug.traceback writes them:
   // "\n\tMain.lua:2: in function 'Inner'", " in main chunk", " ?", " in function <Main.lua:1>".
   static std::string TracebackText(const std::vector<StackLevel>& levels);
+
+  // The text cut at every occurrence of any character of `separators`, empty pieces kept ("1,,2"
+  // at "," gives "1", "", "2"); an empty text gives one empty piece.
+  static std::vector<std::string> SplitAny(std::string_view s, std::string_view separators);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Registration of the toolkit's components, so scenes and templates can name them.
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UIAtlas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/BitmapFontField.h"
@@ -80,6 +81,8 @@ void RegisterToolkitComponents() {
       .Field("textureWidth", &UIAtlas::textureWidth)
       .Field("textureHeight", &UIAtlas::textureHeight);
   ComponentRegistry::Register<UIButton>("UIButton");
+  ComponentRegistry::Register<Text>("Text").Field("text", &Text::text).Field("fontSize", &Text::fontSize);
+  ComponentRegistry::Register<Button>("Button").Field("target", &Button::target).Field("method", &Button::method);
   ComponentRegistry::Register<UIProgressBar>("UIProgressBar")
       .Field("foregroundWidget", &UIProgressBar::foregroundWidget)
       .Field("fullWidth", &UIProgressBar::fullWidth)

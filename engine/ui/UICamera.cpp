@@ -1,5 +1,7 @@
 #include "engine/ui/UICamera.h"
 
+#include "engine/runtime/SystemInfo.h"
+
 #include <algorithm>
 
 #include "engine/runtime/Input.h"
@@ -51,5 +53,8 @@ void UICamera::OnDisable() {
   auto& c = cams();
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
+
+std::string UICamera::clipboard() { return GUIUtility::systemCopyBuffer(); }
+void UICamera::SetClipboard(const std::string& text) { GUIUtility::SetSystemCopyBuffer(text); }
 
 }  // namespace engine

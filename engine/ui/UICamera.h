@@ -2,6 +2,7 @@
 // The interface camera: the toolkit component beside a Camera that takes the interface's input.
 // FindCameraForLayer gives the interface camera that renders a layer.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Camera.h"
@@ -31,6 +32,12 @@ class UICamera : public Component {
   static std::optional<MouseOrTouch> currentTouch();
   // The camera of the interface camera that takes the input: the first in list(); null when none.
   static Camera* currentCamera();
+
+  // While set, the toolkit's input reaches no object (UIInput.h).
+  static inline bool ignoreAllEvents = false;
+  // The toolkit's access to the system clipboard.
+  static std::string clipboard();
+  static void SetClipboard(const std::string& text);
 
   void OnEnable() override;
   void OnDisable() override;

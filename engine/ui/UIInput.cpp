@@ -1,5 +1,7 @@
 #include "engine/ui/UIInput.h"
 
+#include "engine/ui/UICamera.h"
+
 namespace engine {
 
 namespace {
@@ -18,7 +20,7 @@ InputState& state() {
 }
 
 void Notify(GameObject* go, MessageName msg, const std::any& arg, int touchId) {
-  if (!go || go->IsDestroyed()) return;
+  if (!go || go->IsDestroyed() || UICamera::ignoreAllEvents) return;
   InputState& s = state();
   s.currentTouchID = touchId;
   s.currentObject = Ref<GameObject>(go);

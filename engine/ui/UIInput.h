@@ -3,7 +3,7 @@
 // touched object ("OnPress" with a bool, "OnClick", "OnDragStart", "OnDrag" with the Vector2 delta,
 // "OnDragEnd", ...), which reaches every component of that object that handles it (inactive
 // objects get nothing). A touch is pressed, maybe dragged, and released; a release without a drag
-// is a click.
+// is a click. While UICamera::ignoreAllEvents is on, no message is sent.
 #include <map>
 
 #include "engine/scene/GameObject.h"

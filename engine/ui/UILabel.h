@@ -25,6 +25,9 @@ class UILabel : public UIWidget {
   std::shared_ptr<const UIFont> font;  // null: UIFont::Default()
   // Markup (TextTags.h) in the text is read, not printed.
   bool supportEncoding = true;
+  // The text's effect: none, a shadow or an outline (kept as data; nothing is drawn).
+  enum class Effect { None, Shadow, Outline };
+  Effect effectStyle = Effect::None;
 
   // Called from every label's Start (set by the system).
   static inline std::function<void(UILabel*)> onStart;

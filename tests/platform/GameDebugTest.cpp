@@ -27,8 +27,8 @@ TEST_F(PlatformTest, GameDebugLogsOnlyWhileEnabled) {
 TEST_F(PlatformTest, WithoutABridgeQuitEndsTheApplicationThroughTheEngine) {
   engine::GameObject* go = engine::GameObject::Create("bridge");
   auto* control = go->AddComponent<PluginsBridge::BridgeControl>();
-  EXPECT_EQ(PluginsBridge::BridgeControl::Instance(), control);
   EXPECT_EQ(control->bridge(), nullptr);
+  EXPECT_EQ(PluginsBridge::BridgeControl::Instance(), control);
   for (bool sdkQuit : {true, false}) {
     SCOPED_TRACE(sdkQuit);
     engine::Application::Reset();

@@ -27,6 +27,7 @@ void HttpServer::Start() {
   server_->set_keep_alive_max_count(100000);
   server_->set_keep_alive_timeout(2);
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+  server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("HttpServer: cannot bind 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });

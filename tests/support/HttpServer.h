@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, port 0): serves the files of a
 // folder by path, counts requests, and injects faults per path: a connection dropped mid-file, a
-// wrong body, 404, 500, or a slow answer. With a certificate and key it serves HTTPS.
+// wrong body, 404, 500, or a slow answer. With a certificate and key it serves HTTPS. POSTs go to
+// the same faults and handlers (a path without a handler answers as for a GET).
 #include <atomic>
 #include <condition_variable>
 #include <functional>

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@
 #include "engine/mvc/Mediator.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/PlayerPrefs.h"
+#include "engine/http/WebRequest.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/PhoneSdk.h"
+#include "platform/ThinkDataManager.h"
+#include "platform/bridge/AndroidBrige.h"
+#include <httplib.h>
+
+#include "tests/support/HttpServer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UITweener.h"
@@ -135,6 +146,57 @@ TEST_F(LMainAppTest, BridgeWaitThenStartGameIsReported) {
   EXPECT_EQ(PrintDotManager::ins()->m_dotHistory.count(EnumPrintDotType::START_GAME), 1u);
 }
 
+// On the phone with SDK login the start-up task posts START_GAME once to the SDK's report URL,
+// although the step is reached twice.
+TEST_F(LMainAppTest, OnThePhoneWithSdkLoginStartGameIsPostedOnce) {
+  using engine::sdk::PhoneSdk;
+  using PluginsBridge::AndroidBrige;
+  std::mutex mu;
+  std::vector<std::string> bodies;
+  testsupport::HttpServer server;
+  server.SetHandler("/sdk/dot", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard<std::mutex> l(mu);
+    bodies.push_back(req.body);
+    res.set_content("ok", "text/plain");
+  });
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  GameVersion::isUseSdkLogin = true;
+  PhoneSdk::Reset();
+  engine::sdk::Analytics::Reset();
+  ThinkDataManager::ResetForTest();
+  PhoneSdk::SetCurrentActivity(true);
+  PhoneSdk::AddClass(AndroidBrige::kSdkHelperClass);
+  PhoneSdk::SetAnswer(AndroidBrige::kSdkHelperClass, "getMainChannel", std::string("gm"));
+  PhoneSdk::SetAnswer(AndroidBrige::kSdkHelperClass, "getAppInfo", std::string(R"({"sdk_type":"t"})"));
+  PhoneSdk::SetAnswer(AndroidBrige::kSdkHelperClass, "getValue",
+                      std::string(R"({"sdk_url":")" + server.url() + R"(/sdk/","app_id":"a","main_channel":"gm"})"));
+  nlohmann::json bridge = {{"name", "Bridge"}, {"id", "bridge"},
+                           {"components", {{{"type", "PluginsBridge.BridgeControl"}}}}};
+  LMainApp* app = Start({{"bridgeControl", {{"$ref", "bridge"}}}}, {bridge});
+  ASSERT_TRUE(app->bridgeControl);
+  EXPECT_TRUE(GameVars::isUseSdkLogin);
+  auto posted = [&] {
+    std::lock_guard<std::mutex> l(mu);
+    return bodies.size();
+  };
+  for (int i = 0; i < 400 && (posted() == 0 || engine::WebRequest::ActiveCount() > 0); ++i) {
+    engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(10));
+    engine::Application::RunFrame();
+  }
+  engine::Application::RunFrames(3);
+  int startGame = 0;
+  {
+    std::lock_guard<std::mutex> l(mu);
+    for (const auto& b : bodies) startGame += b.find("&data_type=100&") != std::string::npos;
+  }
+  EXPECT_EQ(startGame, 1);
+  EXPECT_EQ(PhoneSdk::CallsOf("getValue").size(), 1u);
+  engine::WebRequest::Shutdown();
+  PhoneSdk::Reset();
+  engine::sdk::Analytics::Reset();
+  ThinkDataManager::ResetForTest();
+}
+
 TEST_F(LMainAppTest, WithoutABridgeTheWaitIsSkipped) {
   Start();
   EXPECT_EQ(PrintDotManager::ins()->m_dotHistory.count(EnumPrintDotType::START_GAME), 1u);
@@ -245,6 +307,8 @@ TEST_F(LMainAppTest, ScriptsReadAndReplaceTheBridgeAndQuitThroughIt) {
                            {"components", {{{"type", "PluginsBridge.BridgeControl"}}}}};
   LMainApp* app = Start(nlohmann::json::object(), {bridge});
   ASSERT_NE(app, nullptr);
+  // The control's own start runs its initialisation, which makes it the Instance.
+  engine::Application::RunFrame();
   engine::lua::State lua;
   LuaBindings::Bind(lua);
   lua.DoString(R"(

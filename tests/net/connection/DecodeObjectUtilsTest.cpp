@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(DecodeObjectUtilsTest, NoneIsNull) { EXPECT_EQ(DecodeObjectUtils::Decode(nullptr), "Null,"); }
+TEST(DecodeObjectUtilsTest, NoneIsNull) { EXPECT_EQ(DecodeObjectUtils::Decode(nullptr), "Null,\n"); }
 
 TEST(DecodeObjectUtilsTest, NestedMessagesListsAndValues) {
   login::LoginSubmitRet m;
@@ -24,37 +24,38 @@ TEST(DecodeObjectUtilsTest, NestedMessagesListsAndValues) {
             "{\n"
             "      returnCode = 0,\n"
             "      version = ,\n");
-  // A list: per element "[i] : " and its dump, six more spaces per level; a nested message's
-  // absent message field is Null, its byte array a list of bytes.
+  // A list: per element "[i] : " and its dump, six more spaces per level, a nested value starting
+  // with its own indent; a nested message's absent message field is Null, its byte array a list
+  // of bytes.
   auto at = [&](const std::string& part) { return text.find(part) != std::string::npos; };
-  EXPECT_TRUE(at("      serverList = {\n"
-                 "            [0] : {\n"
+  EXPECT_TRUE(at("      serverList =       {\n"
+                 "            [0] :             {\n"
                  "                  serverName = east,\n"
                  "                  serverID = 3,\n"));
-  EXPECT_TRUE(at("      roleInfoList = {\n"
-                 "            [0] : {\n"
+  EXPECT_TRUE(at("      roleInfoList =       {\n"
+                 "            [0] :             {\n"
                  "                  id = 0,\n"
                  "                  pro = 0,\n"
-                 "                  name = {\n"
+                 "                  name =                   {\n"
                  "                        [0] : 1,\n"
                  "                        [1] : 255,\n"
                  "                  },\n"));
-  EXPECT_TRUE(at("      hasRoleServer = {\n      },\n"));
+  EXPECT_TRUE(at("      hasRoleServer =       {\n      },\n"));
   EXPECT_TRUE(at("      phoneNumber = ,\n      IDCard = Null,\n"));
   EXPECT_TRUE(at("      isTestServer = True,\n"));
-  EXPECT_EQ(text.substr(text.size() - 3), "\n},");
+  EXPECT_EQ(text.substr(text.size() - 4), "\n},\n");
 }
 
 TEST(DecodeObjectUtilsTest, NumbersAsThePlatformWritesThem) {
   role::Position p;  // optional floats of default 9999999
-  EXPECT_EQ(DecodeObjectUtils::Decode(p), "{\n      x = 9999999,\n      y = 9999999,\n},");
+  EXPECT_EQ(DecodeObjectUtils::Decode(p), "{\n      x = 9999999,\n      y = 9999999,\n},\n");
   p.set_x(0.1f);
   p.set_y(-2.5f);
-  EXPECT_EQ(DecodeObjectUtils::Decode(p), "{\n      x = 0.1,\n      y = -2.5,\n},");
+  EXPECT_EQ(DecodeObjectUtils::Decode(p), "{\n      x = 0.1,\n      y = -2.5,\n},\n");
   role::DMap d;
   d.set_k(4294967295u);
   d.set_v(1.0 / 3.0);
-  EXPECT_EQ(DecodeObjectUtils::Decode(d), "{\n      k = 4294967295,\n      v = 0.333333333333333,\n},");
+  EXPECT_EQ(DecodeObjectUtils::Decode(d), "{\n      k = 4294967295,\n      v = 0.333333333333333,\n},\n");
 }
 
 // Passwords and session seeds of the login and server messages never reach the text.

@@ -465,7 +465,7 @@ TEST_F(GameNetWorkTest, NetworkLogsToTheLetter) {
             "      password = ***,\n"
             "      subChannel = Null,\n"
             "      isPhoneLogin = False,\n"
-            "},");
+            "},\n");
   EXPECT_EQ(texts[1], "<color=#00ff00ff>SendData:</color>\nMsgId:999(没找到协议id变量)");
   EXPECT_EQ(texts[0].find("hunter2"), std::string::npos);
 
