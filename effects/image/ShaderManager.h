@@ -7,9 +7,11 @@
 #include <string>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/lua/Lifetime.h"
 #include "engine/render/Material.h"
 
-class ShaderManager {
+// Its own life: what the scripts keep of it turns invalid when a test resets it.
+class ShaderManager : public engine::lua::Lifetime {
  public:
   static inline const std::string kBundleUrl = "Shader/S_Common.tavno3d";
 
