@@ -160,7 +160,8 @@ void HostStatus::Line(const std::string& line) { WriteLine(line + "\n"); }
 void HostStatus::WriteLog(const std::string& line, engine::LogType type) {
   std::string text = FirstLine(line.substr(line.find(' ') + 1));
   if (Rank(type) <= Rank(engine::LogType::Assert) && firstError_.empty()) firstError_ = text;
-  if (type == engine::LogType::Warning) lastWarning_ = text;
+  // The analytics trace logs each event it sends as a warning: a record, never a cause.
+  if (type == engine::LogType::Warning && text.rfind("SendThinkingAnalyticsEvent", 0) != 0) lastWarning_ = text;
   if (Rank(type) > Rank(shownFilter_)) return;
   WriteLine(line);
 }

@@ -355,7 +355,7 @@ class Class {
     p.type = &TypeWordOf<V>;
     p.get = [var](lua_State* L) {
       // An object in static storage outlives the scripts: a borrow.
-      if constexpr (std::is_class_v<V> && !HasStack<V>::value) Stack<Borrowed<V>>::Push(L, Borrow(var));
+      if constexpr (std::is_class_v<V> && !HasStack<std::remove_cv_t<V>>::value) Stack<Borrowed<V>>::Push(L, Borrow(var));
       else PushResult<V&>(L, *var);
       return 1;
     };

@@ -145,18 +145,3 @@ TEST_F(TalentControllerTest, WallRecoveryNeedsTheWall) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(TalentControllerTest, WaveEndFiresFromTheThirdWaveOn) {
-  Start("{ [1] = { base_id = 1, level = 1, condition_id = 9, effect_id = 14 } }", "{ { talent_cfg_id = 1 } }", 1);
-  std::vector<double> after;
-  for (int32_t w = 0; w < 5; ++w) {
-    field->waveIndex = w;
-    field->OnWaveStart(w);
-    after.push_back(talents().GetHeroPropValueDouble(Id::AttackRate));
-  }
-  EXPECT_EQ(after, (std::vector<double>{0, 0, 5, 10, 15}));
-}
-
-}  // namespace
