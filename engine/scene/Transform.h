@@ -26,6 +26,15 @@ class Transform : public Component {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;  // null when out of range
   const std::vector<Transform*>& children() const { return children_; }
+  // The message ids the active part of this subtree may handle (nothing when its object is inactive).
+  MessageMask subtreeMessages() const { return subtreeMessages_; }
+  // A child as a message walk sees it, by child index: its object and its subtree's ids, so that
+  // a walk passes over a child that cannot receive without touching it.
+  struct ChildLink {
+    GameObject* object;
+    MessageMask subtree;
+  };
+  const std::vector<ChildLink>& childLinks() const { return links_; }
   // A direct child by name, or a path of names separated by "/" ("progress/progressLabel").
   Transform* Find(const std::string& path) const;
   int GetSiblingIndex() const;
@@ -62,7 +71,12 @@ class Transform : public Component {
   friend class GameObject;
   friend struct SceneInternals;
   Transform* parent_ = nullptr;
+  MessageMask subtreeMessages_ = 0;
   std::vector<Transform*> children_;
+  std::vector<ChildLink> links_;  // beside children_
+
+  void AddChild(Transform* child);
+  void RemoveChild(Transform* child);
 };
 
 }  // namespace engine
