@@ -236,18 +236,14 @@ int NextReceiver(const std::vector<engine::Transform::ChildLink>& links, int i, 
   return i;
 }
 
-// Asks for the memory of the receivers ahead: the component of the next and the object and
-// component list of the one after, so that their loads overlap the current receiver's handlers.
-void PrefetchAhead(const std::vector<engine::Transform::ChildLink>& links, int next, int n, engine::MessageMask bit) {
+// Asks for the memory of the next receiver, so that its loads overlap the current one's handlers.
+void PrefetchNext(const std::vector<engine::Transform::ChildLink>& links, int next, int n) {
   if (next >= n) return;
-  const auto& components = links[static_cast<std::size_t>(next)].object->components();
-  if (components.size() > 1) __builtin_prefetch(components[1].get());
-  const int after = NextReceiver(links, next + 1, n, bit);
-  if (after < n) {
-    const engine::GameObject* later = links[static_cast<std::size_t>(after)].object;
-    __builtin_prefetch(later);
-    __builtin_prefetch(later->components().data());
-  }
+  const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(next)];
+  if (link.sole)
+    __builtin_prefetch(link.sole);
+  else
+    __builtin_prefetch(link.object);
 }
 }  // namespace
 
@@ -261,13 +257,18 @@ void BattleFieldManager::Walk(engine::MessageName message, engine::MessageMask b
   const std::vector<engine::Transform::ChildLink>& links = t->childLinks();
   int n = t->childCount();
   for (int i = NextReceiver(links, 0, n, bit), next = 0; i < n; i = next) {
-    engine::GameObject* kid = links[static_cast<std::size_t>(i)].object;
-    PrefetchAhead(links, NextReceiver(links, i + 1, n, bit), n, bit);
+    const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(i)];
+    engine::GameObject* kid = link.object;
+    const bool leaf = !(link.below & bit);
+    engine::Component* sole = leaf ? link.sole : nullptr;
+    PrefetchNext(links, NextReceiver(links, i + 1, n, bit), n);
     const std::uint64_t before = engine::DestructionGeneration();
-    if (kid->childMessageMask() & bit)
-      Walk(message, bit, kid);
+    if (sole)
+      sole->ReceiveMessage(message, kNoArg);  // a leaf with one receiver: its object is not touched
+    else if (leaf)
+      Deliver(message, bit, kid);
     else
-      Deliver(message, bit, kid);  // a leaf of the walk: the message is its own
+      Walk(message, bit, kid);
     if (before != engine::DestructionGeneration() && go->IsDestroyed()) return;
     const int m = t->childCount();
     if (m < n) {

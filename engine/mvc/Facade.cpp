@@ -70,6 +70,7 @@ void Facade::AddObserver(NotificationName name, Observer o) {
   auto& cur = observers_[id];
   auto next = cur ? std::make_shared<ObserverList>(*cur) : std::make_shared<ObserverList>();
   next->push_back(std::move(o));
+  Retire(std::move(cur));
   cur = std::move(next);
 }
 
@@ -83,10 +84,8 @@ void Facade::RemoveObservers(NotificationName name, const std::function<bool(con
     else
       next->push_back(o);
   }
-  if (next->empty())
-    observers_[id].reset();
-  else
-    observers_[id] = std::move(next);
+  Retire(std::move(observers_[id]));
+  if (!next->empty()) observers_[id] = std::move(next);
 }
 
 void Facade::RegisterCommand(NotificationName name, CommandFactory factory) {
@@ -185,9 +184,20 @@ void Facade::SendNotification(NotificationName name, std::any body, const std::s
 void Facade::NotifyObservers(const INotification& n) {
   const auto id = static_cast<std::size_t>(n.name().id());
   if (id >= observers_.size() || !observers_[id]) return;
-  // Registrations made meanwhile copy the list; the snapshot keeps its mediators alive.
-  std::shared_ptr<const ObserverList> snapshot = observers_[id];
-  for (const Observer& o : *snapshot) {
+  // Registrations made meanwhile copy the list and keep the one walked here, with its mediators,
+  // until the outermost dispatch ends.
+  const ObserverList& snapshot = *observers_[id];
+  struct Dispatch {
+    Facade* f;
+    explicit Dispatch(Facade* facade) : f(facade) { ++f->dispatching_; }
+    ~Dispatch() {
+      if (--f->dispatching_ == 0 && !f->retired_.empty()) {
+        auto gone = std::move(f->retired_);
+        f->retired_.clear();
+      }
+    }
+  } dispatch(this);
+  for (const Observer& o : snapshot) {
     if (!*o.live) continue;
     if (o.isCommand) {
       auto c = commands_.find(n.name().id());
@@ -206,10 +216,16 @@ size_t Facade::ObserverCount(NotificationName name) const {
   return id >= observers_.size() || !observers_[id] ? 0 : observers_[id]->size();
 }
 
+void Facade::Retire(std::shared_ptr<const ObserverList> list) {
+  if (list && dispatching_ > 0) retired_.push_back(std::move(list));
+}
+
 void Facade::Clear() {
   for (auto& list : observers_)
-    if (list)
+    if (list) {
       for (const Observer& o : *list) *o.live = false;
+      Retire(std::move(list));
+    }
   observers_.clear();
   commands_.clear();
   mediators_.clear();

@@ -88,9 +88,13 @@ class Facade {
 
   void AddObserver(NotificationName name, Observer o);
   void RemoveObservers(NotificationName name, const std::function<bool(const Observer&)>& match);
+  // Keeps a replaced list alive while a dispatch may be walking it.
+  void Retire(std::shared_ptr<const ObserverList> list);
 
   // Copy-on-write lists by name id: a dispatch holds the list it started with.
   std::vector<std::shared_ptr<const ObserverList>> observers_;
+  int dispatching_ = 0;  // dispatches under way, nested ones included
+  std::vector<std::shared_ptr<const ObserverList>> retired_;
   std::unordered_map<int, CommandEntry> commands_;  // by name id
   struct MediatorEntry {
     std::shared_ptr<IMediator> mediator;

@@ -155,6 +155,16 @@ void SceneInternals::RefreshMessages(GameObject* go) {
   RefreshSubtreeMessages(go->transform_);
 }
 
+Transform::ChildLink SceneInternals::LinkOf(Transform* t) {
+  GameObject* g = t->gameObject();
+  Component* sole = nullptr;
+  int receivers = 0;
+  if (g)
+    for (const auto& c : g->components_)
+      if (c->mask_ && !c->destroyed_ && ++receivers == 1) sole = c.get();
+  return {g, receivers == 1 ? sole : nullptr, t->subtreeMessages_, g ? g->childMessages_ : 0};
+}
+
 void SceneInternals::RefreshSubtreeMessages(Transform* t) {
   while (t) {
     GameObject* g = t->gameObject();
@@ -165,13 +175,14 @@ void SceneInternals::RefreshSubtreeMessages(Transform* t) {
       g->childMessages_ = below;
       if (g->activeSelf_) m = g->messages_ | below;
     }
-    if (m == t->subtreeMessages_) return;
+    const bool changed = m != t->subtreeMessages_;
     t->subtreeMessages_ = m;
     Transform* p = t->parent_;
     if (!p) return;
     auto it = std::find(p->children_.begin(), p->children_.end(), t);
     if (it == p->children_.end()) return;  // being destroyed
-    p->links_[static_cast<std::size_t>(it - p->children_.begin())].subtree = m;
+    p->links_[static_cast<std::size_t>(it - p->children_.begin())] = LinkOf(t);
+    if (!changed) return;  // the parent's own masks stay as they are
     t = p;
   }
 }

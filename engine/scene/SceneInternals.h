@@ -50,6 +50,8 @@ struct SceneInternals {
   // that does not change.
   static void RefreshSubtreeMessages(Transform* t);
   static void RemoveChild(Transform* parent, Transform* child) { parent->RemoveChild(child); }
+  // The link a parent keeps of the child `t`.
+  static Transform::ChildLink LinkOf(Transform* t);
   static void SetEnabledFlag(Component* c, bool v) { c->enabled_ = v; }
 
   // Runs one engine callback, logging what it throws.

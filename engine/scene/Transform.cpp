@@ -13,7 +13,7 @@ float safeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
 
 void Transform::AddChild(Transform* child) {
   children_.push_back(child);
-  links_.push_back({child->gameObject(), child->subtreeMessages_});
+  links_.push_back(SceneInternals::LinkOf(child));
 }
 
 void Transform::RemoveChild(Transform* child) {
@@ -131,7 +131,7 @@ void Transform::SetSiblingIndex(int index) {
   if (parent_) {
     moveTo(parent_->children_, this, index);
     for (std::size_t i = 0; i < parent_->children_.size(); ++i)
-      parent_->links_[i] = {parent_->children_[i]->gameObject(), parent_->children_[i]->subtreeMessages_};
+      parent_->links_[i] = SceneInternals::LinkOf(parent_->children_[i]);
   } else
     moveTo(SceneInternals::roots(), gameObject(), index);
 }

@@ -28,11 +28,13 @@ class Transform : public Component {
   const std::vector<Transform*>& children() const { return children_; }
   // The message ids the active part of this subtree may handle (nothing when its object is inactive).
   MessageMask subtreeMessages() const { return subtreeMessages_; }
-  // A child as a message walk sees it, by child index: its object and its subtree's ids, so that
-  // a walk passes over a child that cannot receive without touching it.
+  // A child as a message walk sees it, by child index, so that a walk passes over a child that
+  // cannot receive without touching it, and reaches a lone receiver without touching its object.
   struct ChildLink {
     GameObject* object;
-    MessageMask subtree;
+    Component* sole;      // its object's one component with handlers, when it has exactly one
+    MessageMask subtree;  // what its active subtree may receive: nothing when it is inactive
+    MessageMask below;    // what its children's active subtrees may receive
   };
   const std::vector<ChildLink>& childLinks() const { return links_; }
   // A direct child by name, or a path of names separated by "/" ("progress/progressLabel").
