@@ -78,7 +78,7 @@ void BM_FacadeDispatch(benchmark::State& state) {
   long counter = 0;
   auto mediators = MakeMediators(&counter);
   for (auto& m : mediators) facade->RegisterMediator(m);
-  const std::string name = "BENCH_NOTICE";
+  const engine::mvc::NotificationName name("BENCH_NOTICE");
   for (auto _ : state) facade->SendNotification(name, 42);
   for (auto& m : mediators) facade->RemoveMediator(m->MediatorName());
   state.SetItemsProcessed(state.iterations() * kMediators);
@@ -88,7 +88,7 @@ BENCHMARK(BM_FacadeDispatch);
 void BM_FacadeDispatch_Baseline(benchmark::State& state) {
   long counter = 0;
   auto mediators = MakeMediators(&counter);
-  const std::string name = "BENCH_NOTICE";
+  const engine::mvc::NotificationName name("BENCH_NOTICE");
   for (auto _ : state) {
     engine::mvc::Notification n(name, 42);
     for (auto& m : mediators) m->HandleNotification(n);

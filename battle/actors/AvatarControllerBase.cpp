@@ -19,7 +19,10 @@ float FightSpeed() {
 }  // namespace
 
 AvatarControllerBase::AvatarControllerBase() {
-  DeclareMessage("FightTimeScaleUpdate", [this](const std::any&) { FightTimeScaleUpdate(); });
+  static const engine::MessageTable messages{
+      {"FightTimeScaleUpdate", engine::MessageThunkOf<&AvatarControllerBase::FightTimeScaleUpdate>},
+  };
+  UseMessages(messages);
 }
 
 void AvatarControllerBase::InitAvatar(const std::string& modelUrl, bool isHero) {

@@ -16,10 +16,13 @@ int32_t Saturate(int64_t v) {
 }  // namespace
 
 BaseCharacter::BaseCharacter() {
-  DeclareMessage("FightUpdate", [this](const std::any&) { FightUpdate(); });
-  DeclareMessage("AniUpdate", [this](const std::any&) { AniUpdate(); });
-  DeclareMessage("FightPause", [this](const std::any&) { FightPause(); });
-  DeclareMessage("FightResume", [this](const std::any&) { FightResume(); });
+  static const engine::MessageTable messages{
+      {"FightUpdate", engine::MessageThunkOf<&BaseCharacter::FightUpdate>},
+      {"AniUpdate", engine::MessageThunkOf<&BaseCharacter::AniUpdate>},
+      {"FightPause", engine::MessageThunkOf<&BaseCharacter::FightPause>},
+      {"FightResume", engine::MessageThunkOf<&BaseCharacter::FightResume>},
+  };
+  UseMessages(messages);
 }
 
 BaseCharacter::~BaseCharacter() = default;

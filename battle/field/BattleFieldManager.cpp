@@ -200,8 +200,10 @@ bool BattleFieldManager::CheckStarted(const char* operation) {
 void BattleFieldManager::Update() {
   if (isPause || _startFailed) return;
   if (fightTickUtils) fightTickUtils->Update(engine::Time::deltaTime());
-  SendMessageAll(FightMessage::FightUpdate);
-  SendMessageAll(FightMessage::AniUpdate);
+  static const engine::MessageName fightUpdate(FightMessage::FightUpdate);
+  static const engine::MessageName aniUpdate(FightMessage::AniUpdate);
+  SendMessageAll(fightUpdate);
+  SendMessageAll(aniUpdate);
   if (aoeManager) aoeManager->FightUpdate();
   if (monsterBirthLogic) monsterBirthLogic->FightUpdate();
   if (talentController) talentController->FightUpdate();
@@ -209,48 +211,84 @@ void BattleFieldManager::Update() {
   if (developEffectMgr) developEffectMgr->FightUpdate();
 }
 
-void BattleFieldManager::SendMessageAll(const std::string& message) {
+void BattleFieldManager::SendMessageAll(engine::MessageName message) {
   engine::GameObject* root = _root.get();
   if (!root) return;
-  Broadcast(root, engine::MessageName(message));
+  Broadcast(root, message);
 }
 
 void BattleFieldManager::Broadcast(engine::GameObject* root, const engine::MessageName& message) {
-  if (root && root->activeInHierarchy()) Walk(message, root);
+  const engine::MessageMask bit = engine::MessageBit(message.id());
+  if (root && (root->transform()->subtreeMessages() & bit) && root->activeInHierarchy()) Walk(message, bit, root);
 }
 
-// An inactive object and everything under it hear nothing, so the walk does not enter it. A
-// childless object without a receiver of the message is passed over without a handle.
-void BattleFieldManager::Walk(const engine::MessageName& message, engine::GameObject* go) {
-  static const std::any kNoArg;
-  if (!go->activeSelf()) return;
+namespace {
+const std::any kNoArg;
+
+// The handlers of the object's components; false when the object was destroyed by one of them.
+bool Deliver(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go) {
+  const std::uint64_t entered = engine::DestructionGeneration();
   const auto& components = go->components();
-  bool receives = false;
-  for (const auto& component : components)
-    if (component->HasMessageHandler(message)) {
-      receives = true;
-      break;
-    }
-  engine::Transform* t = go->transform();
-  if ((!receives && t->childCount() == 0) || go->IsDestroyed()) return;
-  engine::Ref<engine::GameObject> self(go);
-  if (receives) {
-    const std::size_t count = components.size();
-    for (std::size_t c = 0; c < count && c < components.size(); ++c) {
-      engine::Component* component = components[c].get();
-      if (component->HasMessageHandler(message) && !component->IsDestroyed()) component->ReceiveMessage(message, kNoArg);
-      if (!self) return;  // destroyed by its own message
-    }
+  const std::size_t count = components.size();
+  for (std::size_t c = 1; c < count && c < components.size(); ++c) {  // [0] is the transform
+    engine::Component* component = components[c].get();
+    if (!(component->messageMask() & bit)) continue;
+    const std::uint64_t before = engine::DestructionGeneration();
+    if (before != entered && component->IsDestroyed()) continue;
+    component->ReceiveMessage(message, kNoArg);
+    if (before != engine::DestructionGeneration() && go->IsDestroyed()) return false;
   }
+  return true;
+}
+
+// The first child from `i` (0 when it stepped back past the first) on whose subtree may receive
+// the message, or `n`.
+int NextReceiver(const std::vector<engine::Transform::ChildLink>& links, int i, int n, engine::MessageMask bit) {
+  if (i < 0) i = 0;
+  while (i < n && !(links[static_cast<std::size_t>(i)].subtree & bit)) ++i;
+  return i;
+}
+
+// Asks for the memory of the next receiver, so that its loads overlap the current one's handlers.
+void PrefetchNext(const std::vector<engine::Transform::ChildLink>& links, int next, int n) {
+  if (next >= n) return;
+  const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(next)];
+  if (link.sole)
+    __builtin_prefetch(link.sole);
+  else
+    __builtin_prefetch(link.object);
+}
+}  // namespace
+
+// An inactive object and everything under it hear nothing, and a child whose subtree cannot
+// receive the message is passed over without touching it. Nothing is freed during the walk, so a
+// destruction count read before a call and after tells whether an object may be gone.
+void BattleFieldManager::Walk(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go) {
+  if ((go->messageMask() & bit) && !Deliver(message, bit, go)) return;  // destroyed by its own message
+  if (!(go->childMessageMask() & bit)) return;
+  engine::Transform* t = go->transform();
+  const std::vector<engine::Transform::ChildLink>& links = t->childLinks();
   int n = t->childCount();
-  for (int i = 0; i < n; ++i) {
-    if (engine::Transform* child = t->GetChild(i)) Walk(message, child->gameObject());
-    if (!self) return;
+  for (int i = NextReceiver(links, 0, n, bit), next = 0; i < n; i = next) {
+    const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(i)];
+    engine::GameObject* kid = link.object;
+    const bool leaf = !(link.below & bit);
+    engine::Component* sole = leaf ? link.sole : nullptr;
+    PrefetchNext(links, NextReceiver(links, i + 1, n, bit), n);
+    const std::uint64_t before = engine::DestructionGeneration();
+    if (sole)
+      sole->ReceiveMessage(message, kNoArg);  // a leaf with one receiver: its object is not touched
+    else if (leaf)
+      Deliver(message, bit, kid);
+    else
+      Walk(message, bit, kid);
+    if (before != engine::DestructionGeneration() && go->IsDestroyed()) return;
     const int m = t->childCount();
     if (m < n) {
       i -= n - m;
       n = m;
     }
+    next = NextReceiver(links, i + 1, n, bit);
   }
 }
 
@@ -321,7 +359,8 @@ void BattleFieldManager::GameEnd(bool isWin) {
   if (_isGameEnd || !CheckStarted("GameEnd")) return;
   _isGameEnd = true;
   isPause = true;
-  SendMessageAll(FightMessage::FightPause);
+  static const engine::MessageName fightPause(FightMessage::FightPause);
+  SendMessageAll(fightPause);
   LuaFacade::SendNotification("BATTLE_FIELD_GAME_END", std::any(isWin));
 }
 
@@ -330,7 +369,8 @@ float BattleFieldManager::GetCurFightTime() const { return fightTickUtils ? figh
 void BattleFieldManager::SetFightSpeed(float fightSpeed) {
   if (!CheckStarted("SetFightSpeed")) return;
   if (fightTickUtils) fightTickUtils->timeScale = fightSpeed;
-  SendMessageAll(FightMessage::FightTimeScaleUpdate);
+  static const engine::MessageName fightTimeScaleUpdate(FightMessage::FightTimeScaleUpdate);
+  SendMessageAll(fightTimeScaleUpdate);
 }
 
 double BattleFieldManager::GetWallHp() const {

@@ -74,7 +74,7 @@ class BattleFieldManager : public BehaviourMediator {
   // The named message to every component of the map's objects that handles it: depth first, an
   // object before its children; a child removal during the walk steps the index back so that no
   // remaining child is skipped, and children added beyond the count taken are not visited.
-  void SendMessageAll(const std::string& message);
+  void SendMessageAll(engine::MessageName message);
   // The same walk from any object.
   static void Broadcast(engine::GameObject* root, const engine::MessageName& message);
 
@@ -174,7 +174,7 @@ class BattleFieldManager : public BehaviourMediator {
   engine::GameObject* cacheRoot() const { return _cacheRoot.get(); }
 
  private:
-  static void Walk(const engine::MessageName& message, engine::GameObject* go);
+  static void Walk(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go);
   // False (and the warning, once per battle) when the start failed.
   bool CheckStarted(const char* operation);
   void OpenTipWindow(const std::string& name, std::any data = {});

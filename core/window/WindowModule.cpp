@@ -5,9 +5,13 @@
 #include "core/window/WindowParts.h"
 
 WindowModule::WindowModule() {
-  DeclareMessage("OnPress", [this](const std::any& arg) {
-    if (const bool* pressed = std::any_cast<bool>(&arg)) OnPress(*pressed);
-  });
+  static const engine::MessageTable messages{
+      {"OnPress",
+       [](engine::Component* self, const std::any& arg) {
+         if (const bool* pressed = std::any_cast<bool>(&arg)) static_cast<WindowModule*>(self)->OnPress(*pressed);
+       }},
+  };
+  UseMessages(messages);
 }
 
 void WindowModule::SetCanDrag(bool value) {

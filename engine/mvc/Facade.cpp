@@ -1,6 +1,9 @@
 #include "engine/mvc/Facade.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine::mvc {
 
@@ -9,16 +12,38 @@ std::unique_ptr<Facade>& slot() {
   static std::unique_ptr<Facade> f;
   return f;
 }
+
+struct NameTable {
+  std::mutex lock;
+  std::unordered_map<std::string_view, int> ids;  // views of `names`
+  std::deque<std::string> names;
+};
+NameTable& nameTable() {
+  static NameTable t;
+  return t;
+}
 }  // namespace
 
+NotificationName::NotificationName(std::string_view name) {
+  NameTable& t = nameTable();
+  std::lock_guard<std::mutex> hold(t.lock);
+  auto it = t.ids.find(name);
+  if (it == t.ids.end()) {
+    const std::string& kept = t.names.emplace_back(name);
+    it = t.ids.emplace(std::string_view(kept), static_cast<int>(t.names.size() - 1)).first;
+  }
+  id_ = it->second;
+  text_ = &t.names[static_cast<std::size_t>(id_)];
+}
+
 std::string Notification::ToString() const {
-  std::string s = "Notification Name: " + name_ + "\nBody:";
+  std::string s = "Notification Name: " + name_.str() + "\nBody:";
   s += body_.has_value() ? body_.type().name() : "null";
   s += "\nType:" + (type_.empty() ? std::string("null") : type_);
   return s;
 }
 
-void Notifier::SendNotification(const std::string& name, std::any body, const std::string& type) const {
+void Notifier::SendNotification(NotificationName name, std::any body, const std::string& type) const {
   Facade::Instance().SendNotification(name, std::move(body), type);
 }
 
@@ -39,53 +64,53 @@ Facade& Facade::Install(std::unique_ptr<Facade> f) {
 
 void Facade::Uninstall() { slot().reset(); }
 
-void Facade::AddObserver(const std::string& name, Observer o) {
-  auto& cur = observers_[name];
+void Facade::AddObserver(NotificationName name, Observer o) {
+  const auto id = static_cast<std::size_t>(name.id());
+  if (id >= observers_.size()) observers_.resize(id + 1);
+  auto& cur = observers_[id];
   auto next = cur ? std::make_shared<ObserverList>(*cur) : std::make_shared<ObserverList>();
   next->push_back(std::move(o));
+  Retire(std::move(cur));
   cur = std::move(next);
 }
 
-void Facade::RemoveObservers(const std::string& name, const std::function<bool(const Observer&)>& match) {
-  auto it = observers_.find(name);
-  if (it == observers_.end() || !it->second) return;
+void Facade::RemoveObservers(NotificationName name, const std::function<bool(const Observer&)>& match) {
+  const auto id = static_cast<std::size_t>(name.id());
+  if (id >= observers_.size() || !observers_[id]) return;
   auto next = std::make_shared<ObserverList>();
-  for (const Observer& o : *it->second) {
+  for (const Observer& o : *observers_[id]) {
     if (match(o))
       *o.live = false;
     else
       next->push_back(o);
   }
-  if (next->empty())
-    observers_.erase(it);
-  else
-    it->second = std::move(next);
+  Retire(std::move(observers_[id]));
+  if (!next->empty()) observers_[id] = std::move(next);
 }
 
-void Facade::RegisterCommand(const std::string& name, CommandFactory factory) {
-  auto it = commands_.find(name);
+void Facade::RegisterCommand(NotificationName name, CommandFactory factory) {
+  auto it = commands_.find(name.id());
   if (it != commands_.end()) {
     it->second.factory = std::move(factory);  // keeps its place among the observers
     return;
   }
   auto live = std::make_shared<bool>(true);
-  commands_[name] = {std::move(factory), live};
+  commands_[name.id()] = {std::move(factory), live};
   Observer o;
   o.isCommand = true;
-  o.commandName = name;
   o.live = live;
   AddObserver(name, std::move(o));
 }
 
-void Facade::RemoveCommand(const std::string& name) {
-  auto it = commands_.find(name);
+void Facade::RemoveCommand(NotificationName name) {
+  auto it = commands_.find(name.id());
   if (it == commands_.end()) return;
   auto live = it->second.live;
   commands_.erase(it);
   RemoveObservers(name, [&](const Observer& o) { return o.isCommand && o.live == live; });
 }
 
-bool Facade::HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+bool Facade::HasCommand(NotificationName name) const { return commands_.count(name.id()) > 0; }
 
 bool Facade::RegisterMediator(std::shared_ptr<IMediator> mediator) {
   if (!mediator) return false;
@@ -93,10 +118,10 @@ bool Facade::RegisterMediator(std::shared_ptr<IMediator> mediator) {
   if (mediators_.count(name)) return false;
   MediatorEntry e;
   e.mediator = mediator;
-  e.interests = mediator->ListNotificationInterests();
+  for (const std::string& n : mediator->ListNotificationInterests()) e.interests.emplace_back(n);
   e.live = std::make_shared<bool>(true);
   mediators_[name] = e;
-  for (const std::string& n : e.interests) {
+  for (NotificationName n : e.interests) {
     Observer o;
     o.mediator = mediator;
     o.live = e.live;
@@ -117,7 +142,7 @@ std::shared_ptr<IMediator> Facade::RemoveMediator(const std::string& name) {
   MediatorEntry e = std::move(it->second);
   mediators_.erase(it);
   *e.live = false;
-  for (const std::string& n : e.interests)
+  for (NotificationName n : e.interests)
     RemoveObservers(n, [&](const Observer& o) { return !o.isCommand && o.live == e.live; });
   e.mediator->OnRemove();
   return e.mediator;
@@ -152,37 +177,55 @@ std::shared_ptr<IProxy> Facade::RemoveProxy(const std::string& name) {
 
 bool Facade::HasProxy(const std::string& name) const { return proxies_.count(name) > 0; }
 
-void Facade::SendNotification(const std::string& name, std::any body, const std::string& type) {
+void Facade::SendNotification(NotificationName name, std::any body, const std::string& type) {
   NotifyObservers(Notification(name, std::move(body), type));
 }
 
 void Facade::NotifyObservers(const INotification& n) {
-  auto it = observers_.find(n.Name());
-  if (it == observers_.end() || !it->second) return;
-  std::shared_ptr<const ObserverList> snapshot = it->second;  // registrations made meanwhile copy the list
-  for (const Observer& o : *snapshot) {
+  const auto id = static_cast<std::size_t>(n.name().id());
+  if (id >= observers_.size() || !observers_[id]) return;
+  // Registrations made meanwhile copy the list and keep the one walked here, with its mediators,
+  // until the outermost dispatch ends.
+  const ObserverList& snapshot = *observers_[id];
+  struct Dispatch {
+    Facade* f;
+    explicit Dispatch(Facade* facade) : f(facade) { ++f->dispatching_; }
+    ~Dispatch() {
+      if (--f->dispatching_ == 0 && !f->retired_.empty()) {
+        auto gone = std::move(f->retired_);
+        f->retired_.clear();
+      }
+    }
+  } dispatch(this);
+  for (const Observer& o : snapshot) {
     if (!*o.live) continue;
     if (o.isCommand) {
-      auto c = commands_.find(o.commandName);
+      auto c = commands_.find(n.name().id());
       if (c == commands_.end() || c->second.live != o.live || !c->second.factory) continue;
       CommandFactory factory = c->second.factory;
       std::unique_ptr<ICommand> cmd = factory();
       if (cmd) cmd->Execute(n);
     } else {
-      std::shared_ptr<IMediator> m = o.mediator;
-      m->HandleNotification(n);
+      o.mediator->HandleNotification(n);
     }
   }
 }
 
-size_t Facade::ObserverCount(const std::string& name) const {
-  auto it = observers_.find(name);
-  return it == observers_.end() || !it->second ? 0 : it->second->size();
+size_t Facade::ObserverCount(NotificationName name) const {
+  const auto id = static_cast<std::size_t>(name.id());
+  return id >= observers_.size() || !observers_[id] ? 0 : observers_[id]->size();
+}
+
+void Facade::Retire(std::shared_ptr<const ObserverList> list) {
+  if (list && dispatching_ > 0) retired_.push_back(std::move(list));
 }
 
 void Facade::Clear() {
-  for (auto& [n, list] : observers_)
-    for (const Observer& o : *list) *o.live = false;
+  for (auto& list : observers_)
+    if (list) {
+      for (const Observer& o : *list) *o.live = false;
+      Retire(std::move(list));
+    }
   observers_.clear();
   commands_.clear();
   mediators_.clear();

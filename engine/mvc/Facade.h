@@ -4,7 +4,8 @@
 // registrations were made. Registering a command again for a name replaces its factory and keeps
 // its place: it is still called once. A dispatch walks a snapshot of the observers: what is
 // registered during it is called from the next notification on, what is removed during it is not
-// called any more. One facade is installed as the framework's singleton.
+// called any more. Observers are found by the name's interned id. One facade is installed as the
+// framework's singleton.
 #include <any>
 #include <functional>
 #include <memory>
@@ -39,14 +40,14 @@ class Facade {
   static void Uninstall();
 
   // Commands.
-  void RegisterCommand(const std::string& name, CommandFactory factory);
+  void RegisterCommand(NotificationName name, CommandFactory factory);
   template <class T>
-  void RegisterCommand(const std::string& name) {
+  void RegisterCommand(NotificationName name) {
     static_assert(std::is_base_of_v<ICommand, T>, "RegisterCommand needs an ICommand");
     RegisterCommand(name, [] { return std::unique_ptr<ICommand>(new T()); });
   }
-  void RemoveCommand(const std::string& name);
-  bool HasCommand(const std::string& name) const;
+  void RemoveCommand(NotificationName name);
+  bool HasCommand(NotificationName name) const;
 
   // Mediators. A name already registered is ignored (false). Routes the interest list, then calls
   // OnRegister. The facade shares ownership; a mediator that is a scene component passes a
@@ -65,18 +66,17 @@ class Facade {
 
   // Notifications. What an observer throws propagates to the sender (the rest of that dispatch is
   // not called), as a direct call would.
-  void SendNotification(const std::string& name, std::any body = {}, const std::string& type = {});
+  void SendNotification(NotificationName name, std::any body = {}, const std::string& type = {});
   virtual void NotifyObservers(const INotification& notification);
 
   // Number of observers of a name (tests and diagnostics).
-  size_t ObserverCount(const std::string& name) const;
+  size_t ObserverCount(NotificationName name) const;
   // Drops every registration (tests).
   void Clear();
 
  private:
   struct Observer {
     bool isCommand = false;
-    std::string commandName;              // command observers
     std::shared_ptr<IMediator> mediator;  // mediator observers
     std::shared_ptr<bool> live;
   };
@@ -86,15 +86,19 @@ class Facade {
     std::shared_ptr<bool> live;
   };
 
-  void AddObserver(const std::string& name, Observer o);
-  void RemoveObservers(const std::string& name, const std::function<bool(const Observer&)>& match);
+  void AddObserver(NotificationName name, Observer o);
+  void RemoveObservers(NotificationName name, const std::function<bool(const Observer&)>& match);
+  // Keeps a replaced list alive while a dispatch may be walking it.
+  void Retire(std::shared_ptr<const ObserverList> list);
 
-  // Copy-on-write lists: a dispatch holds the list it started with.
-  std::unordered_map<std::string, std::shared_ptr<const ObserverList>> observers_;
-  std::unordered_map<std::string, CommandEntry> commands_;
+  // Copy-on-write lists by name id: a dispatch holds the list it started with.
+  std::vector<std::shared_ptr<const ObserverList>> observers_;
+  int dispatching_ = 0;  // dispatches under way, nested ones included
+  std::vector<std::shared_ptr<const ObserverList>> retired_;
+  std::unordered_map<int, CommandEntry> commands_;  // by name id
   struct MediatorEntry {
     std::shared_ptr<IMediator> mediator;
-    std::vector<std::string> interests;
+    std::vector<NotificationName> interests;
     std::shared_ptr<bool> live;
   };
   std::unordered_map<std::string, MediatorEntry> mediators_;

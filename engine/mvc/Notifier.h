@@ -3,13 +3,15 @@
 #include <any>
 #include <string>
 
+#include "engine/mvc/Notification.h"
+
 namespace engine::mvc {
 
 class Notifier {
  public:
   virtual ~Notifier() = default;
   // Forwards to Facade::Instance().
-  void SendNotification(const std::string& name, std::any body = {}, const std::string& type = {}) const;
+  void SendNotification(NotificationName name, std::any body = {}, const std::string& type = {}) const;
 };
 
 }  // namespace engine::mvc

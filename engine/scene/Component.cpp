@@ -1,6 +1,7 @@
 #include "engine/scene/Component.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/runtime/Debug.h"
@@ -11,7 +12,7 @@ namespace engine {
 namespace {
 struct NameTable {
   std::unordered_map<std::string, int> ids;
-  std::vector<std::string> names;
+  std::deque<std::string> names;  // stable references for str()
 };
 NameTable& nameTable() {
   static NameTable t;
@@ -96,29 +97,71 @@ void Component::BroadcastMessage(MessageName method, const std::any& arg, SendMe
   if (gameObject_) gameObject_->BroadcastMessage(method, arg, options);
 }
 
-void Component::DeclareMessage(MessageName name, MessageHandler handler) {
-  for (auto& h : handlers_) {
-    if (h.first == name.id()) {
-      h.second = std::move(handler);
-      return;
-    }
+MessageTable::MessageTable(std::initializer_list<Entry> entries, const MessageTable* base) {
+  std::vector<std::pair<int, MessageThunk>> all;
+  if (base)
+    for (std::size_t i = 0; i < base->thunks_.size(); ++i)
+      if (base->thunks_[i]) all.emplace_back(base->first_ + static_cast<int>(i), base->thunks_[i]);
+  for (const Entry& e : entries) {
+    auto it = std::find_if(all.begin(), all.end(), [&](const auto& p) { return p.first == e.name.id(); });
+    if (it != all.end())
+      it->second = e.thunk;
+    else
+      all.emplace_back(e.name.id(), e.thunk);
   }
-  handlers_.emplace_back(name.id(), std::move(handler));
+  if (all.empty()) return;
+  auto [lo, hi] = std::minmax_element(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  first_ = lo->first;
+  thunks_.assign(static_cast<std::size_t>(hi->first - first_ + 1), nullptr);
+  for (const auto& [id, thunk] : all) {
+    thunks_[static_cast<std::size_t>(id - first_)] = thunk;
+    if (thunk) mask_ |= MessageBit(id);
+  }
 }
 
-bool Component::HasMessageHandler(MessageName name) const {
-  for (auto& h : handlers_)
-    if (h.first == name.id() && h.second) return true;
-  return false;
+void Component::UseMessages(const MessageTable& table) {
+  table_ = &table;
+  MessagesChanged();
 }
 
-bool Component::ReceiveMessage(MessageName name, const std::any& arg) {
-  for (auto& h : handlers_) {
-    if (h.first == name.id() && h.second) {
-      auto fn = h.second;  // the handler may replace itself
+void Component::DeclareMessage(MessageName name, MessageHandler handler) {
+  if (!own_) own_ = std::make_unique<std::vector<std::pair<int, MessageHandler>>>();
+  auto it = std::find_if(own_->begin(), own_->end(), [&](const auto& h) { return h.first == name.id(); });
+  if (it != own_->end())
+    it->second = std::move(handler);
+  else
+    own_->emplace_back(name.id(), std::move(handler));
+  MessagesChanged();
+}
+
+void Component::MessagesChanged() {
+  MessageMask m = table_ ? table_->mask() : 0;
+  if (own_)
+    for (const auto& h : *own_)
+      if (h.second) m |= MessageBit(h.first);
+  if (m == mask_) return;
+  mask_ = m;
+  if (gameObject_ && !destroyed_) SceneInternals::RefreshMessages(gameObject_);
+}
+
+bool Component::HasHandler(int id) const {
+  if (own_)
+    for (const auto& h : *own_)
+      if (h.first == id && h.second) return true;
+  return table_ && table_->Find(id);
+}
+
+bool Component::ReceiveSlow(int id, const std::any& arg) {
+  for (const auto& h : *own_) {
+    if (h.first == id && h.second) {
+      MessageHandler fn = h.second;  // the handler may replace itself
       fn(arg);
       return true;
     }
+  }
+  if (MessageThunk thunk = table_ ? table_->Find(id) : nullptr) {
+    thunk(this, arg);
+    return true;
   }
   return false;
 }

@@ -1,17 +1,20 @@
 #pragma once
 // A component of a scene object: the engine's callbacks (Awake, OnEnable, Start, Update, LateUpdate,
-// FixedUpdate, OnDisable, OnDestroy), the enabled switch, message handlers declared by name, and
-// frame-stepped tasks started on it. Callback order:
+// FixedUpdate, OnDisable, OnDestroy), the enabled switch, message handlers declared by name (one
+// table per class), and frame-stepped tasks started on it. Callback order:
 // - Awake, then OnEnable (when enabled), run inside AddComponent when the object is active in the
 //   hierarchy, otherwise when it first becomes active; a scene or template load sets the fields first.
 // - Start once, in the first frame's start pass after it was awoken and enabled, before its first Update.
 // - Update, (tasks), LateUpdate each frame while enabled and active in the hierarchy; FixedUpdate per fixed step.
 // - OnDisable when disabled or deactivated; OnDestroy when destroyed (after OnDisable).
 #include <any>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,57 @@ class MessageName {
 
  private:
   int id_;
+};
+
+// A set of message ids, id modulo 64 a bit: it may hold ids it was not given, never misses one.
+using MessageMask = std::uint64_t;
+constexpr MessageMask MessageBit(int id) { return MessageMask{1} << (static_cast<unsigned>(id) & 63u); }
+
+class Component;
+using MessageThunk = void (*)(Component* receiver, const std::any& arg);
+
+namespace detail {
+template <class M>
+struct MemberClass;
+template <class C, class R, class... A>
+struct MemberClass<R (C::*)(A...)> {
+  using type = C;
+};
+}  // namespace detail
+
+// The thunk of a member handler taking nothing or the message's argument.
+template <auto Method>
+void MessageThunkOf(Component* receiver, const std::any& arg) {
+  using C = typename detail::MemberClass<decltype(Method)>::type;
+  C* self = static_cast<C*>(receiver);
+  if constexpr (std::is_invocable_v<decltype(Method), C*, const std::any&>)
+    (self->*Method)(arg);
+  else
+    (self->*Method)();
+}
+
+// The message handlers of one component class, built once and never changed: message id to thunk.
+// A derived class's table names its base class's table; its own entries win.
+class MessageTable {
+ public:
+  struct Entry {
+    MessageName name;
+    MessageThunk thunk;
+  };
+  MessageTable(std::initializer_list<Entry> entries, const MessageTable* base = nullptr);
+  MessageTable(const MessageTable&) = delete;
+  MessageTable& operator=(const MessageTable&) = delete;
+
+  MessageThunk Find(int id) const {
+    const unsigned slot = static_cast<unsigned>(id - first_);
+    return slot < thunks_.size() ? thunks_[slot] : nullptr;
+  }
+  MessageMask mask() const { return mask_; }
+
+ private:
+  int first_ = 0;
+  std::vector<MessageThunk> thunks_;  // by id - first_; null where none
+  MessageMask mask_ = 0;
 };
 
 enum class SendMessageOptions { DontRequireReceiver, RequireReceiver };
@@ -86,12 +140,27 @@ class Component : public Object {
   void BroadcastMessage(MessageName method, const std::any& arg = {},
                         SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
 
-  // Message handlers: declare them in the constructor. A later declaration of the same name (a
-  // derived class's) replaces the earlier one, so the most derived handler runs.
+  // Handlers of one instance, beside its class's table (probes in tests): a later declaration of
+  // the same name replaces the earlier one, and they win over the table.
   void DeclareMessage(MessageName name, MessageHandler handler);
-  bool HasMessageHandler(MessageName name) const;
-  // Calls this component's handler; false when it declared none.
-  bool ReceiveMessage(MessageName name, const std::any& arg);
+  bool HasMessageHandler(MessageName name) const {
+    return (mask_ & MessageBit(name.id())) && HasHandler(name.id());
+  }
+  // Calls this component's handler; false when it has none.
+  bool ReceiveMessage(MessageName name, const std::any& arg) {
+    if (!(mask_ & MessageBit(name.id()))) return false;
+    if (!own_) {
+      if (MessageThunk thunk = table_ ? table_->Find(name.id()) : nullptr) {
+        thunk(this, arg);
+        return true;
+      }
+      return false;
+    }
+    return ReceiveSlow(name.id(), arg);
+  }
+  // The ids this component may handle.
+  MessageMask messageMask() const { return mask_; }
+  const MessageTable* messageTable() const { return table_; }
 
   // Internal: a task started on this component.
   void AdoptTask(detail::TaskStatePtr task);
@@ -101,10 +170,22 @@ class Component : public Object {
   bool started() const { return started_; }
   bool destroyRequested() const { return destroyRequested_; }
 
+ protected:
+  // Makes `table` this component's handlers; call it in the constructor (a static table there).
+  void UseMessages(const MessageTable& table);
+
  private:
   friend class GameObject;
   friend struct SceneInternals;
 
+  bool HasHandler(int id) const;
+  bool ReceiveSlow(int id, const std::any& arg);
+  void MessagesChanged();
+
+  // Read by every message walk: kept beside the object's head.
+  MessageMask mask_ = 0;
+  const MessageTable* table_ = nullptr;
+  std::unique_ptr<std::vector<std::pair<int, MessageHandler>>> own_;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -114,7 +195,6 @@ class Component : public Object {
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   int listIndex_ = -1;  // slot in the frame loop's component list
-  std::vector<std::pair<int, MessageHandler>> handlers_;
   std::vector<detail::TaskStatePtr> tasks_;
 };
 

@@ -67,7 +67,7 @@ GameObject* SceneInternals::NewObject(const std::string& name, Transform* parent
   go->components_.push_back(std::move(t));
   if (parent) {
     go->transform_->parent_ = parent;
-    parent->children_.push_back(go->transform_);
+    parent->AddChild(go->transform_);
   } else {
     roots().push_back(go);
   }
@@ -131,8 +131,7 @@ void SceneInternals::DeactivateTree(GameObject* go) { deactivateWalk(go, true); 
 static void detachFromParent(GameObject* go) {
   Transform* t = go->transform();
   if (Transform* p = t->parent()) {
-    auto& sib = const_cast<std::vector<Transform*>&>(p->children());
-    sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+    SceneInternals::RemoveChild(p, t);
   } else {
     auto& r = SceneInternals::roots();
     r.erase(std::remove(r.begin(), r.end(), go), r.end());
@@ -148,8 +147,49 @@ void SceneInternals::Unlist(Component* c) {
   c->listIndex_ = -1;
 }
 
+void SceneInternals::RefreshMessages(GameObject* go) {
+  MessageMask m = 0;
+  for (const auto& c : go->components_)
+    if (!c->destroyed_) m |= c->mask_;
+  go->messages_ = m;
+  RefreshSubtreeMessages(go->transform_);
+}
+
+Transform::ChildLink SceneInternals::LinkOf(Transform* t) {
+  GameObject* g = t->gameObject();
+  Component* sole = nullptr;
+  int receivers = 0;
+  if (g)
+    for (const auto& c : g->components_)
+      if (c->mask_ && !c->destroyed_ && ++receivers == 1) sole = c.get();
+  return {g, receivers == 1 ? sole : nullptr, t->subtreeMessages_, g ? g->childMessages_ : 0};
+}
+
+void SceneInternals::RefreshSubtreeMessages(Transform* t) {
+  while (t) {
+    GameObject* g = t->gameObject();
+    MessageMask below = 0;
+    for (const Transform::ChildLink& k : t->links_) below |= k.subtree;
+    MessageMask m = 0;
+    if (g) {
+      g->childMessages_ = below;
+      if (g->activeSelf_) m = g->messages_ | below;
+    }
+    const bool changed = m != t->subtreeMessages_;
+    t->subtreeMessages_ = m;
+    Transform* p = t->parent_;
+    if (!p) return;
+    auto it = std::find(p->children_.begin(), p->children_.end(), t);
+    if (it == p->children_.end()) return;  // being destroyed
+    p->links_[static_cast<std::size_t>(it - p->children_.begin())] = LinkOf(t);
+    if (!changed) return;  // the parent's own masks stay as they are
+    t = p;
+  }
+}
+
 void SceneInternals::DestroyObjectNow(GameObject* go) {
   if (go->IsDestroyed() || go->destroying_) return;
+  ++detail::destructionGeneration;
   std::vector<GameObject*> all;
   collectSubtree(go, all);
   for (GameObject* g : all) g->destroying_ = true;
@@ -168,7 +208,9 @@ void SceneInternals::DestroyObjectNow(GameObject* go) {
       c->destroyed_ = true;
     }
   }
+  Transform* parent = go->transform()->parent();
   detachFromParent(go);
+  if (parent) RefreshSubtreeMessages(parent);
   for (GameObject* g : all) {
     for (auto& c : g->components_) {
       c->StopAllCoroutines();
@@ -188,6 +230,7 @@ void SceneInternals::DestroyComponentNow(Component* c) {
                     "\". If you want to destroy the game object, please call Destroy on the game object instead.");
     return;
   }
+  ++detail::destructionGeneration;
   c->destroyed_ = true;
   if (c->enableCalled_) {
     c->enableCalled_ = false;
@@ -206,6 +249,7 @@ void SceneInternals::DestroyComponentNow(Component* c) {
         break;
       }
     }
+    if (c->mask_ && !go->IsDestroyed()) RefreshMessages(go);
   }
 }
 
@@ -341,10 +385,12 @@ void GameObject::SetActive(bool value) {
   bool was = activeInHierarchy();
   if (!value && was) {
     activeSelf_ = false;
+    SceneInternals::RefreshSubtreeMessages(transform_);
     SceneInternals::DeactivateTree(this);
     return;
   }
   activeSelf_ = value;
+  SceneInternals::RefreshSubtreeMessages(transform_);
   if (value && activeInHierarchy()) SceneInternals::ActivateTree(this);
 }
 
@@ -375,6 +421,10 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool runCallbacks
   auto& list = SceneInternals::components();
   raw->listIndex_ = static_cast<int>(list.size());
   list.push_back(raw);
+  if (raw->mask_) {
+    messages_ |= raw->mask_;
+    SceneInternals::RefreshSubtreeMessages(transform_);
+  }
   if (runCallbacks) SceneInternals::AwakeAndEnable(raw);
 }
 
@@ -404,36 +454,68 @@ void GameObject::VisitComponents(bool includeInactive, const std::function<bool(
 
 void GameObject::SendMessage(MessageName method, const std::any& arg, SendMessageOptions options) {
   bool received = false;
-  if (activeInHierarchy()) {
-    Ref<GameObject> self(this);
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size() && self; ++i) {
+  const MessageMask bit = MessageBit(method.id());
+  if ((messages_ & bit) && activeInHierarchy()) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
       Component* c = components_[i].get();
-      if (!c->IsDestroyed() && c->ReceiveMessage(method, arg)) received = true;
+      if (!(c->messageMask() & bit) || c->IsDestroyed()) continue;
+      const std::uint64_t before = DestructionGeneration();
+      if (c->ReceiveMessage(method, arg)) received = true;
+      if (before != DestructionGeneration() && IsDestroyed()) break;
     }
   }
   if (!received && options == SendMessageOptions::RequireReceiver)
     Debug::LogError("SendMessage " + method.str() + " has no receiver!");
 }
 
-static bool broadcast(GameObject* g, MessageName method, const std::any& arg) {
-  if (g->IsDestroyed() || !g->activeInHierarchy()) return false;
+namespace {
+struct Broadcast {
+  MessageName method;
+  MessageMask bit;
+  const std::any& arg;
   bool received = false;
-  Ref<GameObject> self(g);
-  size_t n = g->components().size();
-  for (size_t i = 0; i < n && self && i < g->components().size(); ++i) {
-    Component* c = g->components()[i].get();
-    if (!c->IsDestroyed() && c->ReceiveMessage(method, arg)) received = true;
+  long handled = 0;  // handlers run: after one, the walk checks what it may have changed
+
+  // The object's components, then its children's subtrees; false when the object was destroyed
+  // or left the active part of the hierarchy meanwhile.
+  bool Walk(GameObject* g) {
+    const std::uint64_t entered = DestructionGeneration();
+    if (g->messageMask() & bit) {
+      const long ran = handled;
+      const auto& comps = g->components();
+      const size_t n = comps.size();
+      for (size_t i = 1; i < n && i < comps.size(); ++i) {  // [0] is the transform
+        Component* c = comps[i].get();
+        const std::uint64_t before = DestructionGeneration();
+        if (!(c->messageMask() & bit) || (before != entered && c->IsDestroyed())) continue;
+        if (c->ReceiveMessage(method, arg)) received = true;
+        ++handled;
+        if (before != DestructionGeneration() && g->IsDestroyed()) return false;
+      }
+      if (ran != handled && !g->activeInHierarchy()) return false;
+    }
+    if (!(g->childMessageMask() & bit)) return true;
+    const std::vector<Transform::ChildLink>& links = g->transform()->childLinks();
+    for (size_t i = 0; i < links.size(); ++i) {
+      if (!(links[i].subtree & bit)) continue;  // inactive, or nothing below can receive it
+      GameObject* kid = links[i].object;
+      const long ran = handled;
+      const std::uint64_t before = DestructionGeneration();
+      Walk(kid);
+      if (ran == handled) continue;
+      if (before != DestructionGeneration() && g->IsDestroyed()) return false;
+      if (!g->activeInHierarchy()) return false;
+    }
+    return true;
   }
-  if (!self) return received;
-  for (size_t i = 0; self && i < g->transform()->children().size(); ++i)
-    received |= broadcast(g->transform()->children()[i]->gameObject(), method, arg);
-  return received;
-}
+};
+}  // namespace
 
 void GameObject::BroadcastMessage(MessageName method, const std::any& arg, SendMessageOptions options) {
-  bool received = broadcast(this, method, arg);
-  if (!received && options == SendMessageOptions::RequireReceiver)
+  Broadcast b{method, MessageBit(method.id()), arg};
+  if (!IsDestroyed() && (transform_->subtreeMessages() & b.bit) && activeInHierarchy()) b.Walk(this);
+  if (!b.received && options == SendMessageOptions::RequireReceiver)
     Debug::LogError("BroadcastMessage " + method.str() + " has no receiver!");
 }
 

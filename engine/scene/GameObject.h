@@ -17,6 +17,13 @@ namespace engine {
 class Transform;
 
 class GameObject : public Object {
+  // Read by every message walk: kept beside the object's head.
+  bool activeSelf_ = true;
+  MessageMask messages_ = 0;       // of its own components
+  MessageMask childMessages_ = 0;  // of its children's active subtrees
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform* transform_ = nullptr;
+
  public:
   // Creates an active top-level object in the current scene; the scene owns it.
   static GameObject* Create(const std::string& name = "New Game Object");
@@ -102,6 +109,9 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The message ids its components may handle, and those its children's active subtrees may.
+  MessageMask messageMask() const { return messages_; }
+  MessageMask childMessageMask() const { return childMessages_; }
 
   // Messages by name: every component of this object that declared a handler gets it, in component
   // order. Nothing happens on an inactive object. BroadcastMessage also reaches the active
@@ -128,13 +138,17 @@ class GameObject : public Object {
  private:
   friend struct SceneInternals;
   explicit GameObject(std::string n);
-  bool activeSelf_ = true;
   bool keepOnLoad_ = false;
   bool destroyRequested_ = false;
   bool destroying_ = false;
-  Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Counts destructions: read before a handler and compared after, it tells a walk whether anything
+// may have been destroyed meanwhile. Destroyed objects stay in memory to the end of the frame.
+namespace detail {
+inline std::uint64_t destructionGeneration = 0;
+}
+inline std::uint64_t DestructionGeneration() { return detail::destructionGeneration; }
 
 // Copies an object tree with its components (through the component registry: every component
 // type must be registered, see ComponentRegistry.h). References inside the copied tree point to the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -39,7 +40,18 @@ struct SceneInternals {
   static void Unlist(Component* c);
   // False when a destruction was requested already.
   static bool MarkDestroyRequested(Object* o);
-  static void SetActiveFlag(GameObject* go, bool v) { go->activeSelf_ = v; }
+  static void SetActiveFlag(GameObject* go, bool v) {
+    go->activeSelf_ = v;
+    RefreshSubtreeMessages(go->transform());
+  }
+  // The message ids of an object's components, then the subtree unions up from it.
+  static void RefreshMessages(GameObject* go);
+  // The union of the subtree at `t` (nothing when inactive), and of its ancestors, up to the first
+  // that does not change.
+  static void RefreshSubtreeMessages(Transform* t);
+  static void RemoveChild(Transform* parent, Transform* child) { parent->RemoveChild(child); }
+  // The link a parent keeps of the child `t`.
+  static Transform::ChildLink LinkOf(Transform* t);
   static void SetEnabledFlag(Component* c, bool v) { c->enabled_ = v; }
 
   // Runs one engine callback, logging what it throws.

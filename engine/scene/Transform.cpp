@@ -11,6 +11,18 @@ namespace {
 float safeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
 }  // namespace
 
+void Transform::AddChild(Transform* child) {
+  children_.push_back(child);
+  links_.push_back(SceneInternals::LinkOf(child));
+}
+
+void Transform::RemoveChild(Transform* child) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  links_.erase(links_.begin() + (it - children_.begin()));
+  children_.erase(it);
+}
+
 Transform* Transform::root() const {
   const Transform* t = this;
   while (t->parent_) t = t->parent_;
@@ -39,18 +51,22 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool keep = go->dontDestroyOnLoad();
 
   if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->RemoveChild(this);
   } else {
     auto& r = SceneInternals::roots();
     r.erase(std::remove(r.begin(), r.end(), go), r.end());
   }
+  Transform* old = parent_;
   parent_ = parent;
   if (parent) {
-    parent->children_.push_back(this);
+    parent->AddChild(this);
   } else {
     SceneInternals::roots().push_back(go);
     if (keep) SceneInternals::SetKeepOnLoad(go, true);
+  }
+  if (subtreeMessages_) {
+    SceneInternals::RefreshSubtreeMessages(old);
+    SceneInternals::RefreshSubtreeMessages(parent);
   }
   if (worldPositionStays) {
     SetPosition(pos);
@@ -112,9 +128,11 @@ static void moveTo(V& list, T item, int index) {
 }
 
 void Transform::SetSiblingIndex(int index) {
-  if (parent_)
+  if (parent_) {
     moveTo(parent_->children_, this, index);
-  else
+    for (std::size_t i = 0; i < parent_->children_.size(); ++i)
+      parent_->links_[i] = SceneInternals::LinkOf(parent_->children_[i]);
+  } else
     moveTo(SceneInternals::roots(), gameObject(), index);
 }
 

@@ -26,6 +26,17 @@ class Transform : public Component {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;  // null when out of range
   const std::vector<Transform*>& children() const { return children_; }
+  // The message ids the active part of this subtree may handle (nothing when its object is inactive).
+  MessageMask subtreeMessages() const { return subtreeMessages_; }
+  // A child as a message walk sees it, by child index, so that a walk passes over a child that
+  // cannot receive without touching it, and reaches a lone receiver without touching its object.
+  struct ChildLink {
+    GameObject* object;
+    Component* sole;      // its object's one component with handlers, when it has exactly one
+    MessageMask subtree;  // what its active subtree may receive: nothing when it is inactive
+    MessageMask below;    // what its children's active subtrees may receive
+  };
+  const std::vector<ChildLink>& childLinks() const { return links_; }
   // A direct child by name, or a path of names separated by "/" ("progress/progressLabel").
   Transform* Find(const std::string& path) const;
   int GetSiblingIndex() const;
@@ -65,7 +76,12 @@ class Transform : public Component {
   friend class GameObject;
   friend struct SceneInternals;
   Transform* parent_ = nullptr;
+  MessageMask subtreeMessages_ = 0;
   std::vector<Transform*> children_;
+  std::vector<ChildLink> links_;  // beside children_
+
+  void AddChild(Transform* child);
+  void RemoveChild(Transform* child);
 };
 
 }  // namespace engine

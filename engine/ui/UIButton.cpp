@@ -3,7 +3,10 @@
 namespace engine {
 
 UIButton::UIButton() {
-  DeclareMessage("OnClick", [this](const std::any&) { OnClick(); });
+  static const MessageTable messages{
+      {"OnClick", MessageThunkOf<&UIButton::OnClick>},
+  };
+  UseMessages(messages);
 }
 
 void UIButton::OnClick() {

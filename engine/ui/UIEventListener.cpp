@@ -18,21 +18,24 @@ GameObject* ObjectArg(const std::any& a) {
 }  // namespace
 
 UIEventListener::UIEventListener() {
-  DeclareMessage("OnSubmit", [this](const std::any&) { OnSubmit(); });
-  DeclareMessage("OnClick", [this](const std::any&) { OnClick(); });
-  DeclareMessage("OnDoubleClick", [this](const std::any&) { OnDoubleClick(); });
-  DeclareMessage("OnHover", [this](const std::any& a) { OnHover(ArgOr(a, false)); });
-  DeclareMessage("OnPress", [this](const std::any& a) { OnPress(ArgOr(a, false)); });
-  DeclareMessage("OnSelect", [this](const std::any& a) { OnSelect(ArgOr(a, false)); });
-  DeclareMessage("OnScroll", [this](const std::any& a) { OnScroll(ArgOr(a, 0.0f)); });
-  DeclareMessage("OnDragStart", [this](const std::any&) { OnDragStart(); });
-  DeclareMessage("OnDrag", [this](const std::any& a) { OnDrag(ArgOr(a, Vector2{})); });
-  DeclareMessage("OnDragOver", [this](const std::any& a) { OnDragOver(ObjectArg(a)); });
-  DeclareMessage("OnDragOut", [this](const std::any& a) { OnDragOut(ObjectArg(a)); });
-  DeclareMessage("OnDragEnd", [this](const std::any&) { OnDragEnd(); });
-  DeclareMessage("OnDrop", [this](const std::any& a) { OnDrop(ObjectArg(a)); });
-  DeclareMessage("OnKey", [this](const std::any& a) { OnKey(ArgOr(a, 0)); });
-  DeclareMessage("OnTooltip", [this](const std::any& a) { OnTooltip(ArgOr(a, false)); });
+  static const MessageTable messages{
+      {"OnSubmit", MessageThunkOf<&UIEventListener::OnSubmit>},
+      {"OnClick", MessageThunkOf<&UIEventListener::OnClick>},
+      {"OnDoubleClick", MessageThunkOf<&UIEventListener::OnDoubleClick>},
+      {"OnHover", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnHover(ArgOr(a, false)); }},
+      {"OnPress", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnPress(ArgOr(a, false)); }},
+      {"OnSelect", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnSelect(ArgOr(a, false)); }},
+      {"OnScroll", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnScroll(ArgOr(a, 0.0f)); }},
+      {"OnDragStart", MessageThunkOf<&UIEventListener::OnDragStart>},
+      {"OnDrag", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnDrag(ArgOr(a, Vector2{})); }},
+      {"OnDragOver", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnDragOver(ObjectArg(a)); }},
+      {"OnDragOut", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnDragOut(ObjectArg(a)); }},
+      {"OnDragEnd", MessageThunkOf<&UIEventListener::OnDragEnd>},
+      {"OnDrop", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnDrop(ObjectArg(a)); }},
+      {"OnKey", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnKey(ArgOr(a, 0)); }},
+      {"OnTooltip", [](Component* c, const std::any& a) { static_cast<UIEventListener*>(c)->OnTooltip(ArgOr(a, false)); }},
+  };
+  UseMessages(messages);
 }
 
 bool UIEventListener::isCdEnd() const {

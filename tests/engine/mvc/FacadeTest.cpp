@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,42 @@ TEST_F(FacadeTest, MediatorsRegisteredOrRemovedDuringDispatch) {
   opener->onHandle = nullptr;
   F().SendNotification("HANDLE_MODULE");
   EXPECT_EQ(calls, (Calls{"Opener:HANDLE_MODULE", "Late:HANDLE_MODULE"}));
+}
+
+TEST_F(FacadeTest, MediatorsRemovedDuringDispatchLiveToItsEnd) {
+  // Held by the facade alone: removing itself (or clearing everything) inside its own handler
+  // leaves it alive until the dispatch ends, then it is released.
+  auto self = std::make_shared<Med>("Self", std::vector<std::string>{"GO"});
+  auto other = std::make_shared<Med>("Other", std::vector<std::string>{"GO"});
+  std::weak_ptr<Med> watch = self;
+  self->onHandle = [](const INotification&) {
+    Facade::Instance().RemoveMediator("Self");
+    calls.push_back("still here");
+  };
+  F().RegisterMediator(self);
+  F().RegisterMediator(other);
+  self.reset();
+  calls.clear();
+  F().SendNotification("GO");
+  EXPECT_EQ(calls, (Calls{"Self:GO", "Self.OnRemove", "still here", "Other:GO"}));
+  EXPECT_TRUE(watch.expired());
+
+  auto clearer = std::make_shared<Med>("Clearer", std::vector<std::string>{"GO"});
+  watch = clearer;
+  clearer->onHandle = [](const INotification&) {
+    Facade::Instance().Clear();
+    calls.push_back("cleared");
+  };
+  F().Clear();
+  F().RegisterMediator(clearer);
+  F().RegisterMediator(other);
+  clearer.reset();
+  calls.clear();
+  F().SendNotification("GO");
+  EXPECT_EQ(calls, (Calls{"Clearer:GO", "cleared"}))
+      << "what was cleared is not called";
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(F().ObserverCount("GO"), 0u);
 }
 
 TEST_F(FacadeTest, MediatorLifecycle) {

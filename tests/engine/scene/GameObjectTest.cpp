@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -393,4 +394,185 @@ TEST_F(SceneTest, ReparentingUnderInactiveParentDisables) {
   calls.clear();
   go->transform()->SetParent(nullptr);
   EXPECT_EQ(calls, (Calls{"a.OnEnable"}));
+}
+
+namespace {
+
+// Handlers from class tables: a derived class's table names its base's and wins where both name
+// a message; a virtual handler reaches the most derived override.
+class TableBase : public Component {
+ public:
+  static const MessageTable& Messages() {
+    static const MessageTable table{
+        {"OnClick", MessageThunkOf<&TableBase::OnClick>},
+        {"OnHover", MessageThunkOf<&TableBase::OnHover>},
+    };
+    return table;
+  }
+  TableBase() { UseMessages(Messages()); }
+  virtual void OnClick() { calls.push_back(label + ".base"); }
+  void OnHover(const std::any& a) { calls.push_back(label + ".hover:" + std::any_cast<std::string>(a)); }
+  std::string label = "x";
+};
+
+class TableDerived : public TableBase {
+ public:
+  TableDerived() {
+    static const MessageTable table({{"OnClick", MessageThunkOf<&TableDerived::OnOwnClick>},
+                                     {"OnDrop", MessageThunkOf<&TableDerived::OnDrop>}},
+                                    &TableBase::Messages());
+    UseMessages(table);
+  }
+  void OnOwnClick() { calls.push_back(label + ".derived"); }
+  void OnDrop() { calls.push_back(label + ".drop"); }
+};
+
+class VirtualOverride : public TableBase {
+ public:
+  void OnClick() override { calls.push_back(label + ".override"); }
+};
+
+// Records its object's name on "OnPing".
+class Pinged : public Component {
+ public:
+  Pinged() {
+    static const MessageTable table{{"OnPing", MessageThunkOf<&Pinged::OnPing>}};
+    UseMessages(table);
+  }
+  void OnPing() { calls.push_back(name()); }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, MessagesFromClassTables) {
+  auto* go = GameObject::Create("go");
+  go->AddComponent<TableBase>()->label = "b";
+  go->AddComponent<TableDerived>()->label = "d";
+  go->AddComponent<VirtualOverride>()->label = "v";
+  auto* probe = go->AddComponent<TableBase>();
+  probe->label = "p";
+  probe->DeclareMessage("OnClick", [](const std::any&) { calls.push_back("p.instance"); });
+
+  go->SendMessage("OnClick");
+  EXPECT_EQ(calls, (Calls{"b.base", "d.derived", "v.override", "p.instance"}));
+  calls.clear();
+  go->SendMessage("OnHover", std::string("in"));
+  EXPECT_EQ(calls, (Calls{"b.hover:in", "d.hover:in", "v.hover:in", "p.hover:in"})) << "inherited from the base table";
+  calls.clear();
+  go->SendMessage("OnDrop");
+  EXPECT_EQ(calls, (Calls{"d.drop"}));
+  EXPECT_TRUE(go->GetComponent<TableDerived>()->HasMessageHandler("OnDrop"));
+  EXPECT_FALSE(go->GetComponent<TableBase>()->HasMessageHandler("OnDrop"));
+}
+
+TEST_F(SceneTest, MessageIdsSharingAMaskBitStayApart) {
+  // Masks keep an id modulo 64: find a name whose id shares the bit of "OnPing".
+  const MessageName ping("OnPing");
+  std::string other;
+  for (int i = 0; other.empty(); ++i) {
+    const std::string candidate = "SharesPingBit" + std::to_string(i);
+    if (MessageBit(MessageName(candidate).id()) == MessageBit(ping.id())) other = candidate;
+  }
+  auto* go = GameObject::Create("go");
+  go->AddComponent<Pinged>();
+  go->BroadcastMessage(other, {}, SendMessageOptions::RequireReceiver);
+  go->SendMessage(other, {}, SendMessageOptions::RequireReceiver);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(Logged(LogType::Error, "BroadcastMessage " + other + " has no receiver!"));
+  EXPECT_TRUE(Logged(LogType::Error, "SendMessage " + other + " has no receiver!"));
+  go->BroadcastMessage(ping);
+  EXPECT_EQ(calls, (Calls{"go"}));
+}
+
+// A broadcast passes over the subtrees that cannot receive: what each subtree can receive follows
+// every change of the tree.
+TEST_F(SceneTest, BroadcastFollowsTreeChanges) {
+  struct Tree {
+    GameObject* root;
+    GameObject* a;   // a receiver under root
+    GameObject* b;   // no receiver, with child b1
+    GameObject* b1;  // no receiver
+    GameObject* out;  // a receiver outside the tree
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Tree&)> change;
+    Calls heard;
+  };
+  const std::vector<Case> cases = {
+      {"as built", [](Tree&) {}, {"a"}},
+      {"a receiver added deep", [](Tree& t) { t.b1->AddComponent<Pinged>(); }, {"a", "b1"}},
+      {"a receiver added to an inactive object",
+       [](Tree& t) {
+         t.b1->SetActive(false);
+         t.b1->AddComponent<Pinged>();
+       },
+       {"a"}},
+      {"a receiver moved in", [](Tree& t) { t.out->transform()->SetParent(t.b1->transform()); }, {"a", "out"}},
+      {"a receiver moved out", [](Tree& t) { t.a->transform()->SetParent(nullptr); }, {}},
+      {"a receiver moved to another parent in the tree",
+       [](Tree& t) { t.a->transform()->SetParent(t.b1->transform()); },
+       {"a"}},
+      {"a receiver deactivated", [](Tree& t) { t.a->SetActive(false); }, {}},
+      {"a receiver deactivated and back",
+       [](Tree& t) {
+         t.a->SetActive(false);
+         t.a->SetActive(true);
+       },
+       {"a"}},
+      {"an ancestor deactivated",
+       [](Tree& t) {
+         t.b1->AddComponent<Pinged>();
+         t.b->SetActive(false);
+       },
+       {"a"}},
+      {"an ancestor deactivated and back",
+       [](Tree& t) {
+         t.b1->AddComponent<Pinged>();
+         t.b->SetActive(false);
+         t.b->SetActive(true);
+       },
+       {"a", "b1"}},
+      {"the receiving component destroyed", [](Tree& t) { DestroyImmediate(t.a->GetComponent<Pinged>()); }, {}},
+      {"one of two receiving components destroyed",
+       [](Tree& t) {
+         t.a->AddComponent<Pinged>();
+         DestroyImmediate(t.a->GetComponent<Pinged>());
+       },
+       {"a"}},
+      {"the receiving object destroyed", [](Tree& t) { DestroyImmediate(t.a); }, {}},
+      {"the receiver's parent destroyed",
+       [](Tree& t) {
+         t.b1->AddComponent<Pinged>();
+         DestroyImmediate(t.b);
+       },
+       {"a"}},
+      {"siblings reordered",
+       [](Tree& t) {
+         t.b->AddComponent<Pinged>();
+         t.a->transform()->SetSiblingIndex(1);
+       },
+       {"b", "a"}},
+      {"a receiver moved under an inactive parent",
+       [](Tree& t) {
+         t.b->SetActive(false);
+         t.out->transform()->SetParent(t.b1->transform());
+       },
+       {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Application::Reset();
+    Tree t{GameObject::Create("root"), GameObject::Create("a"), GameObject::Create("b"), GameObject::Create("b1"),
+           GameObject::Create("out")};
+    t.a->transform()->SetParent(t.root->transform());
+    t.b->transform()->SetParent(t.root->transform());
+    t.b1->transform()->SetParent(t.b->transform());
+    t.a->AddComponent<Pinged>();
+    t.out->AddComponent<Pinged>();
+    c.change(t);
+    calls.clear();
+    t.root->BroadcastMessage("OnPing");
+    EXPECT_EQ(calls, c.heard);
+  }
 }
