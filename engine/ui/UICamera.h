@@ -1,6 +1,7 @@
 #pragma once
 // The interface camera: the toolkit component beside a Camera that takes the interface's input.
 // FindCameraForLayer gives the interface camera that renders a layer.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,10 @@ class UICamera : public Component {
   static std::optional<MouseOrTouch> currentTouch();
   // The camera of the interface camera that takes the input: the first in list(); null when none.
   static Camera* currentCamera();
+
+  // Run with the screen point of every injected screen-point press and release.
+  static inline std::function<void(Vector2)> onPressHook;
+  static inline std::function<void(Vector2)> onReleaseHook;
 
   void OnEnable() override;
   void OnDisable() override;

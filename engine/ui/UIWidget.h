@@ -28,6 +28,12 @@ class UIWidget : public Component {
   void GetLocalCorners(Vector3 out[4]) const;
   // The nearest panel at or above this widget (inactive ones included); null when none.
   UIPanel* panel() const;
+
+  // ---- Corners and visibility (UIWidgetBounds.cpp)
+  // World corners: bottom left, top left, top right, bottom right.
+  void GetWorldCorners(Vector3 out[4]) const;
+  // Alpha above 0, active, and inside its panel's final clip region.
+  bool isVisible() const;
 };
 
 }  // namespace engine
