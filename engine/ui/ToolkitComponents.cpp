@@ -50,6 +50,7 @@ void Tweener(ComponentRegistry::Builder<T>& b) {
       .Field("style", &UITweener::style)
       .Field("method", &UITweener::method)
       .Field("ignoreTimeScale", &UITweener::ignoreTimeScale)
+      .Field("timeScale", &UITweener::timeScale)
       .Field("tweenGroup", &UITweener::tweenGroup);
 }
 }  // namespace
