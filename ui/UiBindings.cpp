@@ -10,6 +10,8 @@
 #include "ui/UIStorage.h"
 #include "ui/UITools.h"
 #include "ui/lists/UIItemRender.h"
+#include "ui/lists/UIListView.h"
+#include "ui/lists/UIListView_DragScrollView.h"
 #include "ui/lists/UITreeNodeRender.h"
 #include "ui/text/RichLabel.h"
 #include "ui/text/TextBindings.h"
@@ -81,6 +83,16 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<CommonPaintTexture>("CommonPaintTexture");
   ComponentRegistry::Register<RichLabel>("RichLabel").Field("label", &RichLabel::label);
   ComponentRegistry::Register<UIItemRender>("UIItemRender").Field("root", &UIItemRender::root).Field("__index", &UIItemRender::__index);
+  ComponentRegistry::Register<UIListView_DragScrollView>("UIListView_DragScrollView")
+      .Field("scrollView", &UIListView_DragScrollView::scrollView);
+  ComponentRegistry::Register<UIListView>("UIListView")
+      .Field("layout", &UIListView::layout)
+      .Field("itemHeight", &UIListView::itemHeight)
+      .Field("itemWidth", &UIListView::itemWidth)
+      .Field("colMax", &UIListView::colMax)
+      .Field("isCol", &UIListView::isCol)
+      .Field("itemPrefab", &UIListView::itemPrefab)
+      .Field("content", &UIListView::content);
   ComponentRegistry::Register<UITreeNodeRender>("UITreeNodeRender")
       .Field("depth", &UITreeNodeRender::depth)
       .Field("parent", &UITreeNodeRender::parent)
