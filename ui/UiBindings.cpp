@@ -52,6 +52,55 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("SetData", +[](UIItemRender& r, LuaValue v) { r.SetData(DataFromLua(v)); })
       .Method("getDataByName", +[](UIItemRender& r, const std::string& name) { return r.getDataByName(name); })
       .Method("GetData", +[](UIItemRender& r) { return r.GetData(); });
+  Class<UIListView, engine::Component>(state, "UIListView")
+      .Property("layout", +[](UIListView& l) { return static_cast<int>(l.layout); },
+                +[](UIListView& l, int v) { l.layout = static_cast<UIListViewLayout>(v); })
+      .Field("itemHeight", &UIListView::itemHeight)
+      .Field("itemWidth", &UIListView::itemWidth)
+      .Field("colMax", &UIListView::colMax)
+      .Field("isCol", &UIListView::isCol)
+      .Field("itemPrefab", &UIListView::itemPrefab)
+      .Field("content", &UIListView::content)
+      .Field("mScrollView", &UIListView::mScrollView)
+      .Property("fnOnCreateItem", +[](UIListView&) { return LuaValue(); },
+                +[](UIListView& l, const engine::lua::LuaFunction& fn) {
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+                  l.fnOnCreateItem = [kept](UIItemRender* r) {
+                    if (kept->IsAlive()) kept->Call(r);
+                  };
+                })
+      .Method("AddOnChange", +[](UIListView& l, const engine::lua::LuaFunction& fn) {
+        auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+        engine::EventDelegate::Add(l.onChange, [kept] {
+          if (kept->IsAlive()) kept->Call();
+        });
+      })
+      .Property("dataList", +[](UIListView& l) { return l.dataList; },
+                +[](UIListView& l, std::vector<LuaValue> v) {
+                  l.dataList.clear();
+                  for (auto& d : v) l.dataList.push_back(DataFromLua(d));
+                })
+      .Property("Count", +[](UIListView& l) { return static_cast<int>(l.dataList.size()); })
+      .Method("Init", &UIListView::Init)
+      .Method("AddData", +[](UIListView& l, LuaValue v) { l.AddData(DataFromLua(v)); })
+      .Method("InsertData", +[](UIListView& l, LuaValue v, int inx) { l.InsertData(DataFromLua(v), inx); })
+      .Method("UpdateDataAt", +[](UIListView& l, LuaValue v, int inx) { l.UpdateDataAt(DataFromLua(v), inx); })
+      .Method("RemoveDataAt", &UIListView::RemoveDataAt)
+      .Method("RemoveData", +[](UIListView& l, LuaValue v) { l.RemoveData(DataFromLua(v)); })
+      .Method("SortData", +[](UIListView& l, const engine::lua::LuaFunction& f) {
+        l.SortData([&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
+      })
+      .Method("ClearAll", &UIListView::ClearAll)
+      .Method("Invalidate", &UIListView::Invalidate)
+      .Method("UpdateNow", &UIListView::UpdateNow)
+      .Method("UpdateDataList", &UIListView::UpdateDataList)
+      .Method("UpdateSelectedNode", &UIListView::UpdateSelectedNode)
+      .Method("OpenRepeatSelect", &UIListView::OpenRepeatSelect)
+      .Property("selectedIndex", +[](UIListView& l) { return l.selectedIndex(); },
+                +[](UIListView& l, int v) { l.SetSelectedIndex(v); })
+      .Property("selectedData", +[](UIListView& l) { return l.selectedData(); })
+      .StaticProperty("current", +[] { return UIListView::current; });
+  Class<UIListView_DragScrollView, engine::Component>(state, "UIListView_DragScrollView");
   Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
       .Field("_isOpen", &UITreeNodeRender::_isOpen)
       .Field("_isHide", &UITreeNodeRender::_isHide)

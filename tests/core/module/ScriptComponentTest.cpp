@@ -7,6 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/UIButton.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIToolkit.h"
+#include "ui/lists/UIListView.h"
 #include "tests/core/module/ModuleTestFixture.h"
 
 namespace {
@@ -189,3 +192,47 @@ b = nil
 }
 
 }  // namespace
+
+TEST_F(ScriptComponentTest, AListShowsScriptRenderersAndTheScriptsDriveIt) {
+  using namespace engine;
+  Run(R"LUA(
+NumItem = class("NumItem")
+function NumItem:SetData(d) Note("set" .. tostring(d)) end
+function NumItem:SetSelected(v) if v then Note("sel") end end
+)LUA");
+  GameObject* holder = GameObject::Create("templates");
+  holder->SetActive(false);
+  GameObject* item = Build({{"name", "item"},
+                            {"components",
+                             {{{"type", "UIWidget"}, {"fields", {{"width", 200}, {"height", 100}, {"pivot", 0}}}},
+                              {{"type", "LuaUIItemRender"}, {"fields", {{"luaClassName", "NumItem"}}}}}}});
+  item->transform()->SetParent(holder->transform(), false);
+  GameObject* p = UIToolkit::AddChild(GameObject::Create("Root"));
+  auto* panel = p->AddComponent<UIPanel>();
+  panel->clipping = UIPanel::Clipping::SoftClip;
+  panel->baseClipRegion = {100, -100, 200, 200};  // entries 0 .. 3 (one spare below)
+  p->AddComponent<UIScrollView>()->movement = UIScrollView::Movement::Vertical;
+  auto* list = UIToolkit::AddChild(p)->AddComponent<UIListView>();
+  lua_State* L = state->L();
+  lua::Stack<UIListView*>::Push(L, list);
+  lua_setglobal(L, "list");
+  lua::Stack<GameObject*>::Push(L, item);
+  lua_setglobal(L, "item");
+  Run(R"LUA(
+list.itemPrefab = item
+list.fnOnCreateItem = function(r) Note("made" .. r.gameObject.name) end
+list:AddOnChange(function() Note("change" .. UIListView.current.selectedIndex) end)
+for i = 1, 5 do list:AddData(i * 10) end
+list:SortData(function(a, b) return b - a end)
+)LUA");
+  Application::RunFrame();
+  EXPECT_EQ(LogText(), "made0,set50,made1,set40,made2,set30,made3,set20");
+  ClearRecords();
+  Run("list.selectedIndex = 1");
+  EXPECT_EQ(LogText(), "sel,change1");
+  Run("assert(list.selectedData == 40) list:RemoveData(40) assert(list.Count == 4) list:InsertData(7, 9)");
+  EXPECT_EQ(CountLogs(LogType::Error, "InsertData"), 1);
+  Destroy(list->gameObject());
+  Application::RunFrame();
+  EXPECT_THROW(Run("list:AddData(1)"), std::exception) << "a kept list whose object is gone";
+}
