@@ -163,7 +163,7 @@ void UIListView::UpdateView() {
       tmpDic2[index] = r;
   }
   dirCurItems.clear();
-  std::swap(dirCurItems, tmpDic2);
+  swap(dirCurItems, tmpDic2);
 
   if (n >= 1) {
     for (int k = first; k <= end; ++k) {

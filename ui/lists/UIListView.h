@@ -4,7 +4,9 @@
 // change event; two marker widgets stretch the scroll view over the whole list.
 #include <any>
 #include <functional>
-#include <map>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -14,6 +16,43 @@
 #include "engine/ui/UIWidget.h"
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UIListViewLayout.h"
+
+// Renderers by data index in a sorted vector: a pass that keeps its renderers allocates nothing.
+class UIRenderIndexMap {
+ public:
+  using value_type = std::pair<int, UIItemRender*>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+  iterator find(int k) {
+    auto it = lower(k);
+    return it != items_.end() && it->first == k ? it : items_.end();
+  }
+  size_t count(int k) const { return const_cast<UIRenderIndexMap*>(this)->find(k) != items_.end() ? 1 : 0; }
+  UIItemRender* at(int k) const {
+    auto it = const_cast<UIRenderIndexMap*>(this)->find(k);
+    if (it == items_.end()) throw std::out_of_range("UIRenderIndexMap::at");
+    return it->second;
+  }
+  UIItemRender*& operator[](int k) {
+    auto it = lower(k);
+    if (it == items_.end() || it->first != k) it = items_.insert(it, {k, nullptr});
+    return it->second;
+  }
+  friend void swap(UIRenderIndexMap& a, UIRenderIndexMap& b) noexcept { a.items_.swap(b.items_); }
+
+ private:
+  iterator lower(int k) {
+    return std::lower_bound(items_.begin(), items_.end(), k, [](const value_type& v, int key) { return v.first < key; });
+  }
+  std::vector<value_type> items_;
+};
 
 class UIListView : public engine::Component {
  public:
@@ -62,8 +101,8 @@ class UIListView : public engine::Component {
   bool canSelected = false;
   bool canRepeatSelected = false;
   std::vector<UIItemRender*> unUseItems;
-  std::map<int, UIItemRender*> dirCurItems;
-  std::map<int, UIItemRender*> tmpDic2;
+  UIRenderIndexMap dirCurItems;
+  UIRenderIndexMap tmpDic2;
   engine::Ref<engine::GameObject> pressObj;
   bool isDraging = false;
   engine::Ref<engine::UIWidget> topWidget;
