@@ -9,6 +9,7 @@
 #include "ui/UIDragPanel.h"
 #include "ui/UIStorage.h"
 #include "ui/UITools.h"
+#include "ui/ZulnExpand.h"
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UIListView_DragScrollView.h"
@@ -38,6 +39,9 @@ void RegisterUiBindings(engine::lua::State& state) {
       .StaticMethod("ChangeDepth", &UITools::ChangeDepth)
       .StaticMethod("ChangeUIPanelDepth", &UITools::ChangeUIPanelDepth)
       .StaticMethod("LoadWinMask", &UITools::LoadWinMask);
+  Class<ZulnExpand>(state, "ZulnExpand")
+      .StaticMethod("IdentityTransform", &ZulnExpand::IdentityTransform)
+      .StaticMethod("GetDragAmount", &ZulnExpand::GetDragAmount);
   Class<UIStorage, engine::Component>(state, "UIStorage").Method("GetObject", &UIStorage::GetObject);
   Class<UIDragPanel, engine::Component>(state, "UIDragPanel");
   Class<RichLabel, engine::Component>(state, "RichLabel")

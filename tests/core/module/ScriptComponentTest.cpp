@@ -211,9 +211,12 @@ function NumItem:SetSelected(v) if v then Note("sel") end end
   auto* panel = p->AddComponent<UIPanel>();
   panel->clipping = UIPanel::Clipping::SoftClip;
   panel->baseClipRegion = {100, -100, 200, 200};  // entries 0 .. 3 (one spare below)
-  p->AddComponent<UIScrollView>()->movement = UIScrollView::Movement::Vertical;
+  auto* sv = p->AddComponent<UIScrollView>();
+  sv->movement = UIScrollView::Movement::Vertical;
   auto* list = UIToolkit::AddChild(p)->AddComponent<UIListView>();
   lua_State* L = state->L();
+  lua::Stack<UIScrollView*>::Push(L, sv);
+  lua_setglobal(L, "sv");
   lua::Stack<UIListView*>::Push(L, list);
   lua_setglobal(L, "list");
   lua::Stack<GameObject*>::Push(L, item);
@@ -230,6 +233,8 @@ list:SortData(function(a, b) return b - a end)
   ClearRecords();
   Run("list.selectedIndex = 1");
   EXPECT_EQ(LogText(), "sel,change1");
+  Run("sv.autoScrollSize = false  Amount = ZulnExpand.GetDragAmount(sv)  assert(list.mScrollView == sv)");
+  EXPECT_FALSE(sv->autoScrollSize);
   Run("assert(list.selectedData == 40) list:RemoveData(40) assert(list.Count == 4) list:InsertData(7, 9)");
   EXPECT_EQ(CountLogs(LogType::Error, "InsertData"), 1);
   Destroy(list->gameObject());
