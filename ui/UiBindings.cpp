@@ -14,6 +14,8 @@
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UIListView_DragScrollView.h"
 #include "ui/lists/UITreeNodeRender.h"
+#include "ui/lists/UITreeNodeRenders.h"
+#include "ui/lists/UITreeView.h"
 #include "ui/text/RichLabel.h"
 #include "ui/text/TextBindings.h"
 
@@ -127,6 +129,54 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("UpdateUI", &UITreeNodeRender::UpdateUI)
       .Method("GetData", +[](UITreeNodeRender& r) { return r.GetData(); })
       .Method("SetSelected", &UITreeNodeRender::SetSelected);
+  Class<UITreeNodeLeafRender, UITreeNodeRender>(state, "UITreeNodeLeafRender")
+      .Field("selectObj", &UITreeNodeLeafRender::selectObj)
+      .Field("label", &UITreeNodeLeafRender::label);
+  Class<UITreeNodeTrunkRender, UITreeNodeLeafRender>(state, "UITreeNodeTrunkRender")
+      .Field("openTips", &UITreeNodeTrunkRender::openTips)
+      .Field("closeTips", &UITreeNodeTrunkRender::closeTips);
+  Class<UITreeView, engine::Component>(state, "UITreeView")
+      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
+      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
+      .Field("depthOffsetX", &UITreeView::depthOffsetX)
+      .Field("vGap", &UITreeView::vGap)
+      .Field("mScrollView", &UITreeView::mScrollView)
+      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode)
+      .Field("isForceNotify", &UITreeView::isForceNotify)
+      .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen)
+      .Property("IsInitOffset", &UITreeView::IsInitOffset, &UITreeView::SetIsInitOffset)
+      .Method("AddOnChange", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
+        auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+        engine::EventDelegate::Add(t.onChange, [kept] {
+          if (kept->IsAlive()) kept->Call();
+        });
+      })
+      .Method("AddOnLayout", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
+        auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+        engine::EventDelegate::Add(t.onLayout, [kept] {
+          if (kept->IsAlive()) kept->Call();
+        });
+      })
+      .Property("selectedNode", +[](UITreeView& t) { return t.selectedNode(); })
+      .Property("selectedNodeKey", +[](UITreeView& t) { return t.selectedNodeKey(); })
+      .Property("selectedNodeIntKey", +[](UITreeView& t) { return t.selectedNodeIntKey(); })
+      .Property("selectedData", +[](UITreeView& t) { return t.selectedData(); })
+      .Method("AddNode", +[](UITreeView& t, std::optional<std::string> parentKey, const std::string& childKey, LuaValue data,
+                             bool isLeafNode) { t.AddNode(parentKey.value_or(""), childKey, DataFromLua(data), isLeafNode); })
+      .Method("DeleteNode", &UITreeView::DeleteNode)
+      .Method("ClearAll", &UITreeView::ClearAll)
+      .Method("SetSelectedNode", +[](UITreeView& t, std::optional<std::string> key) { t.SetSelectedNode(key); })
+      .Method("SetNodeOpen", &UITreeView::SetNodeOpen)
+      .Method("UpdateNodeData", +[](UITreeView& t, const std::string& key, LuaValue v) { t.UpdateNodeData(key, DataFromLua(v)); })
+      .Method("UpdateDataList", &UITreeView::UpdateDataList)
+      .Method("SortAllChildNode", +[](UITreeView& t, std::optional<std::string> key, const engine::lua::LuaFunction& f) {
+        t.SortAllChildNode(key, [&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
+      })
+      .Method("Invalidate", &UITreeView::Invalidate)
+      .Method("UpdateNow", &UITreeView::UpdateNow)
+      .Method("CloseRepeatSelect", &UITreeView::CloseRepeatSelect)
+      .StaticProperty("current", +[] { return UITreeView::current; });
+  Class<UITreeViewTrunkLeafSelect, UITreeView>(state, "UITreeViewTrunkLeafSelect");
 }
 
 void RegisterUiComponents() {
@@ -153,4 +203,26 @@ void RegisterUiComponents() {
       .Field("key", &UITreeNodeRender::key)
       .Field("childNodes", &UITreeNodeRender::childNodes)
       .Field("isLeaf", &UITreeNodeRender::isLeaf);
+  ComponentRegistry::Register<UITreeNodeLeafRender>("UITreeNodeLeafRender")
+      .Field("selectObj", &UITreeNodeLeafRender::selectObj)
+      .Field("label", &UITreeNodeLeafRender::label);
+  ComponentRegistry::Register<UITreeNodeTrunkRender>("UITreeNodeTrunkRender")
+      .Field("selectObj", &UITreeNodeTrunkRender::selectObj)
+      .Field("label", &UITreeNodeTrunkRender::label)
+      .Field("openTips", &UITreeNodeTrunkRender::openTips)
+      .Field("closeTips", &UITreeNodeTrunkRender::closeTips);
+  ComponentRegistry::Register<UITreeView>("UITreeView")
+      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
+      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
+      .Field("depthOffsetX", &UITreeView::depthOffsetX)
+      .Field("vGap", &UITreeView::vGap)
+      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode)
+      .Field("isForceNotify", &UITreeView::isForceNotify)
+      .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen);
+  ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect")
+      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
+      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
+      .Field("depthOffsetX", &UITreeView::depthOffsetX)
+      .Field("vGap", &UITreeView::vGap)
+      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UIToolkit.h"
 #include "ui/lists/UIListView.h"
+#include "ui/lists/UITreeView.h"
 #include "tests/core/module/ModuleTestFixture.h"
 
 namespace {
@@ -240,4 +241,56 @@ list:SortData(function(a, b) return b - a end)
   Destroy(list->gameObject());
   Application::RunFrame();
   EXPECT_THROW(Run("list:AddData(1)"), std::exception) << "a kept list whose object is gone";
+}
+
+TEST_F(ScriptComponentTest, ATreeOfScriptNodesIsDrivenFromTheScripts) {
+  using namespace engine;
+  Run(R"LUA(
+TreeNode = class("TreeNode")
+function TreeNode:SetData(d) Note("set" .. tostring(d)) end
+function TreeNode:SetSelected(v) if v then Note("sel") end end
+)LUA");
+  GameObject* holder = GameObject::Create("templates");
+  holder->SetActive(false);
+  GameObject* made[2] = {};
+  int n = 0;
+  for (const char* name : {"leafT", "trunkT"}) {
+    GameObject* t = Build({{"name", name},
+                           {"components",
+                            {{{"type", "UIWidget"}, {"fields", {{"width", 100}, {"height", 30}, {"pivot", 0}}}},
+                             {{"type", "LuaUITreeNodeRender"}, {"fields", {{"luaClassName", "TreeNode"}}}}}}});
+    t->transform()->SetParent(holder->transform(), false);
+    made[n++] = t;
+  }
+  auto* tree = UIToolkit::AddChild(GameObject::Create("Root"))->AddComponent<UITreeView>();
+  lua_State* L = state->L();
+  lua::Stack<UITreeView*>::Push(L, tree);
+  lua_setglobal(L, "tree");
+  lua::Stack<GameObject*>::Push(L, made[0]);
+  lua_setglobal(L, "leafT");
+  lua::Stack<GameObject*>::Push(L, made[1]);
+  lua_setglobal(L, "trunkT");
+  Run(R"LUA(
+tree.prefabLeafNode = leafT
+tree.prefabTrunkNode = trunkT
+tree.isCreateChildByOpen = true
+tree.vGap = 5
+tree:AddOnChange(function() Note("change:" .. UITreeView.current.selectedNodeKey) end)
+tree:AddNode(nil, "g", "G", false)
+tree:AddNode("g", "7", 70, true)
+tree:AddNode("g", "8", 80, true)
+tree:SetSelectedNode("8")
+assert(tree.selectedNodeIntKey == 8 and tree.selectedData == 80)
+assert(tree.selectedNode.parent.key == "g" and #tree.selectedNode.parent.childNodes == 2)
+tree:SortAllChildNode("g", function(a, b) return b - a end)
+tree:UpdateNow()
+)LUA");
+  EXPECT_EQ(LogText(), "setG,set70,set80,sel,change:g,sel,sel,change:8");
+  auto* g = tree->Node("g");
+  EXPECT_EQ(g->childNodes.front()->key, "8");
+  Run("tree:DeleteNode('g', true) assert(tree.selectedNode == nil and tree.selectedNodeKey == nil)");
+  Run("kept = tree");
+  Destroy(tree->gameObject());
+  Application::RunFrame();
+  EXPECT_THROW(Run("kept:ClearAll()"), std::exception) << "a kept tree whose object is gone";
 }
