@@ -10,6 +10,7 @@
 #include "ui/UIStorage.h"
 #include "ui/UITools.h"
 #include "ui/ZulnExpand.h"
+#include "ui/lists/UIDragRefresh.h"
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UIListView_DragScrollView.h"
@@ -177,6 +178,23 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("CloseRepeatSelect", &UITreeView::CloseRepeatSelect)
       .StaticProperty("current", +[] { return UITreeView::current; });
   Class<UITreeViewTrunkLeafSelect, UITreeView>(state, "UITreeViewTrunkLeafSelect");
+  Class<UIDragRefresh, engine::Component>(state, "UIDragRefresh")
+      .Property("fnOnRefresh", +[](UIDragRefresh&) { return LuaValue(); },
+                +[](UIDragRefresh& d, std::optional<engine::lua::LuaFunction> fn) {
+                  if (!fn) {
+                    d.fnOnRefresh = nullptr;
+                    return;
+                  }
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(*fn);
+                  d.fnOnRefresh = [kept] {
+                    if (kept->IsAlive()) kept->Call();
+                  };
+                })
+      .Property("dragMode", +[](UIDragRefresh& d) { return static_cast<int>(d.dragMode); },
+                +[](UIDragRefresh& d, int v) { d.dragMode = static_cast<UIDragRefresh::DragMode>(v); })
+      .Method("CallRefresh", &UIDragRefresh::CallRefresh);
+  state.DoString("UIDragRefresh.DragMode = { Top = 0, Bottom = 1 }", "UIDragRefresh");
+  Class<UIListItemRoller, engine::Component>(state, "UIListItemRoller");
 }
 
 void RegisterUiComponents() {
@@ -219,6 +237,14 @@ void RegisterUiComponents() {
       .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode)
       .Field("isForceNotify", &UITreeView::isForceNotify)
       .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen);
+  ComponentRegistry::Register<UIDragRefresh>("UIDragRefresh").Field("dragMode", &UIDragRefresh::dragMode);
+  ComponentRegistry::Register<UIListItemRoller>("UIListItemRoller")
+      .Field("isScaleRoller", &UIListItemRoller::isScaleRoller)
+      .Field("isRotateRoller", &UIListItemRoller::isRotateRoller)
+      .Field("maxScale", &UIListItemRoller::maxScale)
+      .Field("minScale", &UIListItemRoller::minScale)
+      .Field("rotateAngle", &UIListItemRoller::rotateAngle)
+      .Field("offset", &UIListItemRoller::offset);
   ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect")
       .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
       .Field("prefabLeafNode", &UITreeView::prefabLeafNode)

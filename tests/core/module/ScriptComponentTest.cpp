@@ -11,6 +11,7 @@
 #include "engine/ui/UIToolkit.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UITreeView.h"
+#include "ui/lists/UIDragRefresh.h"
 #include "tests/core/module/ModuleTestFixture.h"
 
 namespace {
@@ -293,4 +294,24 @@ tree:UpdateNow()
   Destroy(tree->gameObject());
   Application::RunFrame();
   EXPECT_THROW(Run("kept:ClearAll()"), std::exception) << "a kept tree whose object is gone";
+}
+
+TEST_F(ScriptComponentTest, ThePullRefreshCallsItsScriptFunction) {
+  using namespace engine;
+  GameObject* p = UIToolkit::AddChild(GameObject::Create("Root"));
+  p->AddComponent<UIPanel>();
+  p->AddComponent<UIScrollView>();
+  auto* refresh = p->AddComponent<UIDragRefresh>();
+  lua::Stack<UIDragRefresh*>::Push(state->L(), refresh);
+  lua_setglobal(state->L(), "refresh");
+  Run(R"LUA(
+assert(refresh.dragMode == UIDragRefresh.DragMode.Bottom)
+refresh.dragMode = UIDragRefresh.DragMode.Top
+refresh.fnOnRefresh = function() Note("refresh") end
+refresh:CallRefresh()
+)LUA");
+  EXPECT_EQ(refresh->dragMode, UIDragRefresh::DragMode::Top);
+  EXPECT_EQ(LogText(), "refresh");
+  Run("refresh.fnOnRefresh = nil refresh:CallRefresh()");
+  EXPECT_EQ(LogText(), "refresh");
 }
