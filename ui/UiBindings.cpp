@@ -14,6 +14,7 @@
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UIListView_DragScrollView.h"
+#include "ui/lists/UIRollerNumber.h"
 #include "ui/lists/UITreeNodeRender.h"
 #include "ui/lists/UITreeNodeRenders.h"
 #include "ui/lists/UITreeView.h"
@@ -195,6 +196,35 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("CallRefresh", &UIDragRefresh::CallRefresh);
   state.DoString("UIDragRefresh.DragMode = { Top = 0, Bottom = 1 }", "UIDragRefresh");
   Class<UIListItemRoller, engine::Component>(state, "UIListItemRoller");
+  Class<UIRollerNumber, engine::UIScrollView>(state, "UIRollerNumber")
+      .Field("m_wrapContent", &UIRollerNumber::m_wrapContent)
+      .Field("m_prefab", &UIRollerNumber::m_prefab)
+      .Field("m_spriteName", &UIRollerNumber::m_spriteName)
+      .Field("m_startNumber", &UIRollerNumber::m_startNumber)
+      .Field("m_endNumber", &UIRollerNumber::m_endNumber)
+      .Field("m_rollSpeed", &UIRollerNumber::m_rollSpeed)
+      .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed)
+      .Property("TweenSpeed", +[](UIRollerNumber& r) { return r.m_tweenSpeed; }, +[](UIRollerNumber& r, bool v) { r.m_tweenSpeed = v; })
+      .Field("m_currSpeed", &UIRollerNumber::m_currSpeed)
+      .Field("m_startTime", &UIRollerNumber::m_startTime)
+      .Field("m_iStartNumber", &UIRollerNumber::m_iStartNumber)
+      .Property("IStartNumber", +[](UIRollerNumber& r) { return r.m_iStartNumber; }, +[](UIRollerNumber& r, int v) { r.m_iStartNumber = v; })
+      .Method("SetInitShow", &UIRollerNumber::SetInitShow)
+      .Method("ScrollToNumber", +[](UIRollerNumber& r, int num, float useTime, std::optional<float> speed) {
+        if (speed)
+          r.ScrollToNumber(num, useTime, *speed);
+        else
+          r.ScrollToNumber(num, useTime);
+      })
+      .Method("WaitScrollToNumber", +[](UIRollerNumber& r, float wait, int num, float useTime, std::optional<float> speed) {
+        if (speed)
+          r.WaitScrollToNumber(wait, num, useTime, *speed);
+        else
+          r.WaitScrollToNumber(wait, num, useTime);
+      })
+      .Method("ReInit", &UIRollerNumber::ReInit)
+      .Method("TestRoller", &UIRollerNumber::TestRoller)
+      .Method("Roller", &UIRollerNumber::Roller);
 }
 
 void RegisterUiComponents() {
@@ -245,6 +275,15 @@ void RegisterUiComponents() {
       .Field("minScale", &UIListItemRoller::minScale)
       .Field("rotateAngle", &UIListItemRoller::rotateAngle)
       .Field("offset", &UIListItemRoller::offset);
+  ComponentRegistry::Register<UIRollerNumber>("UIRollerNumber")
+      .Field("movement", &UIRollerNumber::movement)
+      .Field("m_wrapContent", &UIRollerNumber::m_wrapContent)
+      .Field("m_prefab", &UIRollerNumber::m_prefab)
+      .Field("m_spriteName", &UIRollerNumber::m_spriteName)
+      .Field("m_startNumber", &UIRollerNumber::m_startNumber)
+      .Field("m_endNumber", &UIRollerNumber::m_endNumber)
+      .Field("m_rollSpeed", &UIRollerNumber::m_rollSpeed)
+      .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed);
   ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect")
       .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
       .Field("prefabLeafNode", &UITreeView::prefabLeafNode)

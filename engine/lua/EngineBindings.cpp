@@ -12,6 +12,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIWrapContent.h"
 #include "engine/ui/UIWidget.h"
 
 namespace engine::lua {
@@ -116,6 +117,7 @@ void BindToolkit(State& s) {
       .Field("alpha", &UIPanel::alpha)
       .Property("clipOffset", +[](UIPanel& p) { return p.clipOffset(); }, +[](UIPanel& p, Vector2 v) { p.SetClipOffset(v); })
       .Method("MoveBy", &UIPanel::MoveBy);
+  Class<UIWrapContent, Component>(s, "UIWrapContent").Field("itemSize", &UIWrapContent::itemSize).Method("WrapContent", &UIWrapContent::WrapContent);
   Class<UIScrollView, Component>(s, "UIScrollView")
       .Field("autoScrollSize", &UIScrollView::autoScrollSize)
       .Field("restrictWithinPanel", &UIScrollView::restrictWithinPanel)

@@ -9,6 +9,7 @@
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/SpringPanel.h"
 #include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIWrapContent.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITweener.h"
 
@@ -78,6 +79,7 @@ void RegisterToolkitComponents() {
       .Field("renderQueue", &UIPanel::renderQueue)
       .Field("startingRenderQueue", &UIPanel::startingRenderQueue)
       .Field("alpha", &UIPanel::alpha);
+  ComponentRegistry::Register<UIWrapContent>("UIWrapContent").Field("itemSize", &UIWrapContent::itemSize);
   ComponentRegistry::Register<UIScrollView>("UIScrollView")
       .Field("movement", &UIScrollView::movement)
       .Field("dragEffect", &UIScrollView::dragEffect)

@@ -12,6 +12,8 @@
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UITreeView.h"
 #include "ui/lists/UIDragRefresh.h"
+#include "ui/lists/UIRollerNumber.h"
+#include "engine/ui/UILabel.h"
 #include "tests/core/module/ModuleTestFixture.h"
 
 namespace {
@@ -314,4 +316,39 @@ refresh:CallRefresh()
   EXPECT_EQ(LogText(), "refresh");
   Run("refresh.fnOnRefresh = nil refresh:CallRefresh()");
   EXPECT_EQ(LogText(), "refresh");
+}
+
+TEST_F(ScriptComponentTest, TheScriptsRollANumber) {
+  using namespace engine;
+  GameObject* go = UIToolkit::AddChild(GameObject::Create("Root"));
+  go->AddComponent<UIPanel>();
+  auto* roller = go->AddComponent<UIRollerNumber>();
+  roller->movement = UIScrollView::Movement::Vertical;
+  auto* wrap = UIToolkit::AddChild(go)->AddComponent<UIWrapContent>();
+  GameObject* display = UIToolkit::AddChild(go);
+  display->AddComponent<UILabel>();
+  lua_State* L = state->L();
+  lua::Stack<UIRollerNumber*>::Push(L, roller);
+  lua_setglobal(L, "roller");
+  lua::Stack<UIWrapContent*>::Push(L, wrap);
+  lua_setglobal(L, "wrap");
+  lua::Stack<GameObject*>::Push(L, display);
+  lua_setglobal(L, "display");
+  Run(R"LUA(
+roller:ScrollToNumber(1, 1)
+roller.m_prefab = display
+roller.m_wrapContent = wrap
+roller.m_endNumber = 4
+roller.TweenSpeed = false
+roller:ReInit()
+roller:ReInit()
+roller:ScrollToNumber(3, 2, 5)
+assert(roller.m_rollSpeed == 5)
+)LUA");
+  EXPECT_EQ(CountLogs(LogType::Error, "ScrollToNumber With not Init"), 1);
+  EXPECT_EQ(roller->m_dicObj.size(), 5u);
+  EXPECT_TRUE(roller->m_isRolling);
+  EXPECT_EQ(display->GetComponent<UILabel>()->text(), "3");
+  Run("roller:WaitScrollToNumber(1, 4, 1) roller:SetInitShow(9)");
+  EXPECT_EQ(display->GetComponent<UILabel>()->text(), "9");
 }
