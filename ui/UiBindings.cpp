@@ -16,8 +16,14 @@
 #include "ui/UIFilterDCWidget.h"
 #include "ui/UITools.h"
 #include "ui/ZulnExpand.h"
+#include "ui/lists/UIDragRefresh.h"
 #include "ui/lists/UIItemRender.h"
+#include "ui/lists/UIListView.h"
+#include "ui/lists/UIListView_DragScrollView.h"
+#include "ui/lists/UIRollerNumber.h"
 #include "ui/lists/UITreeNodeRender.h"
+#include "ui/lists/UITreeNodeRenders.h"
+#include "ui/lists/UITreeView.h"
 #include "ui/text/RichLabel.h"
 #include "ui/text/TextBindings.h"
 
@@ -85,7 +91,8 @@ void RegisterUiBindings(engine::lua::State& state) {
       .StaticMethod("GetPositionAtCharacterIndex", &ZulnExpand::GetPositionAtCharacterIndex)
       .StaticMethod("AbsUpdateBar", &ZulnExpand::AbsUpdateBar)
       .StaticMethod("HitAlphaCheck", &ZulnExpand::HitAlphaCheck)
-      .StaticMethod("SetAlphaClickFilter", &ZulnExpand::SetAlphaClickFilter);
+      .StaticMethod("SetAlphaClickFilter", &ZulnExpand::SetAlphaClickFilter)
+      .StaticMethod("GetDragAmount", &ZulnExpand::GetDragAmount);
   // The extension operations as methods of the toolkit's widgets.
   Class<engine::UILabel, engine::UIWidget>(state, "UILabel")
       .Method("GetLabelFontSize", +[](engine::UILabel& l, bool precise) { return ZulnExpand::GetLabelFontSize(&l, precise); })
@@ -126,6 +133,55 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("SetData", +[](UIItemRender& r, LuaValue v) { r.SetData(DataFromLua(v)); })
       .Method("getDataByName", +[](UIItemRender& r, const std::string& name) { return r.getDataByName(name); })
       .Method("GetData", +[](UIItemRender& r) { return r.GetData(); });
+  Class<UIListView, engine::Component>(state, "UIListView")
+      .Property("layout", +[](UIListView& l) { return static_cast<int>(l.layout); },
+                +[](UIListView& l, int v) { l.layout = static_cast<UIListViewLayout>(v); })
+      .Field("itemHeight", &UIListView::itemHeight)
+      .Field("itemWidth", &UIListView::itemWidth)
+      .Field("colMax", &UIListView::colMax)
+      .Field("isCol", &UIListView::isCol)
+      .Field("itemPrefab", &UIListView::itemPrefab)
+      .Field("content", &UIListView::content)
+      .Field("mScrollView", &UIListView::mScrollView)
+      .Property("fnOnCreateItem", +[](UIListView&) { return LuaValue(); },
+                +[](UIListView& l, const engine::lua::LuaFunction& fn) {
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+                  l.fnOnCreateItem = [kept](UIItemRender* r) {
+                    if (kept->IsAlive()) kept->Call(r);
+                  };
+                })
+      .Method("AddOnChange", +[](UIListView& l, const engine::lua::LuaFunction& fn) {
+        auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+        engine::EventDelegate::Add(l.onChange, [kept] {
+          if (kept->IsAlive()) kept->Call();
+        });
+      })
+      .Property("dataList", +[](UIListView& l) { return l.dataList; },
+                +[](UIListView& l, std::vector<LuaValue> v) {
+                  l.dataList.clear();
+                  for (auto& d : v) l.dataList.push_back(DataFromLua(d));
+                })
+      .Property("Count", +[](UIListView& l) { return static_cast<int>(l.dataList.size()); })
+      .Method("Init", &UIListView::Init)
+      .Method("AddData", +[](UIListView& l, LuaValue v) { l.AddData(DataFromLua(v)); })
+      .Method("InsertData", +[](UIListView& l, LuaValue v, int inx) { l.InsertData(DataFromLua(v), inx); })
+      .Method("UpdateDataAt", +[](UIListView& l, LuaValue v, int inx) { l.UpdateDataAt(DataFromLua(v), inx); })
+      .Method("RemoveDataAt", &UIListView::RemoveDataAt)
+      .Method("RemoveData", +[](UIListView& l, LuaValue v) { l.RemoveData(DataFromLua(v)); })
+      .Method("SortData", +[](UIListView& l, const engine::lua::LuaFunction& f) {
+        l.SortData([&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
+      })
+      .Method("ClearAll", &UIListView::ClearAll)
+      .Method("Invalidate", &UIListView::Invalidate)
+      .Method("UpdateNow", &UIListView::UpdateNow)
+      .Method("UpdateDataList", &UIListView::UpdateDataList)
+      .Method("UpdateSelectedNode", &UIListView::UpdateSelectedNode)
+      .Method("OpenRepeatSelect", &UIListView::OpenRepeatSelect)
+      .Property("selectedIndex", +[](UIListView& l) { return l.selectedIndex(); },
+                +[](UIListView& l, int v) { l.SetSelectedIndex(v); })
+      .Property("selectedData", +[](UIListView& l) { return l.selectedData(); })
+      .StaticProperty("current", +[] { return UIListView::current; });
+  Class<UIListView_DragScrollView, engine::Component>(state, "UIListView_DragScrollView");
   Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
       .Field("_isOpen", &UITreeNodeRender::_isOpen)
       .Field("_isHide", &UITreeNodeRender::_isHide)
@@ -148,6 +204,100 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("UpdateUI", &UITreeNodeRender::UpdateUI)
       .Method("GetData", +[](UITreeNodeRender& r) { return r.GetData(); })
       .Method("SetSelected", &UITreeNodeRender::SetSelected);
+  Class<UITreeNodeLeafRender, UITreeNodeRender>(state, "UITreeNodeLeafRender")
+      .Field("selectObj", &UITreeNodeLeafRender::selectObj)
+      .Field("label", &UITreeNodeLeafRender::label);
+  Class<UITreeNodeTrunkRender, UITreeNodeLeafRender>(state, "UITreeNodeTrunkRender")
+      .Field("openTips", &UITreeNodeTrunkRender::openTips)
+      .Field("closeTips", &UITreeNodeTrunkRender::closeTips);
+  Class<UITreeView, engine::Component>(state, "UITreeView")
+      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
+      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
+      .Field("depthOffsetX", &UITreeView::depthOffsetX)
+      .Field("vGap", &UITreeView::vGap)
+      .Field("mScrollView", &UITreeView::mScrollView)
+      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode)
+      .Field("isForceNotify", &UITreeView::isForceNotify)
+      .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen)
+      .Property("IsInitOffset", &UITreeView::IsInitOffset, &UITreeView::SetIsInitOffset)
+      .Method("AddOnChange", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
+        auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+        engine::EventDelegate::Add(t.onChange, [kept] {
+          if (kept->IsAlive()) kept->Call();
+        });
+      })
+      .Method("AddOnLayout", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
+        auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
+        engine::EventDelegate::Add(t.onLayout, [kept] {
+          if (kept->IsAlive()) kept->Call();
+        });
+      })
+      .Property("selectedNode", +[](UITreeView& t) { return t.selectedNode(); })
+      .Property("selectedNodeKey", +[](UITreeView& t) { return t.selectedNodeKey(); })
+      .Property("selectedNodeIntKey", +[](UITreeView& t) { return t.selectedNodeIntKey(); })
+      .Property("selectedData", +[](UITreeView& t) { return t.selectedData(); })
+      .Method("AddNode", +[](UITreeView& t, std::optional<std::string> parentKey, const std::string& childKey, LuaValue data,
+                             bool isLeafNode) { t.AddNode(parentKey.value_or(""), childKey, DataFromLua(data), isLeafNode); })
+      .Method("DeleteNode", &UITreeView::DeleteNode)
+      .Method("ClearAll", &UITreeView::ClearAll)
+      .Method("SetSelectedNode", +[](UITreeView& t, std::optional<std::string> key) { t.SetSelectedNode(key); })
+      .Method("SetNodeOpen", &UITreeView::SetNodeOpen)
+      .Method("UpdateNodeData", +[](UITreeView& t, const std::string& key, LuaValue v) { t.UpdateNodeData(key, DataFromLua(v)); })
+      .Method("UpdateDataList", &UITreeView::UpdateDataList)
+      .Method("SortAllChildNode", +[](UITreeView& t, std::optional<std::string> key, const engine::lua::LuaFunction& f) {
+        t.SortAllChildNode(key, [&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
+      })
+      .Method("Invalidate", &UITreeView::Invalidate)
+      .Method("UpdateNow", &UITreeView::UpdateNow)
+      .Method("CloseRepeatSelect", &UITreeView::CloseRepeatSelect)
+      .StaticProperty("current", +[] { return UITreeView::current; });
+  Class<UITreeViewTrunkLeafSelect, UITreeView>(state, "UITreeViewTrunkLeafSelect");
+  Class<UIDragRefresh, engine::Component>(state, "UIDragRefresh")
+      .Property("fnOnRefresh", +[](UIDragRefresh&) { return LuaValue(); },
+                +[](UIDragRefresh& d, std::optional<engine::lua::LuaFunction> fn) {
+                  if (!fn) {
+                    d.fnOnRefresh = nullptr;
+                    return;
+                  }
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(*fn);
+                  d.fnOnRefresh = [kept] {
+                    if (kept->IsAlive()) kept->Call();
+                  };
+                })
+      .Property("dragMode", +[](UIDragRefresh& d) { return static_cast<int>(d.dragMode); },
+                +[](UIDragRefresh& d, int v) { d.dragMode = static_cast<UIDragRefresh::DragMode>(v); })
+      .Method("CallRefresh", &UIDragRefresh::CallRefresh);
+  state.DoString("UIDragRefresh.DragMode = { Top = 0, Bottom = 1 }", "UIDragRefresh");
+  Class<UIListItemRoller, engine::Component>(state, "UIListItemRoller");
+  Class<UIRollerNumber, engine::UIScrollView>(state, "UIRollerNumber")
+      .Field("m_wrapContent", &UIRollerNumber::m_wrapContent)
+      .Field("m_prefab", &UIRollerNumber::m_prefab)
+      .Field("m_spriteName", &UIRollerNumber::m_spriteName)
+      .Field("m_startNumber", &UIRollerNumber::m_startNumber)
+      .Field("m_endNumber", &UIRollerNumber::m_endNumber)
+      .Field("m_rollSpeed", &UIRollerNumber::m_rollSpeed)
+      .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed)
+      .Property("TweenSpeed", +[](UIRollerNumber& r) { return r.m_tweenSpeed; }, +[](UIRollerNumber& r, bool v) { r.m_tweenSpeed = v; })
+      .Field("m_currSpeed", &UIRollerNumber::m_currSpeed)
+      .Field("m_startTime", &UIRollerNumber::m_startTime)
+      .Field("m_iStartNumber", &UIRollerNumber::m_iStartNumber)
+      .Property("IStartNumber", +[](UIRollerNumber& r) { return r.m_iStartNumber; }, +[](UIRollerNumber& r, int v) { r.m_iStartNumber = v; })
+      .Method("SetInitShow", &UIRollerNumber::SetInitShow)
+      .Method("ScrollToNumber", +[](UIRollerNumber& r, int num, float useTime, std::optional<float> speed) {
+        if (speed)
+          r.ScrollToNumber(num, useTime, *speed);
+        else
+          r.ScrollToNumber(num, useTime);
+      })
+      .Method("WaitScrollToNumber", +[](UIRollerNumber& r, float wait, int num, float useTime, std::optional<float> speed) {
+        if (speed)
+          r.WaitScrollToNumber(wait, num, useTime, *speed);
+        else
+          r.WaitScrollToNumber(wait, num, useTime);
+      })
+      .Method("ReInit", &UIRollerNumber::ReInit)
+      .Method("TestRoller", &UIRollerNumber::TestRoller)
+      .Method("Roller", &UIRollerNumber::Roller);
 }
 
 void RegisterUiComponents() {
@@ -162,6 +312,16 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<CommonPaintTexture>("CommonPaintTexture");
   ComponentRegistry::Register<RichLabel>("RichLabel").Field("label", &RichLabel::label);
   ComponentRegistry::Register<UIItemRender>("UIItemRender").Field("root", &UIItemRender::root).Field("__index", &UIItemRender::__index);
+  ComponentRegistry::Register<UIListView_DragScrollView>("UIListView_DragScrollView")
+      .Field("scrollView", &UIListView_DragScrollView::scrollView);
+  ComponentRegistry::Register<UIListView>("UIListView")
+      .Field("layout", &UIListView::layout)
+      .Field("itemHeight", &UIListView::itemHeight)
+      .Field("itemWidth", &UIListView::itemWidth)
+      .Field("colMax", &UIListView::colMax)
+      .Field("isCol", &UIListView::isCol)
+      .Field("itemPrefab", &UIListView::itemPrefab)
+      .Field("content", &UIListView::content);
   ComponentRegistry::Register<UITreeNodeRender>("UITreeNodeRender")
       .Field("depth", &UITreeNodeRender::depth)
       .Field("parent", &UITreeNodeRender::parent)
@@ -169,4 +329,43 @@ void RegisterUiComponents() {
       .Field("key", &UITreeNodeRender::key)
       .Field("childNodes", &UITreeNodeRender::childNodes)
       .Field("isLeaf", &UITreeNodeRender::isLeaf);
+  ComponentRegistry::Register<UITreeNodeLeafRender>("UITreeNodeLeafRender")
+      .Field("selectObj", &UITreeNodeLeafRender::selectObj)
+      .Field("label", &UITreeNodeLeafRender::label);
+  ComponentRegistry::Register<UITreeNodeTrunkRender>("UITreeNodeTrunkRender")
+      .Field("selectObj", &UITreeNodeTrunkRender::selectObj)
+      .Field("label", &UITreeNodeTrunkRender::label)
+      .Field("openTips", &UITreeNodeTrunkRender::openTips)
+      .Field("closeTips", &UITreeNodeTrunkRender::closeTips);
+  ComponentRegistry::Register<UITreeView>("UITreeView")
+      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
+      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
+      .Field("depthOffsetX", &UITreeView::depthOffsetX)
+      .Field("vGap", &UITreeView::vGap)
+      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode)
+      .Field("isForceNotify", &UITreeView::isForceNotify)
+      .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen);
+  ComponentRegistry::Register<UIDragRefresh>("UIDragRefresh").Field("dragMode", &UIDragRefresh::dragMode);
+  ComponentRegistry::Register<UIListItemRoller>("UIListItemRoller")
+      .Field("isScaleRoller", &UIListItemRoller::isScaleRoller)
+      .Field("isRotateRoller", &UIListItemRoller::isRotateRoller)
+      .Field("maxScale", &UIListItemRoller::maxScale)
+      .Field("minScale", &UIListItemRoller::minScale)
+      .Field("rotateAngle", &UIListItemRoller::rotateAngle)
+      .Field("offset", &UIListItemRoller::offset);
+  ComponentRegistry::Register<UIRollerNumber>("UIRollerNumber")
+      .Field("movement", &UIRollerNumber::movement)
+      .Field("m_wrapContent", &UIRollerNumber::m_wrapContent)
+      .Field("m_prefab", &UIRollerNumber::m_prefab)
+      .Field("m_spriteName", &UIRollerNumber::m_spriteName)
+      .Field("m_startNumber", &UIRollerNumber::m_startNumber)
+      .Field("m_endNumber", &UIRollerNumber::m_endNumber)
+      .Field("m_rollSpeed", &UIRollerNumber::m_rollSpeed)
+      .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed);
+  ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect")
+      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
+      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
+      .Field("depthOffsetX", &UITreeView::depthOffsetX)
+      .Field("vGap", &UITreeView::vGap)
+      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode);
 }

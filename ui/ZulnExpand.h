@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UIScrollView.h"
 
 namespace engine {
 class UILabel;
@@ -35,4 +36,7 @@ class ZulnExpand {
   static bool HitAlphaCheck(engine::UISprite* sprite, engine::Vector3 worldPos);
   // Installs (openTest) or removes the alpha hit test; filterAlpha has no effect.
   static void SetAlphaClickFilter(engine::UISprite* sprite, bool openTest, float filterAlpha);
+  // The scroll view's relative position along its first movable axis; 0 for flat content, for
+  // content exactly as large as the view and for none.
+  static float GetDragAmount(engine::UIScrollView* scrollView);
 };

@@ -15,6 +15,8 @@
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIWrapContent.h"
 #include "engine/ui/UIWidget.h"
 
 namespace engine::lua {
@@ -152,7 +154,24 @@ void BindToolkit(State& s) {
   Class<UIPanel, Component>(s, "UIPanel")
       .Field("depth", &UIPanel::depth)
       .Field("startingRenderQueue", &UIPanel::startingRenderQueue)
-      .Field("alpha", &UIPanel::alpha);
+      .Field("alpha", &UIPanel::alpha)
+      .Property("clipOffset", +[](UIPanel& p) { return p.clipOffset(); }, +[](UIPanel& p, Vector2 v) { p.SetClipOffset(v); })
+      .Method("MoveBy", &UIPanel::MoveBy);
+  Class<UIWrapContent, Component>(s, "UIWrapContent").Field("itemSize", &UIWrapContent::itemSize).Method("WrapContent", &UIWrapContent::WrapContent);
+  Class<UIScrollView, Component>(s, "UIScrollView")
+      .Field("autoScrollSize", &UIScrollView::autoScrollSize)
+      .Field("restrictWithinPanel", &UIScrollView::restrictWithinPanel)
+      .Field("disableDragIfFits", &UIScrollView::disableDragIfFits)
+      .Field("momentumAmount", &UIScrollView::momentumAmount)
+      .Property("isDragging", +[](UIScrollView& v) { return v.isDragging(); })
+      .Method("ResetPosition", &UIScrollView::ResetPosition)
+      .Method("UpdatePosition", &UIScrollView::UpdatePosition)
+      .Method("InvalidateBounds", &UIScrollView::InvalidateBounds)
+      .Method("RestrictWithinBounds", +[](UIScrollView& v, bool instant) { return v.RestrictWithinBounds(instant); })
+      .Method("SetDragAmount", &UIScrollView::SetDragAmount)
+      .Method("MoveRelative", &UIScrollView::MoveRelative)
+      .Method("Press", &UIScrollView::Press)
+      .Method("Drag", &UIScrollView::Drag);
   Class<UIButton, Component>(s, "UIButton")
       .Property("onClick", +[](UIButton& b) { return EventDelegateList(&b, &b.onClick); })
       .Property("isEnabled", &UIButton::isEnabled, &UIButton::SetIsEnabled);

@@ -8,6 +8,9 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIProgressBar.h"
+#include "engine/ui/SpringPanel.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIWrapContent.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITweener.h"
 
@@ -49,6 +52,7 @@ void Tweener(ComponentRegistry::Builder<T>& b) {
       .Field("style", &UITweener::style)
       .Field("method", &UITweener::method)
       .Field("ignoreTimeScale", &UITweener::ignoreTimeScale)
+      .Field("timeScale", &UITweener::timeScale)
       .Field("tweenGroup", &UITweener::tweenGroup);
 }
 }  // namespace
@@ -76,6 +80,22 @@ void RegisterToolkitComponents() {
       .Field("renderQueue", &UIPanel::renderQueue)
       .Field("startingRenderQueue", &UIPanel::startingRenderQueue)
       .Field("alpha", &UIPanel::alpha);
+  ComponentRegistry::Register<UIWrapContent>("UIWrapContent").Field("itemSize", &UIWrapContent::itemSize);
+  ComponentRegistry::Register<UIScrollView>("UIScrollView")
+      .Field("movement", &UIScrollView::movement)
+      .Field("dragEffect", &UIScrollView::dragEffect)
+      .Field("restrictWithinPanel", &UIScrollView::restrictWithinPanel)
+      .Field("constrainOnDrag", &UIScrollView::constrainOnDrag)
+      .Field("disableDragIfFits", &UIScrollView::disableDragIfFits)
+      .Field("smoothDragStart", &UIScrollView::smoothDragStart)
+      .Field("iOSDragEmulation", &UIScrollView::iOSDragEmulation)
+      .Field("momentumAmount", &UIScrollView::momentumAmount)
+      .Field("horizontalScrollBar", &UIScrollView::horizontalScrollBar)
+      .Field("verticalScrollBar", &UIScrollView::verticalScrollBar)
+      .Field("autoScrollSize", &UIScrollView::autoScrollSize);
+  ComponentRegistry::Register<UIDragScrollView>("UIDragScrollView").Field("scrollView", &UIDragScrollView::scrollView);
+  ComponentRegistry::Register<UIScrollBar>("UIScrollBar").Field("value", &UIScrollBar::value).Field("barSize", &UIScrollBar::barSize);
+  ComponentRegistry::Register<SpringPanel>("SpringPanel").Field("strength", &SpringPanel::strength);
   ComponentRegistry::Register<UIAtlas>("UIAtlas")
       .Field("spriteList", &UIAtlas::spriteList)
       .Field("textureWidth", &UIAtlas::textureWidth)

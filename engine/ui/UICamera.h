@@ -1,6 +1,7 @@
 #pragma once
 // The interface camera: the toolkit component beside a Camera that takes the interface's input.
 // FindCameraForLayer gives the interface camera that renders a layer.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class UICamera : public Component {
   // The toolkit's access to the system clipboard.
   static std::string clipboard();
   static void SetClipboard(const std::string& text);
+  // Run with the screen point of every injected screen-point press and release.
+  static inline std::function<void(Vector2)> onPressHook;
+  static inline std::function<void(Vector2)> onReleaseHook;
 
   void OnEnable() override;
   void OnDisable() override;

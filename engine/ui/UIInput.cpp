@@ -1,16 +1,24 @@
 #include "engine/ui/UIInput.h"
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Input.h"
 #include "engine/ui/UICamera.h"
+#include "engine/ui/UIWidget.h"
 
 namespace engine {
 
 namespace {
-struct Touch {
+struct TouchState {
   Ref<GameObject> pressed;
   bool dragStarted = false;
 };
 struct InputState {
-  std::map<int, Touch> touches;
+  std::map<int, TouchState> touches;
+  std::map<int, Vector2> lastPoint;
   int currentTouchID = UIInput::kMouseLeft;
   Ref<GameObject> currentObject;
 };
@@ -33,7 +41,7 @@ GameObject* UIInput::currentTouchObject() { return state().currentObject.get(); 
 
 void UIInput::Press(GameObject* go, int touchId) {
   if (!go) return;
-  Touch& t = state().touches[touchId];
+  TouchState& t = state().touches[touchId];
   t.pressed = Ref<GameObject>(go);
   t.dragStarted = false;
   Notify(go, "OnPress", std::any(true), touchId);
@@ -59,7 +67,7 @@ void UIInput::Release(int touchId) {
   auto& touches = state().touches;
   auto it = touches.find(touchId);
   if (it == touches.end()) return;
-  Touch t = it->second;
+  TouchState t = it->second;
   touches.erase(it);
   GameObject* go = t.pressed.get();
   if (!go) return;
@@ -85,8 +93,80 @@ void UIInput::Drop(GameObject* go, GameObject* dropped) { Notify(go, "OnDrop", s
 void UIInput::Key(GameObject* go, int keyCode) { Notify(go, "OnKey", std::any(keyCode), kMouseLeft); }
 void UIInput::Tooltip(GameObject* go, bool show) { Notify(go, "OnTooltip", std::any(show), kMouseLeft); }
 
+namespace {
+Vector3 ScreenToWorld(Vector2 p) {
+  Camera* cam = UICamera::currentCamera();
+  if (!cam) return {p.x, p.y, 0};
+  return cam->ScreenToWorldPoint({p.x, p.y, 0});
+}
+}  // namespace
+
+GameObject* UIInput::Raycast(Vector2 screenPos) {
+  Vector3 w = ScreenToWorld(screenPos);
+  GameObject* best = nullptr;
+  int bestDepth = std::numeric_limits<int>::min();
+  std::function<void(GameObject*)> walk = [&](GameObject* go) {
+    if (!go->activeInHierarchy()) return;
+    for (BoxCollider* c : go->GetComponents<BoxCollider>()) {
+      if (!c->enabled()) continue;
+      Vector3 l = go->transform()->InverseTransformPoint(w);
+      if (std::fabs(l.x - c->center.x) > c->size.x * 0.5f || std::fabs(l.y - c->center.y) > c->size.y * 0.5f) continue;
+      auto* widget = go->GetComponent<UIWidget>();
+      int depth = widget ? widget->depth : std::numeric_limits<int>::min() + 1;
+      if (!best || depth >= bestDepth) {
+        best = go;
+        bestDepth = depth;
+      }
+      break;
+    }
+    for (Transform* child : go->transform()->children()) walk(child->gameObject());
+  };
+  for (GameObject* root : GameObject::RootObjects()) walk(root);
+  return best;
+}
+
+void UIInput::Press(Vector2 screenPos, int touchId) {
+  state().lastPoint[touchId] = screenPos;
+  Input::SetMousePosition({screenPos.x, screenPos.y, 0});
+  if (UICamera::onPressHook) UICamera::onPressHook(screenPos);
+  if (GameObject* go = Raycast(screenPos)) Press(go, touchId);
+}
+
+void UIInput::Drag(Vector2 screenPos, int touchId) {
+  auto& s = state();
+  auto it = s.touches.find(touchId);
+  if (it == s.touches.end() || !it->second.pressed) {
+    Press(screenPos, touchId);
+    return;
+  }
+  Vector2 last = s.lastPoint.count(touchId) ? s.lastPoint[touchId] : screenPos;
+  s.lastPoint[touchId] = screenPos;
+  Input::SetMousePosition({screenPos.x, screenPos.y, 0});
+  GameObject* go = it->second.pressed.get();
+  Transform* root = go->transform()->root();
+  Vector3 a = root->InverseTransformPoint(ScreenToWorld(last));
+  Vector3 b = root->InverseTransformPoint(ScreenToWorld(screenPos));
+  Drag(go, Vector2{b.x - a.x, b.y - a.y}, touchId);
+}
+
+void UIInput::Release(Vector2 screenPos, int touchId) {
+  auto& s = state();
+  if (s.touches.count(touchId) && s.lastPoint.count(touchId) && !(s.lastPoint[touchId] == screenPos))
+    Drag(screenPos, touchId);
+  s.lastPoint.erase(touchId);
+  Input::SetMousePosition({screenPos.x, screenPos.y, 0});
+  if (UICamera::onReleaseHook) UICamera::onReleaseHook(screenPos);
+  Release(touchId);
+}
+
+void UIInput::Click(Vector2 screenPos, int touchId) {
+  Press(screenPos, touchId);
+  Release(screenPos, touchId);
+}
+
 void UIInput::Reset() {
   state().touches.clear();
+  state().lastPoint.clear();
   state().currentTouchID = kMouseLeft;
   state().currentObject.reset();
 }

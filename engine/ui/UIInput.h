@@ -43,6 +43,18 @@ class UIInput {
   static void Key(GameObject* go, int keyCode);
   static void Tooltip(GameObject* go, bool show);
 
+  // Screen-point forms: the touch hits the topmost active object with an enabled box collider
+  // under the point (highest widget depth, then the later in scene order), seen through the first
+  // interface camera (without one, screen points are world points). A drag's delta is the move
+  // from the touch's last point in the pressed object's root space. Press and release also run
+  // the interface camera's press and release hooks with the point.
+  static GameObject* Raycast(Vector2 screenPos);
+  static void Press(Vector2 screenPos, int touchId = kMouseLeft);
+  static void Drag(Vector2 screenPos, int touchId);
+  static void DragTo(Vector2 screenPos, int touchId = kMouseLeft) { Drag(screenPos, touchId); }
+  static void Release(Vector2 screenPos, int touchId = kMouseLeft);
+  static void Click(Vector2 screenPos, int touchId = kMouseLeft);
+
   // Forgets every touch (tests).
   static void Reset();
 };

@@ -25,15 +25,11 @@ void UIPanel::SortPanels() {
   std::stable_sort(l.begin(), l.end(), [](const UIPanel* a, const UIPanel* b) { return CompareFunc(a, b) < 0; });
 }
 
-Vector4 UIPanel::finalClipRegion() const {
-  if (clipping == Clipping::None)
-    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  return {baseClipRegion.x + clipOffset.x, baseClipRegion.y + clipOffset.y, baseClipRegion.z, baseClipRegion.w};
-}
-
 Vector4 UIPanel::drawCallClipRange() const {
-  Vector4 r = finalClipRegion();
-  return {r.x, r.y, r.z * 0.5f, r.w * 0.5f};
+  if (clipping == Clipping::None)
+    return {0, 0, static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f};
+  Region r = finalClipRegion();
+  return {r.x, r.y, r.width * 0.5f, r.height * 0.5f};
 }
 
 UIPanel* UIPanel::parentPanel() const {
@@ -78,7 +74,7 @@ void UIPanel::FillAllDrawCalls() {
   };
   for (UIWidget* w : widgets()) {
     if (w->reservesRenderQueues()) {
-      if (!w->isVisible()) continue;
+      if (!w->isDrawn()) continue;
       if (open && open->isFilter && w->batchesReservation()) {
         open->renderQCount = std::max(open->renderQCount, w->reservedRenderQueues());
       } else {
@@ -93,7 +89,7 @@ void UIPanel::FillAllDrawCalls() {
       w->SetDrawCall(open);
       continue;
     }
-    if (!w->isVisible() || !w->hasGeometry()) continue;
+    if (!w->isDrawn() || !w->hasGeometry()) continue;
     if (!open || open->isFilter || open->batchKey != w->batchKey()) {
       close();
       start(w->gameObject()->name);

@@ -7,9 +7,12 @@
 // region; a panel without clipping covers the screen. Once per frame, after LateUpdate, UpdateAll
 // rebuilds every panel's draw calls (widgets in depth order, batched by material) and gives them
 // render queues from 3000 upward, each draw call advancing the queue by its renderQCount.
+#include <functional>
 #include <vector>
 
+#include "engine/runtime/Multicast.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Math.h"
 #include "engine/ui/UIDrawCall.h"
 
 namespace engine {
@@ -19,17 +22,11 @@ class UIWidget;
 class UIPanel : public Component {
  public:
   enum class RenderQueue { Automatic, StartAt, Explicit };
-  enum class Clipping { None, TextureMask, SoftClip, ConstrainButDontClip };
 
   int depth = 0;
   RenderQueue renderQueue = RenderQueue::Automatic;
   int startingRenderQueue = 3000;
   float alpha = 1.0f;
-
-  Clipping clipping = Clipping::None;
-  Vector4 baseClipRegion{0, 0, 300, 200};
-  Vector2 clipOffset{0, 0};
-  Vector2 clipSoftness{4, 4};
 
   // Enabled panels on active objects, in enable order until sorted.
   static std::vector<UIPanel*>& list();
@@ -38,11 +35,8 @@ class UIPanel : public Component {
   // Lower depth first; on equal depth the lower instance id first.
   static int CompareFunc(const UIPanel* a, const UIPanel* b);
 
-  bool hasClipping() const { return clipping == Clipping::SoftClip || clipping == Clipping::TextureMask; }
-  // (centre x, centre y, width, height) in the panel's space: the base region moved by the clip
-  // offset, or the screen when the panel does not clip.
-  Vector4 finalClipRegion() const;
-  // The final region with half sizes: what draw calls are clipped by.
+  // What draw calls are clipped by: the final region with half sizes (centre x, centre y, half
+  // width, half height), or the screen when the panel does not clip.
   Vector4 drawCallClipRange() const;
   // The clipping panels of the chain from this panel up (itself included).
   int clipCount() const;
@@ -67,8 +61,47 @@ class UIPanel : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // ---- Clipping and scrolling (UIPanelClip.cpp)
+  enum class Clipping { None, TextureMask, SoftClip, ConstrainButDontClip };
+  // A rectangle by its centre and size, in the panel's local space.
+  struct Region {
+    float x = 0, y = 0, width = 0, height = 0;
+  };
+  Clipping clipping = Clipping::None;
+  Region baseClipRegion;
+  Vector2 clipSoftness;
+  // Widgets are not culled while a scroll view of this panel is dragged.
+  bool cullWhileDragging = false;
+  // Called after every clip move with the panel.
+  Multicast<UIPanel*> onClipMove;
+
+  Vector2 clipOffset() const { return clipOffset_; }
+  void SetClipOffset(Vector2 offset) { clipOffset_ = offset; }
+  // The base region moved by the clip offset.
+  Region finalClipRegion() const;
+  bool hasClipping() const { return clipping == Clipping::SoftClip || clipping == Clipping::TextureMask; }
+  // Corners of the final region (bottom left, top left, top right, bottom right): local and world.
+  void GetLocalCorners(Vector3 out[4]) const;
+  void GetWorldCorners(Vector3 out[4]) const;
+  // Scrolls by d: local position += d, clip offset -= d, then the clip-moved handlers run.
+  void MoveBy(Vector3 d);
+  // Runs the clip-moved handlers.
+  void FireClipMove();
+  // Clip-moved handlers by owner tag.
+  void AddClipMove(std::function<void(UIPanel*)> fn, const void* tag) { onClipMove.Add(std::move(fn), tag); }
+  bool RemoveClipMove(const void* tag) { return onClipMove.Remove(tag); }
+  void RemoveAllClipMove() { onClipMove.Clear(); }
+  void SetOnlyClipMove(std::function<void(UIPanel*)> fn, const void* tag) { onClipMove.Set(std::move(fn), tag); }
+  // The move that brings the content box [min, max] (panel space) inside the final region less
+  // the softness; a box larger than the region may move until its edges reach the region's.
+  Vector3 CalculateConstrainOffset(Vector2 min, Vector2 max) const;
+  // A world rectangle given by four corners is visible when it overlaps the final region (always
+  // without clipping).
+  bool IsVisible(const Vector3 worldCorners[4]) const;
+
  private:
   std::vector<UIDrawCallPtr> drawCalls_;
+  Vector2 clipOffset_;
 };
 
 }  // namespace engine

@@ -35,7 +35,7 @@ void UITweener::Advance(float delta) {
   }
   if (now < startTime_) return;
   float apd = amountPerDelta();
-  factor_ += (duration == 0) ? (apd > 0 ? 1.0f : -1.0f) : apd * delta;
+  factor_ += (duration == 0) ? (apd > 0 ? 1.0f : -1.0f) : apd * delta * timeScale;
   if (style == Style::Loop) {
     if (factor_ > 1) factor_ -= std::floor(factor_);
   } else if (style == Style::PingPong) {

@@ -18,6 +18,8 @@ class UITweener : public Component {
   Method method = Method::Linear;
   Style style = Style::Once;
   bool ignoreTimeScale = true;
+  // Speed factor of this tween (a zero duration still ends in one step).
+  float timeScale = 1;
   float delay = 0;
   float duration = 1;
   int tweenGroup = 0;

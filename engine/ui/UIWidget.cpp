@@ -33,7 +33,7 @@ void UIWidget::GetLocalCorners(Vector3 out[4]) const {
 
 UIPanel* UIWidget::panel() const { return GetComponentInParent<UIPanel>(true); }
 
-bool UIWidget::isVisible() const {
+bool UIWidget::isDrawn() const {
   return gameObject() && gameObject()->activeInHierarchy() && enabled() && color.a > 0;
 }
 

@@ -33,7 +33,12 @@ class UIWidget : public Component {
   // The nearest panel at or above this widget (inactive ones included); null when none.
   UIPanel* panel() const;
 
-  // Drawn: active, enabled and not faded out.
+  // Drawn: active, enabled and not faded out (clipping aside).
+  bool isDrawn() const;
+  // ---- Corners and visibility (UIWidgetBounds.cpp)
+  // World corners: bottom left, top left, top right, bottom right.
+  void GetWorldCorners(Vector3 out[4]) const;
+  // Alpha above 0, active, and inside its panel's final clip region.
   bool isVisible() const;
   // Widgets with geometry get draw calls; widgets of one batch key share one.
   virtual bool hasGeometry() const { return false; }

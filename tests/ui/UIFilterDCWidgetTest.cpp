@@ -153,8 +153,8 @@ TEST_F(UIFilterDCWidgetTest, ClippingGoesToTheSharedMaterialsLevelByLevel) {
   auto* scroll = view->AddComponent<UIPanel>();
   scroll->depth = 1;
   scroll->clipping = UIPanel::Clipping::SoftClip;
-  scroll->baseClipRegion = Vector4(0, 0, 200, 100);
-  scroll->clipOffset = Vector2(5, 0);
+  scroll->baseClipRegion = {0, 0, 200, 100};
+  scroll->SetClipOffset(Vector2(5, 0));
   scroll->clipSoftness = Vector2(4, 10);
   UIFilterDCWidget* f = Filter(view, 1, 2);
   f->m_needClipChild = true;

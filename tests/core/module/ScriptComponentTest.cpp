@@ -7,6 +7,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/UIButton.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIToolkit.h"
+#include "ui/lists/UIListView.h"
+#include "ui/lists/UITreeView.h"
+#include "ui/lists/UIDragRefresh.h"
+#include "ui/lists/UIRollerNumber.h"
+#include "engine/ui/UILabel.h"
 #include "tests/core/module/ModuleTestFixture.h"
 
 namespace {
@@ -189,3 +196,159 @@ b = nil
 }
 
 }  // namespace
+
+TEST_F(ScriptComponentTest, AListShowsScriptRenderersAndTheScriptsDriveIt) {
+  using namespace engine;
+  Run(R"LUA(
+NumItem = class("NumItem")
+function NumItem:SetData(d) Note("set" .. tostring(d)) end
+function NumItem:SetSelected(v) if v then Note("sel") end end
+)LUA");
+  GameObject* holder = GameObject::Create("templates");
+  holder->SetActive(false);
+  GameObject* item = Build({{"name", "item"},
+                            {"components",
+                             {{{"type", "UIWidget"}, {"fields", {{"width", 200}, {"height", 100}, {"pivot", 0}}}},
+                              {{"type", "LuaUIItemRender"}, {"fields", {{"luaClassName", "NumItem"}}}}}}});
+  item->transform()->SetParent(holder->transform(), false);
+  GameObject* p = UIToolkit::AddChild(GameObject::Create("Root"));
+  auto* panel = p->AddComponent<UIPanel>();
+  panel->clipping = UIPanel::Clipping::SoftClip;
+  panel->baseClipRegion = {100, -100, 200, 200};  // entries 0 .. 3 (one spare below)
+  auto* sv = p->AddComponent<UIScrollView>();
+  sv->movement = UIScrollView::Movement::Vertical;
+  auto* list = UIToolkit::AddChild(p)->AddComponent<UIListView>();
+  lua_State* L = state->L();
+  lua::Stack<UIScrollView*>::Push(L, sv);
+  lua_setglobal(L, "sv");
+  lua::Stack<UIListView*>::Push(L, list);
+  lua_setglobal(L, "list");
+  lua::Stack<GameObject*>::Push(L, item);
+  lua_setglobal(L, "item");
+  Run(R"LUA(
+list.itemPrefab = item
+list.fnOnCreateItem = function(r) Note("made" .. r.gameObject.name) end
+list:AddOnChange(function() Note("change" .. UIListView.current.selectedIndex) end)
+for i = 1, 5 do list:AddData(i * 10) end
+list:SortData(function(a, b) return b - a end)
+)LUA");
+  Application::RunFrame();
+  EXPECT_EQ(LogText(), "made0,set50,made1,set40,made2,set30,made3,set20");
+  ClearRecords();
+  Run("list.selectedIndex = 1");
+  EXPECT_EQ(LogText(), "sel,change1");
+  Run("sv.autoScrollSize = false  Amount = ZulnExpand.GetDragAmount(sv)  assert(list.mScrollView == sv)");
+  EXPECT_FALSE(sv->autoScrollSize);
+  Run("assert(list.selectedData == 40) list:RemoveData(40) assert(list.Count == 4) list:InsertData(7, 9)");
+  EXPECT_EQ(CountLogs(LogType::Error, "InsertData"), 1);
+  Destroy(list->gameObject());
+  Application::RunFrame();
+  EXPECT_THROW(Run("list:AddData(1)"), std::exception) << "a kept list whose object is gone";
+}
+
+TEST_F(ScriptComponentTest, ATreeOfScriptNodesIsDrivenFromTheScripts) {
+  using namespace engine;
+  Run(R"LUA(
+TreeNode = class("TreeNode")
+function TreeNode:SetData(d) Note("set" .. tostring(d)) end
+function TreeNode:SetSelected(v) if v then Note("sel") end end
+)LUA");
+  GameObject* holder = GameObject::Create("templates");
+  holder->SetActive(false);
+  GameObject* made[2] = {};
+  int n = 0;
+  for (const char* name : {"leafT", "trunkT"}) {
+    GameObject* t = Build({{"name", name},
+                           {"components",
+                            {{{"type", "UIWidget"}, {"fields", {{"width", 100}, {"height", 30}, {"pivot", 0}}}},
+                             {{"type", "LuaUITreeNodeRender"}, {"fields", {{"luaClassName", "TreeNode"}}}}}}});
+    t->transform()->SetParent(holder->transform(), false);
+    made[n++] = t;
+  }
+  auto* tree = UIToolkit::AddChild(GameObject::Create("Root"))->AddComponent<UITreeView>();
+  lua_State* L = state->L();
+  lua::Stack<UITreeView*>::Push(L, tree);
+  lua_setglobal(L, "tree");
+  lua::Stack<GameObject*>::Push(L, made[0]);
+  lua_setglobal(L, "leafT");
+  lua::Stack<GameObject*>::Push(L, made[1]);
+  lua_setglobal(L, "trunkT");
+  Run(R"LUA(
+tree.prefabLeafNode = leafT
+tree.prefabTrunkNode = trunkT
+tree.isCreateChildByOpen = true
+tree.vGap = 5
+tree:AddOnChange(function() Note("change:" .. UITreeView.current.selectedNodeKey) end)
+tree:AddNode(nil, "g", "G", false)
+tree:AddNode("g", "7", 70, true)
+tree:AddNode("g", "8", 80, true)
+tree:SetSelectedNode("8")
+assert(tree.selectedNodeIntKey == 8 and tree.selectedData == 80)
+assert(tree.selectedNode.parent.key == "g" and #tree.selectedNode.parent.childNodes == 2)
+tree:SortAllChildNode("g", function(a, b) return b - a end)
+tree:UpdateNow()
+)LUA");
+  EXPECT_EQ(LogText(), "setG,set70,set80,sel,change:g,sel,sel,change:8");
+  auto* g = tree->Node("g");
+  EXPECT_EQ(g->childNodes.front()->key, "8");
+  Run("tree:DeleteNode('g', true) assert(tree.selectedNode == nil and tree.selectedNodeKey == nil)");
+  Run("kept = tree");
+  Destroy(tree->gameObject());
+  Application::RunFrame();
+  EXPECT_THROW(Run("kept:ClearAll()"), std::exception) << "a kept tree whose object is gone";
+}
+
+TEST_F(ScriptComponentTest, ThePullRefreshCallsItsScriptFunction) {
+  using namespace engine;
+  GameObject* p = UIToolkit::AddChild(GameObject::Create("Root"));
+  p->AddComponent<UIPanel>();
+  p->AddComponent<UIScrollView>();
+  auto* refresh = p->AddComponent<UIDragRefresh>();
+  lua::Stack<UIDragRefresh*>::Push(state->L(), refresh);
+  lua_setglobal(state->L(), "refresh");
+  Run(R"LUA(
+assert(refresh.dragMode == UIDragRefresh.DragMode.Bottom)
+refresh.dragMode = UIDragRefresh.DragMode.Top
+refresh.fnOnRefresh = function() Note("refresh") end
+refresh:CallRefresh()
+)LUA");
+  EXPECT_EQ(refresh->dragMode, UIDragRefresh::DragMode::Top);
+  EXPECT_EQ(LogText(), "refresh");
+  Run("refresh.fnOnRefresh = nil refresh:CallRefresh()");
+  EXPECT_EQ(LogText(), "refresh");
+}
+
+TEST_F(ScriptComponentTest, TheScriptsRollANumber) {
+  using namespace engine;
+  GameObject* go = UIToolkit::AddChild(GameObject::Create("Root"));
+  go->AddComponent<UIPanel>();
+  auto* roller = go->AddComponent<UIRollerNumber>();
+  roller->movement = UIScrollView::Movement::Vertical;
+  auto* wrap = UIToolkit::AddChild(go)->AddComponent<UIWrapContent>();
+  GameObject* display = UIToolkit::AddChild(go);
+  display->AddComponent<UILabel>();
+  lua_State* L = state->L();
+  lua::Stack<UIRollerNumber*>::Push(L, roller);
+  lua_setglobal(L, "roller");
+  lua::Stack<UIWrapContent*>::Push(L, wrap);
+  lua_setglobal(L, "wrap");
+  lua::Stack<GameObject*>::Push(L, display);
+  lua_setglobal(L, "display");
+  Run(R"LUA(
+roller:ScrollToNumber(1, 1)
+roller.m_prefab = display
+roller.m_wrapContent = wrap
+roller.m_endNumber = 4
+roller.TweenSpeed = false
+roller:ReInit()
+roller:ReInit()
+roller:ScrollToNumber(3, 2, 5)
+assert(roller.m_rollSpeed == 5)
+)LUA");
+  EXPECT_EQ(CountLogs(LogType::Error, "ScrollToNumber With not Init"), 1);
+  EXPECT_EQ(roller->m_dicObj.size(), 5u);
+  EXPECT_TRUE(roller->m_isRolling);
+  EXPECT_EQ(display->GetComponent<UILabel>()->text(), "3");
+  Run("roller:WaitScrollToNumber(1, 4, 1) roller:SetInitShow(9)");
+  EXPECT_EQ(display->GetComponent<UILabel>()->text(), "9");
+}

@@ -374,3 +374,21 @@ TEST_F(ToolkitTest, AddChildTakesTheParentsLayerAndAResetTransform) {
   EXPECT_EQ(copy->GetComponent<UIPanel>()->depth, 2);
   EXPECT_EQ(UIToolkit::AddChild(parent, static_cast<const GameObject*>(nullptr)), nullptr);
 }
+
+TEST_F(ToolkitTest, TweenTimeScaleStretchesItsDuration) {
+  struct Case {
+    float timeScale;
+    double seconds;
+    float factor;
+  };
+  const Case cases[] = {{1, 1, 0.5f}, {0.5f, 2, 0.5f}, {0.5f, 4.2, 1}, {0, 4, 0}};
+  for (const Case& c : cases) {
+    GameObject* go = GameObject::Create("t");
+    auto* tw = TweenPosition::Begin(go, 2.0f, {100, 0, 0});
+    tw->timeScale = c.timeScale;
+    Application::RunFrame();  // the start step
+    Application::RunSeconds(c.seconds);
+    EXPECT_NEAR(tw->tweenFactor(), c.factor, 0.051) << c.timeScale << " " << c.seconds;
+    Destroy(go);
+  }
+}

@@ -1,0 +1,216 @@
+// The virtualised list: the visible range, recycling, markers, data operations, selection,
+// grids and a list destroyed while its panel keeps scrolling.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Application.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UIToolkit.h"
+#include "tests/support/EngineFixture.h"
+#include "ui/UiBindings.h"
+#include "ui/lists/UIListView.h"
+#include "ui/lists/UIListView_DragScrollView.h"
+
+using namespace engine;
+
+namespace {
+
+class RecordingRender : public UIItemRender {
+ public:
+  std::vector<int> shown;  // data values set, in order
+  bool selected = false;
+  void SetData(std::any v) override {
+    UIItemRender::SetData(v);
+    if (auto* i = std::any_cast<int>(&v)) shown.push_back(*i);
+  }
+  void SetSelected(bool v) override { selected = v; }
+};
+
+class UIListViewTest : public enginetest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    static bool registered = false;
+    if (!registered) {
+      RegisterUiComponents();
+      ComponentRegistry::Register<RecordingRender>("RecordingRender");
+      registered = true;
+    }
+    GameObject* holder = GameObject::Create("templates");
+    holder->SetActive(false);
+    prefab = UIToolkit::AddChild(holder);
+    auto* w = prefab->AddComponent<UIWidget>();
+    w->pivot = UIWidget::Pivot::TopLeft;
+    w->width = 200;
+    w->height = 100;
+    prefab->AddComponent<RecordingRender>();
+    GameObject* root = GameObject::Create("UI Root");
+    GameObject* p = UIToolkit::AddChild(root);
+    panel = p->AddComponent<UIPanel>();
+    panel->clipping = UIPanel::Clipping::SoftClip;
+    panel->baseClipRegion = {100, -450, 200, 400};  // content y -250 .. -650
+    sv = p->AddComponent<UIScrollView>();
+    sv->movement = UIScrollView::Movement::Vertical;
+    GameObject* c = UIToolkit::AddChild(p);
+    list = c->AddComponent<UIListView>();
+    list->itemPrefab = Ref<GameObject>(prefab);
+  }
+  void Fill(int n) {
+    for (int i = 0; i < n; ++i) list->AddData(i);
+  }
+  std::vector<int> Shown() const {
+    std::vector<int> out;
+    for (auto& [k, r] : list->dirCurItems) out.push_back(k);
+    return out;
+  }
+  static std::vector<int> Range(int a, int b) {
+    std::vector<int> v;
+    for (int i = a; i <= b; ++i) v.push_back(i);
+    return v;
+  }
+  GameObject* prefab = nullptr;
+  UIPanel* panel = nullptr;
+  UIScrollView* sv = nullptr;
+  UIListView* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UIListViewTest, ShowsTheEntriesInViewPlusOneOnEachSide) {
+  Fill(10);
+  Application::RunFrame();
+  EXPECT_EQ(Shown(), Range(1, 7));
+  EXPECT_EQ(list->itemId, 7);
+  for (auto& [k, r] : list->dirCurItems) {
+    EXPECT_EQ(r->__index, k);
+    EXPECT_EQ(r->transform()->localPosition, Vector3(0, -100.0f * k, 0));
+    EXPECT_EQ(static_cast<RecordingRender*>(r)->shown, std::vector<int>{k});
+  }
+  EXPECT_EQ(list->topWidget->transform()->localPosition, Vector3(0, 0, 0));
+  EXPECT_EQ(list->bottomWidget->transform()->localPosition, Vector3(0, -900, 0));
+  EXPECT_EQ(list->bottomWidget->height, 100);
+}
+
+TEST_F(UIListViewTest, ScrollingReusesTheFreeListFirstInFirstOutAndMakesNothingNew) {
+  Fill(10);
+  Application::RunFrame();
+  auto* first = list->dirCurItems.at(1);
+  auto* second = list->dirCurItems.at(2);
+  panel->MoveBy({0, 200, 0});  // view -450 .. -850: entries 3 .. 9
+  EXPECT_EQ(Shown(), Range(3, 9));
+  EXPECT_EQ(list->dirCurItems.at(8), first);
+  EXPECT_EQ(list->dirCurItems.at(9), second);
+  panel->MoveBy({0, -400, 0});  // view -50 .. -450: entries 0 .. 5
+  EXPECT_EQ(Shown(), Range(0, 5));
+  EXPECT_EQ(list->itemId, 7);
+  EXPECT_EQ(list->unUseItems.size(), 1u);
+  EXPECT_FALSE(list->unUseItems[0]->gameObject()->activeSelf());
+}
+
+TEST_F(UIListViewTest, AnEmptyListKeepsBothMarkersAtTheFirstCell) {
+  Fill(3);
+  Application::RunFrame();
+  list->ClearAll();
+  Application::RunFrame();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(list->bottomWidget->transform()->localPosition, list->topWidget->transform()->localPosition);
+}
+
+TEST_F(UIListViewTest, DataOperationsOutsideTheRangeChangeNothing) {
+  Fill(3);
+  list->UpdateDataAt(9, 3);
+  list->RemoveDataAt(3);
+  list->RemoveDataAt(-1);
+  list->InsertData(7, 4);   // refused with a log line
+  list->InsertData(8, -1);  // refused
+  EXPECT_EQ(list->dataList.size(), 3u);
+  EXPECT_TRUE(Logged(LogType::Error, "InsertData"));
+  list->InsertData(5, 3);  // at Count: appends
+  list->UpdateDataAt(6, 0);
+  list->RemoveData(std::any(1));
+  std::vector<int> data;
+  for (auto& d : list->dataList) data.push_back(std::any_cast<int>(d));
+  EXPECT_EQ(data, (std::vector<int>{6, 2, 5}));
+  list->SortData([](const std::any& a, const std::any& b) { return std::any_cast<int>(a) - std::any_cast<int>(b); });
+  Application::RunFrame();
+  EXPECT_EQ(std::any_cast<int>(list->dirCurItems.at(1)->data), 5);
+}
+
+TEST_F(UIListViewTest, SelectionFiresOnlyForNewValidIndices) {
+  Fill(10);
+  Application::RunFrame();
+  int fired = 0;
+  EventDelegate::Add(list->onChange, [&] {
+    ++fired;
+    EXPECT_EQ(UIListView::current, list);
+  });
+  struct Step {
+    int set;
+    int index, fired;
+  };
+  const Step steps[] = {{2, 2, 1}, {2, 2, 1}, {10, 2, 1}, {-1, -1, 1}, {3, 3, 2}};
+  for (const Step& s : steps) {
+    list->SetSelectedIndex(s.set);
+    EXPECT_EQ(list->selectedIndex(), s.index) << s.set;
+    EXPECT_EQ(fired, s.fired) << s.set;
+  }
+  EXPECT_TRUE(static_cast<RecordingRender*>(list->dirCurItems.at(3))->selected);
+  EXPECT_EQ(std::any_cast<int>(list->selectedData()), 3);
+  list->OpenRepeatSelect();
+  list->SetSelectedIndex(3);
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(UIListView::current, nullptr);
+}
+
+TEST_F(UIListViewTest, ClicksSelectOnlyOnceTheSelectionWasTouched) {
+  for (int i = 0; i < 10; ++i) list->dataList.push_back(i);
+  list->Invalidate();
+  Application::RunFrame();
+  UIInput::Click(list->dirCurItems.at(2)->gameObject());
+  EXPECT_EQ(list->_selectedIndex, -1);
+  list->selectedIndex();
+  UIInput::Click(list->dirCurItems.at(2)->gameObject());
+  EXPECT_EQ(list->_selectedIndex, 2);
+}
+
+TEST_F(UIListViewTest, GridByColumnsPlacesEntriesDownEachColumn) {
+  list->layout = UIListViewLayout::Grid;
+  list->isCol = true;
+  list->colMax = 3;
+  panel->baseClipRegion = {100, -150, 400, 300};
+  Fill(9);
+  Application::RunFrame();
+  ASSERT_TRUE(list->dirCurItems.count(4));
+  EXPECT_EQ(list->dirCurItems.at(4)->transform()->localPosition, Vector3(100, -100, 0));
+  EXPECT_EQ(list->bottomWidget->transform()->localPosition, Vector3(200, 0, 0));
+}
+
+TEST_F(UIListViewTest, HeldEntryRecycledDuringADragEndsThePress) {
+  sv->restrictWithinPanel = false;
+  sv->dragEffect = UIScrollView::DragEffect::None;
+  prefab->AddComponent<UIListView_DragScrollView>();
+  Fill(10);
+  Application::RunFrame();
+  GameObject* held = list->dirCurItems.at(1)->gameObject();
+  UIInput::Press(held);
+  UIInput::Drag(held, {0, 10});
+  EXPECT_TRUE(list->isDraging);
+  EXPECT_EQ(list->pressObj.get(), held);
+  UIInput::Drag(held, {0, 200});  // entry 1 leaves the range
+  EXPECT_FALSE(sv->isPressed());
+  EXPECT_EQ(list->pressObj.get(), nullptr);
+  UIInput::Release();
+}
+
+TEST_F(UIListViewTest, ADestroyedListLeavesThePanelScrollingSafely) {
+  Fill(10);
+  Application::RunFrame();
+  Destroy(list->gameObject());
+  Application::RunFrame();
+  EXPECT_TRUE(panel->onClipMove.empty());
+  EXPECT_TRUE(sv->onDragStarted.empty());
+  panel->MoveBy({0, 300, 0});
+}

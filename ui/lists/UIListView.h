@@ -1,0 +1,124 @@
+#pragma once
+// A virtualised list on a scroll view's content: renderers exist only for the entries in the
+// panel's view plus one on each side, recycled first in, first out; single selection with a
+// change event; two marker widgets stretch the scroll view over the whole list.
+#include <any>
+#include <functional>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/EventDelegate.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIWidget.h"
+#include "ui/lists/UIItemRender.h"
+#include "ui/lists/UIListViewLayout.h"
+
+// Renderers by data index in a sorted vector: a pass that keeps its renderers allocates nothing.
+class UIRenderIndexMap {
+ public:
+  using value_type = std::pair<int, UIItemRender*>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+  iterator find(int k) {
+    auto it = lower(k);
+    return it != items_.end() && it->first == k ? it : items_.end();
+  }
+  size_t count(int k) const { return const_cast<UIRenderIndexMap*>(this)->find(k) != items_.end() ? 1 : 0; }
+  UIItemRender* at(int k) const {
+    auto it = const_cast<UIRenderIndexMap*>(this)->find(k);
+    if (it == items_.end()) throw std::out_of_range("UIRenderIndexMap::at");
+    return it->second;
+  }
+  UIItemRender*& operator[](int k) {
+    auto it = lower(k);
+    if (it == items_.end() || it->first != k) it = items_.insert(it, {k, nullptr});
+    return it->second;
+  }
+  friend void swap(UIRenderIndexMap& a, UIRenderIndexMap& b) noexcept { a.items_.swap(b.items_); }
+
+ private:
+  iterator lower(int k) {
+    return std::lower_bound(items_.begin(), items_.end(), k, [](const value_type& v, int key) { return v.first < key; });
+  }
+  std::vector<value_type> items_;
+};
+
+class UIListView : public engine::Component {
+ public:
+  UIListViewLayout layout = UIListViewLayout::Vertical;
+  int itemHeight = 100;
+  int itemWidth = 100;
+  int colMax = 3;
+  bool isCol = false;
+  engine::Ref<engine::GameObject> itemPrefab;
+  engine::Ref<engine::GameObject> content;
+  std::function<void(UIItemRender*)> fnOnCreateItem;
+  std::vector<engine::EventDelegate> onChange;
+  engine::Ref<engine::UIScrollView> mScrollView;
+  std::vector<std::any> dataList;
+  static inline UIListView* current = nullptr;
+  // A comparison of two data objects: negative, zero or positive.
+  using Comparison = std::function<int(const std::any&, const std::any&)>;
+
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  void Init();
+  void AddData(std::any obj);
+  // Refused with a log line outside 0..Count.
+  void InsertData(std::any obj, int inx);
+  void UpdateDataAt(std::any obj, int inx);
+  void RemoveDataAt(int inx);
+  // Removes the first entry equal to obj (same Lua value or same stored value).
+  void RemoveData(const std::any& obj);
+  void SortData(const Comparison& fnSort);
+  void ClearAll();
+  void Invalidate() { isInvalid = true; }
+  void UpdateNow();
+  void UpdateDataList();
+  void UpdateSelectedNode(int oldInx);
+  void OpenRepeatSelect() { canRepeatSelected = true; }
+  int selectedIndex();
+  void SetSelectedIndex(int v);
+  std::any selectedData();
+  // One pass over the visible range.
+  void UpdateView();
+
+  // State, readable by tests and subclasses.
+  int _selectedIndex = -1;
+  bool canSelected = false;
+  bool canRepeatSelected = false;
+  std::vector<UIItemRender*> unUseItems;
+  UIRenderIndexMap dirCurItems;
+  UIRenderIndexMap tmpDic2;
+  engine::Ref<engine::GameObject> pressObj;
+  bool isDraging = false;
+  engine::Ref<engine::UIWidget> topWidget;
+  engine::Ref<engine::UIWidget> bottomWidget;
+  bool isInvalid = false;
+  engine::Ref<engine::UIPanel> mPanel;
+  engine::Vector3 itemOffset;
+  bool isInitOffset = false;
+  int itemId = 0;
+  bool isInit = false;
+
+ private:
+  void Measure();
+  UIItemRender* Take();
+  bool Recycle(UIItemRender* r);
+  void OnItemClick(engine::GameObject* go);
+  void OnItemPress(engine::GameObject* go, bool pressed);
+  void DataChanged();
+};
