@@ -1,4 +1,5 @@
 #include "core/module/ModuleManager.h"
+#include "core/module/ModuleStacks.h"
 
 #include <memory>
 #include <stdexcept>
@@ -12,8 +13,6 @@
 #include "core/module/LuaModuleProxy.h"
 #include "core/module/ModuleGroup.h"
 #include "core/module/ModuleUtil.h"
-#include "core/window/UITopWindow.h"
-#include "core/window/UIWindow.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/Template.h"
@@ -296,8 +295,7 @@ Module* ModuleManager::GetModule(const std::string& name) {
     Module* module = cls->find(view);
     if (!module) module = cls->add(view);
     module->SetModuleName(row.modulename());
-    if (auto* w = dynamic_cast<UIWindow*>(module)) w->winId = row.modulename();
-    if (auto* w = dynamic_cast<UITopWindow*>(module)) w->winId = row.modulename();
+    if (IModuleStacks* stacks = IModuleStacks::Installed()) stacks->Named(*module, row.modulename());
     view->name = row.modulename();
     dicModules[name] = module;
     if (row.isluacode()) LuaModuleProxy::Create(row.luaname(), module);

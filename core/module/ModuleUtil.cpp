@@ -3,11 +3,7 @@
 #include "core/base/LuaFacade.h"
 #include "core/base/NoticeConst.h"
 #include "core/module/ModuleManager.h"
-#include "core/window/MainView.h"
-#include "core/window/PopUpCenter.h"
-#include "core/window/TopUpCenter.h"
-#include "core/window/UITopWindow.h"
-#include "core/window/UIWindow.h"
+#include "core/module/ModuleStacks.h"
 #include "engine/lua/BoxedValue.h"
 #include "engine/runtime/Debug.h"
 
@@ -69,12 +65,9 @@ void ModuleUtil::OpenOrClose(const ModuleParamsPtr& p, Module* module) {
   bool open = p->action == ModuleParams::act_Open;
   bool close = p->action == ModuleParams::act_Close;
   if (!open && !close) return;
-  if (auto* window = dynamic_cast<UIWindow*>(module)) {
-    if (open) PopUpCenter::AddPopUp(window, p->isModel, p->data);
-    else PopUpCenter::RemovePopUp(p->moduleName);
-  } else if (auto* top = dynamic_cast<UITopWindow*>(module)) {
-    if (open) TopUpCenter::AddTopUp(top, p->isModel, p->data);
-    else TopUpCenter::RemoveTopUp(p->moduleName);
+  IModuleStacks* stacks = IModuleStacks::Installed();
+  if (stacks && stacks->OpenOrClose(*module, *p)) {
+    // A window: its stack showed or hid it.
   } else if (open) {
     if (engine::GameObject* view = module->GetView()) view->SetActive(true);
     if (HandlerModuleOpenFun) HandlerModuleOpenFun(module);
@@ -87,22 +80,15 @@ void ModuleUtil::OpenOrClose(const ModuleParamsPtr& p, Module* module) {
     module->TriggerClose();
     module->Dispose();
   }
-  if (open && MainView::ins) {
-    std::string container = ModuleManager::instance()->GetModuleInfoContainer(p->moduleName);
-    if (container.empty()) container = ViewContainerType::UIBaseView;
-    MainView::ins->SetUINodes(module->GetView(), container);
-  }
+  if (open && stacks) stacks->PlaceView(*module, ModuleManager::instance()->GetModuleInfoContainer(p->moduleName));
 }
 
 void ModuleUtil::DisposeModule(const std::string& moduleName) {
   ModuleManager* mm = ModuleManager::instance();
   if (!mm->HasModule(moduleName)) return;
   Module* module = mm->GetModule(moduleName);
-  if (auto* window = dynamic_cast<UIWindow*>(module)) {
-    PopUpCenter::DisposeWindow(window);
-  } else if (auto* top = dynamic_cast<UITopWindow*>(module)) {
-    TopUpCenter::DisposeWindow(top);
-  } else {
+  IModuleStacks* stacks = IModuleStacks::Installed();
+  if (!stacks || !stacks->Dispose(*module)) {
     mm->DelModule(moduleName);
     module->TriggerClose();
     module->Dispose();

@@ -12,8 +12,7 @@
 #include "core/base/TickUtils.h"
 #include "core/module/ModuleManager.h"
 #include "core/module/ModuleParams.h"
-#include "core/window/PopUpCenter.h"
-#include "core/window/TopUpCenter.h"
+#include "core/module/ModuleStacks.h"
 #include "engine/lua/Lua.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/GameObject.h"
@@ -195,8 +194,7 @@ void GameScene::SwitchToScene(int sceneId, std::any param) {
   const ConfigData::GameSceneInfo& next = Info(sceneId);
   bool immediate = cur != -1 && next.layer() < Info(cur).layer();
 
-  PopUpCenter::CloseAllWindowWithout(std::nullopt);
-  TopUpCenter::CloseAllWindowWithout(TopUpCenter::notCloseList);
+  if (IModuleStacks* stacks = IModuleStacks::Installed()) stacks->CloseAll();
   for (const char* name : {ModuleName::GuideTalkUI, ModuleName::GuideModuleUI})
     ToFacade(NoticeConst::HANDLE_MODULE, std::make_shared<ModuleParams>(name, ModuleParams::act_Close));
   ToFacade(NoticeConst::GAMESCENE_BEGIN_EFFECT_OUTSCENE, cur);

@@ -17,6 +17,7 @@
 #include "core/lua/LuaMain.h"
 #include "core/module/CoreModuleBindings.h"
 #include "core/window/CoreWindowBindings.h"
+#include "core/window/WindowStacks.h"
 #include "core/startup/GameStartLoader.h"
 #include "core/startup/LuaBindings.h"
 #include "core/startup/MainApp.h"
@@ -36,6 +37,7 @@ void ClientLibrary::Register() {
   AssetBundleEncrypt::ApplyBundleHead();
   LayerNames::Register();
   LuaMain::registerBindings = &LuaBindings::Bind;
+  WindowStacks::Install();
   UpdateResManager::localConfigText = &LocalGameConfig::GetValue;
   UpdateAssetHelp::localConfigText = &LocalGameConfig::GetValue;
   // The error reporter reads the update's records through this.

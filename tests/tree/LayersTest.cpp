@@ -1,10 +1,15 @@
-// The tree's layers: every #include "..." of the sources may name only the layers below its own,
-// its own folder, or a folder of the same layer that it is declared to use.
+// The tree's layers: every #include "..." of the sources, and every link between the build's
+// targets, may name only the layers below its own, its own folder, or a folder of the same layer
+// that it is declared to use; the folder libraries link only libraries declared before them, and
+// no links close a circle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <unistd.h>
 #include <regex>
 #include <set>
@@ -32,11 +37,10 @@ const std::vector<std::pair<std::string, int>> kLayers = {
 const std::set<std::pair<std::string, std::string>> kSameLayerUses = {
     {"net/", "platform/"},            // the network dumps messages through DecodeObjectUtils
     {"assets/", "platform/"},         // the hot update reports its start-up steps (PrintDotManager)
-    {"core/module/", "core/window/"},  // the open road shows windows through their stacks
+    {"net/schema/", "engine/"},       // the generated classes register with the codec
     {"core/window/", "core/module/"},  // windows are modules
     {"core/window/", "core/scene/"},   // the main view puts its containers on the scene's layers
     {"core/scene/", "core/module/"},   // a scene switch loads, opens and closes modules
-    {"core/scene/", "core/window/"},   // a scene switch closes the windows of both stacks
     {"assets/loading/", "core/window/"},  // the loading screen sits in the main view's "UITopView"
     {"assets/loading/", "core/scene/"},   // the loading screen can load the login map
     {"battle/config/", "core/config/"},   // the battle tables read their rows through LuaConfigHelp
@@ -115,6 +119,88 @@ std::vector<Violation> CheckTree(const fs::path& root) {
   return out;
 }
 
+// The build's link graph as the build writes it (cmake/ClientTargets.cmake): one target a line,
+// "<target> <folder> <dependencies, comma separated>"; the folder libraries first, in the order
+// they were declared, up to a line "--".
+struct LinkTarget {
+  std::string name, group;
+  std::vector<std::string> deps;
+  int order = -1;  // declaration index of a folder library, -1 for the other targets
+};
+
+std::map<std::string, LinkTarget> ParseLinkGraph(const std::string& text) {
+  std::map<std::string, LinkTarget> out;
+  std::istringstream in(text);
+  std::string line;
+  int order = 0;
+  bool folders = true;
+  while (std::getline(in, line)) {
+    if (line == "--") {
+      folders = false;
+      continue;
+    }
+    std::istringstream fields(line);
+    LinkTarget t;
+    std::string folder, deps;
+    if (!(fields >> t.name >> folder)) continue;
+    fields >> deps;
+    t.group = GroupOf(folder + "/");
+    std::stringstream list(deps);
+    for (std::string d; std::getline(list, d, ',');)
+      if (!d.empty()) t.deps.push_back(d);
+    if (folders) t.order = order++;
+    out[t.name] = t;
+  }
+  return out;
+}
+
+std::vector<Violation> CheckLinks(const std::map<std::string, LinkTarget>& graph) {
+  std::vector<Violation> out;
+  for (const auto& [name, t] : graph) {
+    int layer = LayerOf(t.group);
+    if (t.group.empty() || layer == 9) continue;
+    for (const std::string& dep : t.deps) {
+      auto found = graph.find(dep);
+      if (found == graph.end()) continue;
+      const LinkTarget& d = found->second;
+      int dlayer = LayerOf(d.group);
+      if (d.group.empty() || (d.group != t.group && dlayer == 9)) {
+        out.push_back({name, dep, "links a target outside the layered folders"});
+      } else if (d.group == t.group) {
+      } else if (t.group == "engine/") {
+        out.push_back({name, dep, "the engine links nothing of the game"});
+      } else if (dlayer > layer) {
+        out.push_back({name, dep, "reaches up from layer " + std::to_string(layer) + " to layer " + std::to_string(dlayer)});
+      } else if (dlayer == layer && !kSameLayerUses.count({t.group, d.group})) {
+        out.push_back({name, dep, "links " + d.group + " of its own layer without a declared use"});
+      }
+      if (t.order >= 0 && d.order > t.order) out.push_back({name, dep, "links a library declared after it"});
+    }
+  }
+  // Circles: a depth-first walk, reporting each back edge with the path it closes.
+  std::map<std::string, int> state;  // 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& n) {
+    state[n] = 1;
+    path.push_back(n);
+    for (const std::string& dep : graph.at(n).deps) {
+      if (!graph.count(dep)) continue;
+      if (state[dep] == 1) {
+        std::string circle;
+        for (auto it = std::find(path.begin(), path.end(), dep); it != path.end(); ++it) circle += *it + " -> ";
+        out.push_back({n, dep, "closes a circle: " + circle + dep});
+      } else if (state[dep] == 0) {
+        visit(dep);
+      }
+    }
+    path.pop_back();
+    state[n] = 2;
+  };
+  for (const auto& [name, t] : graph)
+    if (state[name] == 0) visit(name);
+  return out;
+}
+
 }  // namespace
 
 TEST(LayersTest, EveryIncludeOfTheTreeKeepsToTheLayers) {
@@ -147,4 +233,49 @@ TEST(LayersTest, TheCheckCatchesAWrongInclude) {
   for (const auto& v : found) files.insert(v.file);
   EXPECT_EQ(files, (std::set<std::string>{"core/base/Bad.cpp", "engine/runtime/Bad.cpp", "platform/Bad.cpp",
                                           "assets/Bad.cpp"}));
+}
+
+TEST(LayersTest, EveryLinkOfTheBuildKeepsToTheLayers) {
+  std::ifstream in(std::string(CLIENT_BINARY_DIR) + "/link-graph.txt");
+  ASSERT_TRUE(in) << "the build writes link-graph.txt when it is configured";
+  std::stringstream text;
+  text << in.rdbuf();
+  auto graph = ParseLinkGraph(text.str());
+  ASSERT_TRUE(graph.count("client_core_module") && graph.count("client_core_window") && graph.count("schema"));
+  std::vector<Violation> found = CheckLinks(graph);
+  for (const auto& v : found) ADD_FAILURE() << v.file << " links " << v.include << ": " << v.why;
+  EXPECT_TRUE(found.empty());
+}
+
+TEST(LayersTest, TheLinkCheckCatchesAnUpwardLinkAndACircle) {
+  const std::string good =
+      "engine_core engine \n"
+      "client_core_base core/base engine_core\n"
+      "client_core_module core/module client_core_base,engine_core\n"
+      "client_core_scene core/scene client_core_module\n"
+      "client_core_window core/window client_core_module,client_core_scene\n"
+      "--\n"
+      "schema net/schema engine_core\n"
+      "test_core test_support\n";
+  EXPECT_TRUE(CheckLinks(ParseLinkGraph(good)).empty());
+
+  struct Case {
+    const char* graph;
+    std::set<std::string> why;  // the start of each reason found
+  } cases[] = {
+      {"engine_core engine \nclient_core_base core/base engine_core,client_core_startup\n"
+       "client_core_startup core/startup client_core_base\n",
+       {"reaches up from layer 2 to layer 8", "closes a circle: client_core_base -> client_core_startup -> client_core_base",
+        "links a library declared after it"}},
+      {"client_core_module core/module client_core_window\nclient_core_window core/window client_core_module\n",
+       {"links core/window/ of its own layer without a declared use", "links a library declared after it",
+        "closes a circle: client_core_module -> client_core_window -> client_core_module"}},
+      {"engine_core engine client_core_base\nclient_core_base core/base\n",
+       {"the engine links nothing of the game", "links a library declared after it"}},
+  };
+  for (const Case& c : cases) {
+    std::set<std::string> why;
+    for (const auto& v : CheckLinks(ParseLinkGraph(c.graph))) why.insert(v.why);
+    EXPECT_EQ(why, c.why) << c.graph;
+  }
 }
