@@ -24,3 +24,17 @@ engine::Task FindTemplate(std::string bundle, std::optional<std::string> prefab,
 }
 
 }  // namespace EffectLoad
+
+void EffectLoad::LoadBundle(const std::string& bundle, const std::function<void()>& loaded,
+                            const std::function<void()>& failed) {
+  LoadUtil::GameLoader* loader = GameVars::loader.get();
+  if (!loader) {
+    failed();
+    return;
+  }
+  if (loader->IsLoadedData(bundle)) {
+    loaded();
+    return;
+  }
+  loader->Load(bundle, loaded, {}, {}, [failed](const std::vector<std::string>&) { failed(); }, 0, 0, false);
+}

@@ -78,21 +78,9 @@ void EffectThing::Load() {
   if (_isLoading) return;
   _isLoading = true;
   gameObject()->name = key();
-  LoadUtil::GameLoader* loader = GameVars::loader.get();
-  if (!loader) {
-    Dispose();
-    return;
-  }
-  if (loader->IsLoadedData(bundleName)) {
-    OnLoadComplete();
-    return;
-  }
   engine::Ref<EffectThing> self(this);
-  loader->Load(bundleName, [self] {
-    if (self) self->OnLoadComplete();
-  }, {}, {}, [self](const std::vector<std::string>&) {
-    if (self) self->Dispose();
-  }, 0, 0, false);
+  EffectLoad::LoadBundle(
+      bundleName, [self] { if (self) self->OnLoadComplete(); }, [self] { if (self) self->Dispose(); });
 }
 
 void EffectThing::OnLoadComplete() {

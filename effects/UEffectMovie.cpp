@@ -51,21 +51,9 @@ void UEffectMovie::Load() {
   if (isLoading) return;
   isLoading = true;
   gameObject()->name = id();
-  LoadUtil::GameLoader* loader = GameVars::loader.get();
-  if (!loader) {
-    Dispose();
-    return;
-  }
-  if (loader->IsLoadedData(bundleName)) {
-    OnLoadComplete();
-    return;
-  }
   engine::Ref<UEffectMovie> self(this);
-  loader->Load(bundleName, [self] {
-    if (self) self->OnLoadComplete();
-  }, {}, {}, [self](const std::vector<std::string>&) {
-    if (self) self->Dispose();
-  }, 0, 0, false);
+  EffectLoad::LoadBundle(
+      bundleName, [self] { if (self) self->OnLoadComplete(); }, [self] { if (self) self->Dispose(); });
 }
 
 void UEffectMovie::OnLoadComplete() {
