@@ -10,6 +10,7 @@
 #include "ui/UIStorage.h"
 #include "ui/UITools.h"
 #include "ui/ZulnExpand.h"
+#include "ui/lists/UICustomScrollView.h"
 #include "ui/lists/UIDragRefresh.h"
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UIListView.h"
@@ -109,6 +110,33 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("selectedData", +[](UIListView& l) { return l.selectedData(); })
       .StaticProperty("current", +[] { return UIListView::current; });
   Class<UIListView_DragScrollView, engine::Component>(state, "UIListView_DragScrollView");
+  Class<UICustomScrollView, UIListView>(state, "UICustomScrollView")
+      .Property("renderCallBack", +[](UICustomScrollView&) { return LuaValue(); },
+                +[](UICustomScrollView& l, std::optional<engine::lua::LuaFunction> fn) {
+                  if (!fn) {
+                    l.renderCallBack = nullptr;
+                    return;
+                  }
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(*fn);
+                  l.renderCallBack = [kept] {
+                    if (kept->IsAlive()) kept->Call();
+                  };
+                })
+      .Property("onMove", +[](UICustomScrollView&) { return LuaValue(); },
+                +[](UICustomScrollView& l, std::optional<engine::lua::LuaFunction> fn) {
+                  if (!fn) {
+                    l.onMove = nullptr;
+                    return;
+                  }
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(*fn);
+                  l.onMove = [kept] {
+                    if (kept->IsAlive()) kept->Call();
+                  };
+                })
+      .Property("currentShows", +[](UICustomScrollView& l) { return l.currentShows; })
+      .Method("updateView", &UICustomScrollView::updateView)
+      .Method("UpdateDataList", +[](UICustomScrollView&) { throw std::runtime_error("UICustomScrollView has no UpdateDataList"); })
+      .StaticProperty("current", +[] { return UICustomScrollView::current; });
   Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
       .Field("_isOpen", &UITreeNodeRender::_isOpen)
       .Field("_isHide", &UITreeNodeRender::_isHide)
@@ -242,6 +270,13 @@ void RegisterUiComponents() {
       .Field("itemWidth", &UIListView::itemWidth)
       .Field("colMax", &UIListView::colMax)
       .Field("isCol", &UIListView::isCol)
+      .Field("itemPrefab", &UIListView::itemPrefab)
+      .Field("content", &UIListView::content);
+  ComponentRegistry::Register<UICustomScrollView>("UICustomScrollView")
+      .Field("layout", &UIListView::layout)
+      .Field("itemHeight", &UIListView::itemHeight)
+      .Field("itemWidth", &UIListView::itemWidth)
+      .Field("colMax", &UIListView::colMax)
       .Field("itemPrefab", &UIListView::itemPrefab)
       .Field("content", &UIListView::content);
   ComponentRegistry::Register<UITreeNodeRender>("UITreeNodeRender")
