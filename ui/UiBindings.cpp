@@ -15,6 +15,7 @@
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UIListView_DragScrollView.h"
+#include "ui/lists/UIProgressiveListView.h"
 #include "ui/lists/UIRollerNumber.h"
 #include "ui/lists/UITreeNodeRender.h"
 #include "ui/lists/UITreeNodeRenders.h"
@@ -33,6 +34,15 @@ std::any DataFromLua(const LuaValue& v) {
   engine::lua::detail::StackGuard guard(L);
   v.Push(L);
   return engine::lua::BoxFromLua(L, -1);
+}
+// Parked objects for the scripts; nothing for a refused removal.
+std::optional<std::vector<engine::GameObject*>> ParkedObjects(const std::vector<engine::Ref<engine::GameObject>>* v) {
+  std::optional<std::vector<engine::GameObject*>> out;
+  if (!v) return out;
+  out.emplace();
+  for (auto& o : *v)
+    if (o) out->push_back(o.get());
+  return out;
 }
 }  // namespace
 
@@ -224,6 +234,22 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("CallRefresh", &UIDragRefresh::CallRefresh);
   state.DoString("UIDragRefresh.DragMode = { Top = 0, Bottom = 1 }", "UIDragRefresh");
   Class<UIListItemRoller, engine::Component>(state, "UIListItemRoller");
+  Class<UIProgressiveListView, engine::Component>(state, "UIProgressiveListView")
+      .Property("cache_pool", &UIProgressiveListView::cachePool, &UIProgressiveListView::SetCachePool)
+      .Property("cachePool", &UIProgressiveListView::cachePool, &UIProgressiveListView::SetCachePool)
+      .Field("auto_destroy", &UIProgressiveListView::auto_destroy)
+      .Property("Count", &UIProgressiveListView::Count)
+      .Property("height", &UIProgressiveListView::height)
+      .Property("width", &UIProgressiveListView::width)
+      .Method("addObjToLast", &UIProgressiveListView::addObjToLast)
+      .Method("addPrefabToLast", &UIProgressiveListView::addPrefabToLast)
+      .Method("addObjToFirst", &UIProgressiveListView::addObjToFirst)
+      .Method("removeGameObject", &UIProgressiveListView::removeGameObject)
+      .Method("removeFromHead", +[](UIProgressiveListView& l, int n) { return ParkedObjects(l.removeFromHead(n)); })
+      .Method("removeFromLast", +[](UIProgressiveListView& l, int n) { return ParkedObjects(l.removeFromLast(n)); })
+      .Method("ClearAll", +[](UIProgressiveListView& l) { return ParkedObjects(&l.ClearAll()); })
+      .Method("Reposition", +[](UIProgressiveListView& l, std::optional<bool> repos) { l.Reposition(repos.value_or(true)); })
+      .Method("clearCache", &UIProgressiveListView::clearCache);
   Class<UIRollerNumber, engine::UIScrollView>(state, "UIRollerNumber")
       .Field("m_wrapContent", &UIRollerNumber::m_wrapContent)
       .Field("m_prefab", &UIRollerNumber::m_prefab)
@@ -319,6 +345,7 @@ void RegisterUiComponents() {
       .Field("m_endNumber", &UIRollerNumber::m_endNumber)
       .Field("m_rollSpeed", &UIRollerNumber::m_rollSpeed)
       .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed);
+  ComponentRegistry::Register<UIProgressiveListView>("UIProgressiveListView").Field("auto_destroy", &UIProgressiveListView::auto_destroy);
   ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect")
       .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
       .Field("prefabLeafNode", &UITreeView::prefabLeafNode)

@@ -13,6 +13,7 @@
 #include "ui/lists/UITreeView.h"
 #include "ui/lists/UIDragRefresh.h"
 #include "ui/lists/UICustomScrollView.h"
+#include "ui/lists/UIProgressiveListView.h"
 #include "ui/lists/UIRollerNumber.h"
 #include "engine/ui/UILabel.h"
 #include "tests/core/module/ModuleTestFixture.h"
@@ -392,4 +393,28 @@ for i = 1, 20 do list:AddData(i) end
   Run("assert(not pcall(function() list:UpdateDataList() end))");
   panel->MoveBy({0, 10, 0});
   EXPECT_EQ(LogText(), "moved");
+}
+
+TEST_F(ScriptComponentTest, TheScriptsStackObjects) {
+  using namespace engine;
+  auto* list = UIToolkit::AddChild(GameObject::Create("Root"))->AddComponent<UIProgressiveListView>();
+  for (int h : {60, 80}) {
+    auto* w = GameObject::Create("o" + std::to_string(h))->AddComponent<UIWidget>();
+    w->pivot = UIWidget::Pivot::TopLeft;
+    w->height = h;
+  }
+  lua::Stack<UIProgressiveListView*>::Push(state->L(), list);
+  lua_setglobal(state->L(), "list");
+  Run(R"LUA(
+assert(list.cache_pool.name == "cache_pool")
+list:addObjToLast(GameObject.Find("o60"))
+list:addObjToLast(GameObject.Find("o80"))
+assert(list.Count == 2 and list.height == 140)
+assert(list:removeFromHead(0) == nil)
+local parked = list:removeFromHead(5)
+assert(#parked == 2 and parked[1].name == "o60")
+list.auto_destroy = false
+list:Reposition(false)
+)LUA");
+  EXPECT_FALSE(list->auto_destroy);
 }
