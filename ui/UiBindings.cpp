@@ -6,6 +6,8 @@
 #include "engine/lua/ClassBinder.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "ui/CommonPaintTexture.h"
+#include "engine/ui/UIEventListener.h"
+#include "ui/UIClickSound.h"
 #include "ui/UIDragPanel.h"
 #include "ui/UIStorage.h"
 #include "ui/UITools.h"
@@ -48,6 +50,10 @@ std::optional<std::vector<engine::GameObject*>> ParkedObjects(const std::vector<
 
 void RegisterUiBindings(engine::lua::State& state) {
   RegisterTextBindings(state);
+  UIClickSound::Install();
+  Class<engine::UIEventListener, engine::Component>(state, "UIEventListener")
+      .StaticProperty("defaultSoundUrl", +[] { return UIClickSound::defaultSoundUrl; },
+                      +[](const std::string& v) { UIClickSound::SetDefaultSoundUrl(v); });
   Class<UITools>(state, "UITools")
       .StaticMethod("SetParent", &UITools::SetParent)
       .StaticMethod("ChangeAllLayer", &UITools::ChangeAllLayer)

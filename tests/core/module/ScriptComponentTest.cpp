@@ -13,6 +13,7 @@
 #include "ui/lists/UITreeView.h"
 #include "ui/lists/UIDragRefresh.h"
 #include "ui/lists/UICustomScrollView.h"
+#include "ui/UIClickSound.h"
 #include "ui/lists/UIProgressiveListView.h"
 #include "ui/lists/UIRollerNumber.h"
 #include "engine/ui/UILabel.h"
@@ -417,4 +418,18 @@ list.auto_destroy = false
 list:Reposition(false)
 )LUA");
   EXPECT_FALSE(list->auto_destroy);
+}
+
+TEST_F(ScriptComponentTest, TheDefaultClickSoundFollowsItsName) {
+  Run(R"LUA(
+assert(UIEventListener.defaultSoundUrl == "tongyongyinxiao")
+assert(UIEventListener.DefaultSoundUrl == "Sound/Effect/tongyongyinxiao.tavno3d", UIEventListener.DefaultSoundUrl)
+UIEventListener.defaultSoundUrl = "dianji"
+assert(UIEventListener.DefaultSoundUrl == "Sound/Effect/dianji.tavno3d")
+btn = GameObject("btn2")
+LuaUIEventListener.AddEvent_OnClick(btn, function() end, true)
+)LUA");
+  auto* listener = engine::GameObject::Find("btn2")->GetComponent<LuaUIEventListener>();
+  EXPECT_EQ(listener->m_soundUrl, "Sound/Effect/dianji.tavno3d");
+  UIClickSound::SetDefaultSoundUrl("tongyongyinxiao");
 }
