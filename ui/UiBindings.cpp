@@ -11,15 +11,19 @@
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
 #include "ui/CommonPaintTexture.h"
+#include "engine/ui/UIEventListener.h"
+#include "ui/UIClickSound.h"
 #include "ui/UIDragPanel.h"
 #include "ui/UIStorage.h"
 #include "ui/UIFilterDCWidget.h"
 #include "ui/UITools.h"
 #include "ui/ZulnExpand.h"
+#include "ui/lists/UICustomScrollView.h"
 #include "ui/lists/UIDragRefresh.h"
 #include "ui/lists/UIItemRender.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UIListView_DragScrollView.h"
+#include "ui/lists/UIProgressiveListView.h"
 #include "ui/lists/UIRollerNumber.h"
 #include "ui/lists/UITreeNodeRender.h"
 #include "ui/lists/UITreeNodeRenders.h"
@@ -39,10 +43,23 @@ std::any DataFromLua(const LuaValue& v) {
   v.Push(L);
   return engine::lua::BoxFromLua(L, -1);
 }
+// Parked objects for the scripts; nothing for a refused removal.
+std::optional<std::vector<engine::GameObject*>> ParkedObjects(const std::vector<engine::Ref<engine::GameObject>>* v) {
+  std::optional<std::vector<engine::GameObject*>> out;
+  if (!v) return out;
+  out.emplace();
+  for (auto& o : *v)
+    if (o) out->push_back(o.get());
+  return out;
+}
 }  // namespace
 
 void RegisterUiBindings(engine::lua::State& state) {
   RegisterTextBindings(state);
+  UIClickSound::Install();
+  Class<engine::UIEventListener, engine::Component>(state, "UIEventListener")
+      .StaticProperty("defaultSoundUrl", +[] { return UIClickSound::defaultSoundUrl; },
+                      +[](const std::string& v) { UIClickSound::SetDefaultSoundUrl(v); });
   Class<UITools>(state, "UITools")
       .Constructor<>()
       .StaticProperty("zeroList", [] { return UITools::zeroList; },
@@ -182,6 +199,33 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("selectedData", +[](UIListView& l) { return l.selectedData(); })
       .StaticProperty("current", +[] { return UIListView::current; });
   Class<UIListView_DragScrollView, engine::Component>(state, "UIListView_DragScrollView");
+  Class<UICustomScrollView, UIListView>(state, "UICustomScrollView")
+      .Property("renderCallBack", +[](UICustomScrollView&) { return LuaValue(); },
+                +[](UICustomScrollView& l, std::optional<engine::lua::LuaFunction> fn) {
+                  if (!fn) {
+                    l.renderCallBack = nullptr;
+                    return;
+                  }
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(*fn);
+                  l.renderCallBack = [kept] {
+                    if (kept->IsAlive()) kept->Call();
+                  };
+                })
+      .Property("onMove", +[](UICustomScrollView&) { return LuaValue(); },
+                +[](UICustomScrollView& l, std::optional<engine::lua::LuaFunction> fn) {
+                  if (!fn) {
+                    l.onMove = nullptr;
+                    return;
+                  }
+                  auto kept = std::make_shared<engine::lua::LuaFunction>(*fn);
+                  l.onMove = [kept] {
+                    if (kept->IsAlive()) kept->Call();
+                  };
+                })
+      .Property("currentShows", +[](UICustomScrollView& l) { return l.currentShows; })
+      .Method("updateView", &UICustomScrollView::updateView)
+      .Method("UpdateDataList", +[](UICustomScrollView&) { throw std::runtime_error("UICustomScrollView has no UpdateDataList"); })
+      .StaticProperty("current", +[] { return UICustomScrollView::current; });
   Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
       .Field("_isOpen", &UITreeNodeRender::_isOpen)
       .Field("_isHide", &UITreeNodeRender::_isHide)
@@ -269,6 +313,22 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("CallRefresh", &UIDragRefresh::CallRefresh);
   state.DoString("UIDragRefresh.DragMode = { Top = 0, Bottom = 1 }", "UIDragRefresh");
   Class<UIListItemRoller, engine::Component>(state, "UIListItemRoller");
+  Class<UIProgressiveListView, engine::Component>(state, "UIProgressiveListView")
+      .Property("cache_pool", &UIProgressiveListView::cachePool, &UIProgressiveListView::SetCachePool)
+      .Property("cachePool", &UIProgressiveListView::cachePool, &UIProgressiveListView::SetCachePool)
+      .Field("auto_destroy", &UIProgressiveListView::auto_destroy)
+      .Property("Count", &UIProgressiveListView::Count)
+      .Property("height", &UIProgressiveListView::height)
+      .Property("width", &UIProgressiveListView::width)
+      .Method("addObjToLast", &UIProgressiveListView::addObjToLast)
+      .Method("addPrefabToLast", &UIProgressiveListView::addPrefabToLast)
+      .Method("addObjToFirst", &UIProgressiveListView::addObjToFirst)
+      .Method("removeGameObject", &UIProgressiveListView::removeGameObject)
+      .Method("removeFromHead", +[](UIProgressiveListView& l, int n) { return ParkedObjects(l.removeFromHead(n)); })
+      .Method("removeFromLast", +[](UIProgressiveListView& l, int n) { return ParkedObjects(l.removeFromLast(n)); })
+      .Method("ClearAll", +[](UIProgressiveListView& l) { return ParkedObjects(&l.ClearAll()); })
+      .Method("Reposition", +[](UIProgressiveListView& l, std::optional<bool> repos) { l.Reposition(repos.value_or(true)); })
+      .Method("clearCache", &UIProgressiveListView::clearCache);
   Class<UIRollerNumber, engine::UIScrollView>(state, "UIRollerNumber")
       .Field("m_wrapContent", &UIRollerNumber::m_wrapContent)
       .Field("m_prefab", &UIRollerNumber::m_prefab)
@@ -322,6 +382,13 @@ void RegisterUiComponents() {
       .Field("isCol", &UIListView::isCol)
       .Field("itemPrefab", &UIListView::itemPrefab)
       .Field("content", &UIListView::content);
+  ComponentRegistry::Register<UICustomScrollView>("UICustomScrollView")
+      .Field("layout", &UIListView::layout)
+      .Field("itemHeight", &UIListView::itemHeight)
+      .Field("itemWidth", &UIListView::itemWidth)
+      .Field("colMax", &UIListView::colMax)
+      .Field("itemPrefab", &UIListView::itemPrefab)
+      .Field("content", &UIListView::content);
   ComponentRegistry::Register<UITreeNodeRender>("UITreeNodeRender")
       .Field("depth", &UITreeNodeRender::depth)
       .Field("parent", &UITreeNodeRender::parent)
@@ -362,6 +429,7 @@ void RegisterUiComponents() {
       .Field("m_endNumber", &UIRollerNumber::m_endNumber)
       .Field("m_rollSpeed", &UIRollerNumber::m_rollSpeed)
       .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed);
+  ComponentRegistry::Register<UIProgressiveListView>("UIProgressiveListView").Field("auto_destroy", &UIProgressiveListView::auto_destroy);
   ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect")
       .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
       .Field("prefabLeafNode", &UITreeView::prefabLeafNode)

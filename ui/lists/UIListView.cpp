@@ -46,11 +46,7 @@ void UIListView::Init() {
   isInit = true;
   mPanel = Ref<UIPanel>(panel);
   mScrollView = Ref<UIScrollView>(panel->GetComponent<UIScrollView>());
-  panel->AddClipMove(
-      [this](UIPanel*) {
-        if (isInit) UpdateView();
-      },
-      this);
+  panel->AddClipMove([this](UIPanel*) { OnClipMove(); }, this);
   if (!content) content = Ref<GameObject>(gameObject());
   auto marker = [&](const char* name) {
     GameObject* go = UIToolkit::AddChild(content.get());
@@ -116,9 +112,13 @@ void UIListView::Measure() {
   if (bottomWidget) bottomWidget->transform()->localPosition = itemOffset + place;
 }
 
-void UIListView::UpdateView() {
+void UIListView::OnClipMove() {
+  if (isInit) UpdateView();
+}
+
+bool UIListView::VisibleRange(int& first, int& end) {
   Init();
-  if (!isInit || !mPanel || !content) return;
+  if (!isInit || !mPanel || !content) return false;
   Measure();
   Vector3 c[4];
   mPanel->GetWorldCorners(c);
@@ -128,7 +128,7 @@ void UIListView::UpdateView() {
   float h = static_cast<float>(itemHeight), w = static_cast<float>(itemWidth);
   int n = static_cast<int>(dataList.size());
   int last = std::max(n - 1, 0);
-  int first = 0, end = 0;
+  first = 0, end = 0;
   auto vertical = [&](int& f, int& e) {
     f = FloorDiv(std::min(top + h, 0.0f), -h);
     e = FloorDiv(std::min(bottom - h, 0.0f), -h);
@@ -153,7 +153,11 @@ void UIListView::UpdateView() {
   }
   first = std::min(first, last);
   end = std::min(end, last);
+  return true;
+}
 
+bool UIListView::RecycleOutside(int first, int end) {
+  int n = static_cast<int>(dataList.size());
   bool heldRecycled = false;
   tmpDic2.clear();
   for (auto& [index, r] : dirCurItems) {
@@ -164,7 +168,26 @@ void UIListView::UpdateView() {
   }
   dirCurItems.clear();
   swap(dirCurItems, tmpDic2);
+  return heldRecycled;
+}
 
+Vector3 UIListView::ItemPosition(int k) const {
+  float h = static_cast<float>(itemHeight), w = static_cast<float>(itemWidth);
+  switch (layout) {
+    case UIListViewLayout::Vertical: return {0, -h * k, 0};
+    case UIListViewLayout::Horizontal: return {w * k, 0, 0};
+    case UIListViewLayout::Grid:
+      if (!isCol) return {w * static_cast<float>(k % colMax), -h * static_cast<float>(k / colMax), 0};
+      return {w * static_cast<float>(k / colMax), -h * static_cast<float>(k % colMax), 0};
+  }
+  return {};
+}
+
+void UIListView::UpdateView() {
+  int first = 0, end = 0;
+  if (!VisibleRange(first, end)) return;
+  int n = static_cast<int>(dataList.size());
+  bool heldRecycled = RecycleOutside(first, end);
   if (n >= 1) {
     for (int k = first; k <= end; ++k) {
       bool filled = false;
@@ -185,18 +208,7 @@ void UIListView::UpdateView() {
         r->SetData(dataList[static_cast<size_t>(k)]);
         filled = true;
       }
-      Vector3 pos;
-      switch (layout) {
-        case UIListViewLayout::Vertical: pos = {0, -h * k, 0}; break;
-        case UIListViewLayout::Horizontal: pos = {w * k, 0, 0}; break;
-        case UIListViewLayout::Grid:
-          if (!isCol)
-            pos = {w * static_cast<float>(k % colMax), -h * static_cast<float>(k / colMax), 0};
-          else
-            pos = {w * static_cast<float>(k / colMax), -h * static_cast<float>(k % colMax), 0};
-          break;
-      }
-      r->transform()->localPosition = pos;
+      r->transform()->localPosition = ItemPosition(k);
       if (filled && k == _selectedIndex) r->SetSelected(true);
     }
   }
@@ -337,15 +349,18 @@ void UIListView::SetSelectedIndex(int v) {
   } else if (v >= 0 && v < static_cast<int>(dataList.size())) {
     _selectedIndex = v;
     UpdateSelectedNode(old);
-    if (EventDelegate::IsValid(onChange)) {
-      UIListView* prev = current;
-      current = this;
-      EventDelegate::Execute(onChange);
-      current = prev;
-    }
+    FireChange();
   } else {
     UpdateSelectedNode(old);
   }
+}
+
+void UIListView::FireChange() {
+  if (!EventDelegate::IsValid(onChange)) return;
+  UIListView* prev = current;
+  current = this;
+  EventDelegate::Execute(onChange);
+  current = prev;
 }
 
 std::any UIListView::selectedData() {

@@ -84,9 +84,9 @@ class UIListView : public engine::Component {
   // Removes the first entry equal to obj (same Lua value or same stored value).
   void RemoveData(const std::any& obj);
   void SortData(const Comparison& fnSort);
-  void ClearAll();
+  virtual void ClearAll();
   void Invalidate() { isInvalid = true; }
-  void UpdateNow();
+  virtual void UpdateNow();
   void UpdateDataList();
   void UpdateSelectedNode(int oldInx);
   void OpenRepeatSelect() { canRepeatSelected = true; }
@@ -94,7 +94,7 @@ class UIListView : public engine::Component {
   void SetSelectedIndex(int v);
   std::any selectedData();
   // One pass over the visible range.
-  void UpdateView();
+  virtual void UpdateView();
 
   // State, readable by tests and subclasses.
   int _selectedIndex = -1;
@@ -114,8 +114,17 @@ class UIListView : public engine::Component {
   int itemId = 0;
   bool isInit = false;
 
- private:
+ protected:
+  // A clip move of the panel.
+  virtual void OnClipMove();
+  // onChange with the class's `current` set.
+  virtual void FireChange();
   void Measure();
+  // The first and last index in view plus one on each side; false when the list cannot run.
+  bool VisibleRange(int& first, int& end);
+  // Recycles the renderers outside first..end; true when the held entry was among them.
+  bool RecycleOutside(int first, int end);
+  engine::Vector3 ItemPosition(int k) const;
   UIItemRender* Take();
   bool Recycle(UIItemRender* r);
   void OnItemClick(engine::GameObject* go);

@@ -12,6 +12,9 @@
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UITreeView.h"
 #include "ui/lists/UIDragRefresh.h"
+#include "ui/lists/UICustomScrollView.h"
+#include "ui/UIClickSound.h"
+#include "ui/lists/UIProgressiveListView.h"
 #include "ui/lists/UIRollerNumber.h"
 #include "engine/ui/UILabel.h"
 #include "tests/core/module/ModuleTestFixture.h"
@@ -351,4 +354,82 @@ assert(roller.m_rollSpeed == 5)
   EXPECT_EQ(display->GetComponent<UILabel>()->text(), "3");
   Run("roller:WaitScrollToNumber(1, 4, 1) roller:SetInitShow(9)");
   EXPECT_EQ(display->GetComponent<UILabel>()->text(), "9");
+}
+
+TEST_F(ScriptComponentTest, TheScriptsJumpACustomScrollView) {
+  using namespace engine;
+  Run(R"LUA(
+RowItem = class("RowItem")
+function RowItem:SetData(d) end
+)LUA");
+  GameObject* holder = GameObject::Create("templates");
+  holder->SetActive(false);
+  GameObject* item = Build({{"name", "row"},
+                            {"components",
+                             {{{"type", "UIWidget"}, {"fields", {{"width", 200}, {"height", 100}, {"pivot", 0}}}},
+                              {{"type", "LuaUIItemRender"}, {"fields", {{"luaClassName", "RowItem"}}}}}}});
+  item->transform()->SetParent(holder->transform(), false);
+  GameObject* p = UIToolkit::AddChild(GameObject::Create("Root"));
+  auto* panel = p->AddComponent<UIPanel>();
+  panel->clipping = UIPanel::Clipping::SoftClip;
+  panel->baseClipRegion = {100, -200, 200, 400};
+  p->AddComponent<UIScrollView>()->movement = UIScrollView::Movement::Vertical;
+  auto* list = UIToolkit::AddChild(p)->AddComponent<UICustomScrollView>();
+  lua_State* L = state->L();
+  lua::Stack<UICustomScrollView*>::Push(L, list);
+  lua_setglobal(L, "list");
+  lua::Stack<GameObject*>::Push(L, item);
+  lua_setglobal(L, "item");
+  Run(R"LUA(
+list.itemPrefab = item
+passes = 0
+list.renderCallBack = function() passes = passes + 1 end
+list.onMove = function() Note("moved") end
+for i = 1, 20 do list:AddData(i) end
+)LUA");
+  Application::RunFrame();  // the markers are measured by the first pass
+  Run("list:updateView(3)");
+  Application::RunFrame();
+  Run("assert(passes >= 1) local s = list.currentShows assert(#s == 7, #s) assert(s[1].__index == 2, s[1].__index)");
+  Run("assert(not pcall(function() list:UpdateDataList() end))");
+  panel->MoveBy({0, 10, 0});
+  EXPECT_EQ(LogText(), "moved");
+}
+
+TEST_F(ScriptComponentTest, TheScriptsStackObjects) {
+  using namespace engine;
+  auto* list = UIToolkit::AddChild(GameObject::Create("Root"))->AddComponent<UIProgressiveListView>();
+  for (int h : {60, 80}) {
+    auto* w = GameObject::Create("o" + std::to_string(h))->AddComponent<UIWidget>();
+    w->pivot = UIWidget::Pivot::TopLeft;
+    w->height = h;
+  }
+  lua::Stack<UIProgressiveListView*>::Push(state->L(), list);
+  lua_setglobal(state->L(), "list");
+  Run(R"LUA(
+assert(list.cache_pool.name == "cache_pool")
+list:addObjToLast(GameObject.Find("o60"))
+list:addObjToLast(GameObject.Find("o80"))
+assert(list.Count == 2 and list.height == 140)
+assert(list:removeFromHead(0) == nil)
+local parked = list:removeFromHead(5)
+assert(#parked == 2 and parked[1].name == "o60")
+list.auto_destroy = false
+list:Reposition(false)
+)LUA");
+  EXPECT_FALSE(list->auto_destroy);
+}
+
+TEST_F(ScriptComponentTest, TheDefaultClickSoundFollowsItsName) {
+  Run(R"LUA(
+assert(UIEventListener.defaultSoundUrl == "tongyongyinxiao")
+assert(UIEventListener.DefaultSoundUrl == "Sound/Effect/tongyongyinxiao.tavno3d", UIEventListener.DefaultSoundUrl)
+UIEventListener.defaultSoundUrl = "dianji"
+assert(UIEventListener.DefaultSoundUrl == "Sound/Effect/dianji.tavno3d")
+btn = GameObject("btn2")
+LuaUIEventListener.AddEvent_OnClick(btn, function() end, true)
+)LUA");
+  auto* listener = engine::GameObject::Find("btn2")->GetComponent<LuaUIEventListener>();
+  EXPECT_EQ(listener->m_soundUrl, "Sound/Effect/dianji.tavno3d");
+  UIClickSound::SetDefaultSoundUrl("tongyongyinxiao");
 }

@@ -1,0 +1,10 @@
+#include "ui/UIClickSound.h"
+
+#include "engine/ui/UIEventListener.h"
+
+void UIClickSound::SetDefaultSoundUrl(const std::string& name) {
+  defaultSoundUrl = name;
+  Install();
+}
+
+void UIClickSound::Install() { engine::UIEventListener::DefaultSoundUrl = DefaultSoundUrl(); }
