@@ -404,14 +404,17 @@ void RegisterUiComponents() {
       .Field("label", &UITreeNodeTrunkRender::label)
       .Field("openTips", &UITreeNodeTrunkRender::openTips)
       .Field("closeTips", &UITreeNodeTrunkRender::closeTips);
-  ComponentRegistry::Register<UITreeView>("UITreeView")
-      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
-      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
-      .Field("depthOffsetX", &UITreeView::depthOffsetX)
-      .Field("vGap", &UITreeView::vGap)
-      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode)
-      .Field("isForceNotify", &UITreeView::isForceNotify)
-      .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen);
+  // The tree's fields, for the tree and the kind derived from it.
+  auto treeViewFields = [](auto&& reg) {
+    reg.Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
+        .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
+        .Field("depthOffsetX", &UITreeView::depthOffsetX)
+        .Field("vGap", &UITreeView::vGap)
+        .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode)
+        .Field("isForceNotify", &UITreeView::isForceNotify)
+        .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen);
+  };
+  treeViewFields(ComponentRegistry::Register<UITreeView>("UITreeView"));
   ComponentRegistry::Register<UIDragRefresh>("UIDragRefresh").Field("dragMode", &UIDragRefresh::dragMode);
   ComponentRegistry::Register<UIListItemRoller>("UIListItemRoller")
       .Field("isScaleRoller", &UIListItemRoller::isScaleRoller)
@@ -430,10 +433,5 @@ void RegisterUiComponents() {
       .Field("m_rollSpeed", &UIRollerNumber::m_rollSpeed)
       .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed);
   ComponentRegistry::Register<UIProgressiveListView>("UIProgressiveListView").Field("auto_destroy", &UIProgressiveListView::auto_destroy);
-  ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect")
-      .Field("prefabTrunkNode", &UITreeView::prefabTrunkNode)
-      .Field("prefabLeafNode", &UITreeView::prefabLeafNode)
-      .Field("depthOffsetX", &UITreeView::depthOffsetX)
-      .Field("vGap", &UITreeView::vGap)
-      .Field("canSelectedTrunkNode", &UITreeView::canSelectedTrunkNode);
+  treeViewFields(ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect"));
 }
