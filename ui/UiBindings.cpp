@@ -374,21 +374,17 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<UIItemRender>("UIItemRender").Field("root", &UIItemRender::root).Field("__index", &UIItemRender::__index);
   ComponentRegistry::Register<UIListView_DragScrollView>("UIListView_DragScrollView")
       .Field("scrollView", &UIListView_DragScrollView::scrollView);
-  ComponentRegistry::Register<UIListView>("UIListView")
-      .Field("layout", &UIListView::layout)
-      .Field("itemHeight", &UIListView::itemHeight)
-      .Field("itemWidth", &UIListView::itemWidth)
-      .Field("colMax", &UIListView::colMax)
-      .Field("isCol", &UIListView::isCol)
-      .Field("itemPrefab", &UIListView::itemPrefab)
-      .Field("content", &UIListView::content);
-  ComponentRegistry::Register<UICustomScrollView>("UICustomScrollView")
-      .Field("layout", &UIListView::layout)
-      .Field("itemHeight", &UIListView::itemHeight)
-      .Field("itemWidth", &UIListView::itemWidth)
-      .Field("colMax", &UIListView::colMax)
-      .Field("itemPrefab", &UIListView::itemPrefab)
-      .Field("content", &UIListView::content);
+  // The list's fields, for the list and the custom view derived from it.
+  auto listViewFields = [](auto&& reg) -> decltype(auto) {
+    return reg.Field("layout", &UIListView::layout)
+        .Field("itemHeight", &UIListView::itemHeight)
+        .Field("itemWidth", &UIListView::itemWidth)
+        .Field("colMax", &UIListView::colMax)
+        .Field("itemPrefab", &UIListView::itemPrefab)
+        .Field("content", &UIListView::content);
+  };
+  listViewFields(ComponentRegistry::Register<UIListView>("UIListView")).Field("isCol", &UIListView::isCol);
+  listViewFields(ComponentRegistry::Register<UICustomScrollView>("UICustomScrollView"));
   ComponentRegistry::Register<UITreeNodeRender>("UITreeNodeRender")
       .Field("depth", &UITreeNodeRender::depth)
       .Field("parent", &UITreeNodeRender::parent)
