@@ -1,6 +1,17 @@
+# CLIENT_SHARED_LIBS: the folders' libraries and the schema as shared libraries, so each test
+# program links only its own objects (one copy of the client on disk). Off: static libraries, the
+# schema pulled in whole (the fuzz preset).
+option(CLIENT_SHARED_LIBS "Build the folders' libraries and the schema as shared libraries" ON)
+if(CLIENT_SHARED_LIBS)
+  set(CLIENT_LIBRARY_TYPE SHARED)
+else()
+  set(CLIENT_LIBRARY_TYPE STATIC)
+endif()
+
 # client_folder(<target> [SOURCES_FROM <dir>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
-# One static library per folder of the system's own code: the folder's *.cpp (not its
-# sub-folders, which are targets of their own), the warnings, and the layers below it that it uses.
+# One library per folder of the system's own code: the folder's *.cpp (not its sub-folders, which
+# are targets of their own), the warnings, and the layers below it that it uses. A shared library
+# must link everything it calls, so a call against the layering fails to link.
 function(client_folder target)
   cmake_parse_arguments(ARG "" "" "SOURCES_FROM;PUBLIC;PRIVATE;DEFINITIONS" ${ARGN})
   set(dirs ${ARG_SOURCES_FROM})
@@ -19,12 +30,35 @@ function(client_folder target)
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
     return()
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${CLIENT_LIBRARY_TYPE} ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${CLIENT_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  if(CLIENT_SHARED_LIBS)
+    target_link_options(${target} PRIVATE ${CLIENT_SHARED_LINK_OPTIONS})
+  endif()
   if(ARG_DEFINITIONS)
     target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+endfunction()
+
+# client_beast_pch(<target>): the Boost.Beast and Asio headers from one precompiled header, made
+# once for every target that uses them (all compiled position-independent, so one header serves).
+function(client_beast_pch target)
+  if(NOT TARGET client_beast_pch)
+    add_library(client_beast_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/BeastPch.cpp)
+    target_link_libraries(client_beast_pch PRIVATE Boost::headers OpenSSL::SSL)
+    target_precompile_headers(client_beast_pch PRIVATE <utility> <boost/asio.hpp> <boost/asio/ssl.hpp>
+      <boost/beast/core.hpp> <boost/beast/websocket.hpp> <boost/beast/ssl.hpp> <boost/beast/websocket/ssl.hpp>)
+    set_target_properties(client_beast_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    if(CCACHE_PROGRAM)
+      set_target_properties(client_beast_pch PROPERTIES CXX_COMPILER_LAUNCHER "${CLIENT_PCH_LAUNCHER}")
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM client_beast_pch)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${CLIENT_PCH_LAUNCHER}")
   endif()
 endfunction()
 

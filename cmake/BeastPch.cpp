@@ -1,0 +1,1 @@
+// The translation unit that makes the Boost.Beast and Asio precompiled header.
