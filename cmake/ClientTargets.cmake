@@ -56,6 +56,8 @@ function(client_beast_pch target)
     endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM client_beast_pch)
+  # The header holds Asio's TLS code, which calls OpenSSL.
+  target_link_libraries(${target} PRIVATE Boost::headers OpenSSL::SSL OpenSSL::Crypto)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(CCACHE_PROGRAM)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${CLIENT_PCH_LAUNCHER}")
