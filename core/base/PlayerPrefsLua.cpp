@@ -38,6 +38,9 @@ void BindPlayerPrefs(engine::lua::State& state) {
       {"S_LumoraSDK_Old_User", PlayerPrefsMacro::S_LumoraSDK_Old_User},
   };
   Class<PlayerPrefsMacro> macro(state, "PlayerPrefsMacro");
-  for (const auto& [name, text] : kKeys) macro.StaticProperty(name, [text] { return std::string(text); });
+  for (const auto& key : kKeys) {
+    const char* text = key.second;
+    macro.StaticProperty(key.first, [text] { return std::string(text); });
+  }
   macro.StaticMethod("StoryObjectKey", &PlayerPrefsMacro::StoryObjectKey);
 }
