@@ -12,7 +12,7 @@ namespace {
 struct Records {
   std::vector<Graphics::BlitRecord> blits;
   std::vector<RenderTexture::Taken> taken;
-  std::vector<std::unique_ptr<RenderTexture>> live;
+  std::vector<std::shared_ptr<RenderTexture>> live;
 };
 Records& records() {
   static Records r;
@@ -31,7 +31,7 @@ Device& device() {
 
 RenderTexture* RenderTexture::GetTemporary(int w, int h, int depthBits, RenderTextureFormat f) {
   auto& r = records();
-  r.live.push_back(std::make_unique<RenderTexture>(w, h, depthBits, f));
+  r.live.push_back(std::make_shared<RenderTexture>(w, h, depthBits, f));
   r.taken.push_back({w, h, depthBits, f});
   return r.live.back().get();
 }

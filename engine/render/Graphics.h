@@ -14,7 +14,7 @@ namespace engine {
 
 enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, Default = 7, DefaultHDR = 9 };
 
-class RenderTexture : public Asset {
+class RenderTexture : public Asset, public std::enable_shared_from_this<RenderTexture> {
  public:
   RenderTexture(int w, int h, int depthBits = 0, RenderTextureFormat f = RenderTextureFormat::Default)
       : width(w), height(h), depth(depthBits), format(f) {}
