@@ -376,3 +376,56 @@ TEST_F(ImageEffectTest, ScriptsReachTheManagersAndTheLightColours) {
 }
 
 }  // namespace
+
+// The wave mask on real bundles packed by tools/assetpack and loaded by the shared loader.
+#include "effects/image/ImageEffect_WaveMask.h"
+#include "tests/core/module/ModuleTestFixture.h"
+
+namespace {
+
+class WaveMaskTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ShaderManager::ResetForTest();
+    engine::Shader::ClearKnown();
+    engine::Shader::AddKnown("ImageEffect/ImgEF_WaveMask");
+  }
+  void TearDown() override {
+    ShaderManager::ResetForTest();
+    engine::Shader::ClearKnown();
+    ModuleTest::TearDown();
+  }
+  static std::string Png(int w, int h) {
+    auto bytes = engine::Texture2D(w, h).EncodeToPNG();
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(WaveMaskTest, TheWaveValuesAreSetOnceAndBothTexturesArriveByUrl) {
+  Source("Texture/ImageEffect/EF_WaveNoise.tavno3d/EF_WaveNoise.png", Png(4, 2));
+  Source("Texture/ImageEffect/EF_WaveMask.tavno3d/EF_WaveMask.png", Png(8, 8));
+  PackAndLoad();
+  auto* wave = engine::GameObject::Create("cam")->AddComponent<ImageEffect_WaveMask>();
+  ASSERT_TRUE(wave->material);
+  EXPECT_FLOAT_EQ(wave->material->GetFloat("_WaveSpeed"), 0.1f);
+  EXPECT_FLOAT_EQ(wave->material->GetFloat("_WaveForce"), 0.006f);
+  EXPECT_FLOAT_EQ(wave->material->GetColor("_Color").g, 0.4745098f);
+  wave->waveSpeed = 5;
+  ASSERT_TRUE(RunUntil([&] { return wave->material->GetTexture("_MaskTex") && wave->material->GetTexture("_NoiseTex"); }));
+  auto noise = std::dynamic_pointer_cast<engine::Texture2D>(wave->material->GetTexture("_NoiseTex"));
+  auto mask = std::dynamic_pointer_cast<engine::Texture2D>(wave->material->GetTexture("_MaskTex"));
+  ASSERT_TRUE(noise && mask);
+  EXPECT_EQ(noise->width(), 4);
+  EXPECT_EQ(mask->width(), 8);
+  engine::Application::RunFrames(2);
+  EXPECT_FLOAT_EQ(wave->material->GetFloat("_WaveSpeed"), 0.1f) << "handed over once, not per frame";
+
+  // Destroyed before its textures arrive: the late completions find nothing.
+  loader->DisposeAllData(true);
+  auto* gone = engine::GameObject::Create("cam2")->AddComponent<ImageEffect_WaveMask>();
+  engine::DestroyImmediate(gone->gameObject());
+  engine::Application::RunFrames(10);
+}
+
+}  // namespace
