@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/runtime/Application.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -80,26 +79,5 @@ void GraphicsDevice::SetSupportsRenderTextures(bool v) { device().renderTextures
 void GraphicsDevice::SetSupportsImageEffects(bool v) { device().imageEffects = v; }
 void GraphicsDevice::SetGraphicsDeviceVersion(std::string v) { device().version = std::move(v); }
 void GraphicsDevice::Reset() { device() = Device{}; }
-
-void Camera::Render(RenderTexture* target) {
-  if (!enabled() || !gameObject() || !gameObject()->activeInHierarchy()) return;
-  std::vector<PostProcessHook*> hooks;
-  for (Component* c : gameObject()->GetComponents<Component>())
-    if (auto* h = dynamic_cast<PostProcessHook*>(c); h && c->enabled()) hooks.push_back(h);
-  int w = target ? target->width : pixelWidth();
-  int h = target ? target->height : pixelHeight();
-  RenderTexture* image = RenderTexture::GetTemporary(w, h, 24);
-  for (size_t i = 0; i < hooks.size(); ++i) {
-    bool last = i + 1 == hooks.size();
-    RenderTexture* dest = last ? target : RenderTexture::GetTemporary(w, h, 0);
-    hooks[i]->OnRenderImage(image, dest);
-    if (!last) {
-      RenderTexture::ReleaseTemporary(image);
-      image = dest;
-    }
-  }
-  if (hooks.empty()) Graphics::Blit(image, target);
-  RenderTexture::ReleaseTemporary(image);
-}
 
 }  // namespace engine
