@@ -21,7 +21,7 @@ void LODMaterial::Awake() {
   if (_isSplitLod) return;
   dicMaterials[GetInstanceID()] = this;
   auto it = dicSetting.find(type);
-  if (it != dicSetting.end() && it->second != high) UpdateLOD(it->second);
+  if (it != dicSetting.end() && it->second != LODMaterial_Level::high) UpdateLOD(it->second);
 }
 
 void LODMaterial::OnDestroy() { dicMaterials.erase(GetInstanceID()); }
@@ -47,10 +47,12 @@ void LODMaterial::SplitLODDic() {
 
 void LODMaterial::UpdateLOD(LODMaterial_Level level) {
   engine::Renderer* r = cacheRender.get();
-  if (!r || level < veryHigh || level >= none) return;
+  const int from = static_cast<int>(level);
+  const int last = static_cast<int>(LODMaterial_Level::low);
+  if (!r || from < 0 || from > last) return;
   if (islist) {
     helpList = {&veryHigh_Materials, &high_Materials, &medium_Materials, &low_Materials};
-    for (int l = level; l <= low; ++l) {
+    for (int l = from; l <= last; ++l) {
       std::vector<engine::MaterialPtr>& chosen = *helpList[static_cast<size_t>(l)];
       if (chosen.empty()) continue;
       for (size_t i = 0; i < chosen.size(); ++i)
@@ -63,7 +65,7 @@ void LODMaterial::UpdateLOD(LODMaterial_Level level) {
     return;
   }
   helpMaterial = {veryHigh_Material, high_Material, medium_Material, low_Material};
-  for (int l = level; l <= low; ++l) {
+  for (int l = from; l <= last; ++l) {
     engine::MaterialPtr chosen = helpMaterial[static_cast<size_t>(l)];
     if (!chosen) continue;
     if (engine::MaterialPtr current = r->sharedMaterial()) chosen->renderQueue = current->renderQueue;

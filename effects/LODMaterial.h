@@ -8,8 +8,8 @@
 
 #include "engine/render/Renderer.h"
 
-enum LODMaterial_Level : int { veryHigh = 0, high = 1, medium = 2, low = 3, none = 4 };
-constexpr LODMaterial_Level LODMaterial_Defaultlevel = high;
+enum class LODMaterial_Level : int { veryHigh = 0, high = 1, medium = 2, low = 3, none = 4 };
+constexpr LODMaterial_Level LODMaterial_Defaultlevel = LODMaterial_Level::high;
 
 class LODMaterial : public engine::Component {
  public:

@@ -85,8 +85,10 @@ TEST_F(LODMaterialTest, SingleMaterialsSwitchToTheBestSetAtOrBelowTheLevel) {
     LODMaterial_Level level;
     const char* expected;
   };
-  for (Case c : {Case{medium, "lo"}, Case{veryHigh, "hi"}, Case{low, "lo"}, Case{high, "hi"}, Case{none, "tmpl"}}) {
-    SCOPED_TRACE(c.level);
+  using L = LODMaterial_Level;
+  for (Case c : {Case{L::medium, "lo"}, Case{L::veryHigh, "hi"}, Case{L::low, "lo"}, Case{L::high, "hi"},
+                 Case{L::none, "tmpl"}, Case{LODMaterial_Level(7), "tmpl"}}) {
+    SCOPED_TRACE(static_cast<int>(c.level));
     M("tmpl")->renderQueue = 2450;
     LODMaterial* m = Make({"tmpl"}, {{"type", 1}, {"high_Material", Ref("hi")}, {"low_Material", Ref("lo")}});
     EXPECT_FALSE(m->islist);
@@ -100,7 +102,7 @@ TEST_F(LODMaterialTest, SingleMaterialsSwitchToTheBestSetAtOrBelowTheLevel) {
 
 TEST_F(LODMaterialTest, OnRenderLayerEightTheChosenMaterialIsCopied) {
   LODMaterial* m = Make({"tmpl"}, {{"type", 1}, {"high_Material", Ref("hi")}, {"low_Material", Ref("lo")}}, 8);
-  LODMaterial::SetLOD(1, low);
+  LODMaterial::SetLOD(1, LODMaterial_Level::low);
   ASSERT_TRUE(Shared(m)[0]);
   EXPECT_NE(Shared(m)[0], M("lo"));
   EXPECT_EQ(Shared(m)[0]->name, "lo");
@@ -114,11 +116,11 @@ TEST_F(LODMaterialTest, ListsTakeTheNextSetAndTheQueuesByIndex) {
                                             {"medium_Materials", nlohmann::json::array()},
                                             {"low_Materials", Refs({"lo0", "lo1"})}});
   EXPECT_TRUE(m->islist);
-  LODMaterial::SetLOD(3, medium);
+  LODMaterial::SetLOD(3, LODMaterial_Level::medium);
   EXPECT_EQ(Shared(m), (std::vector<MaterialPtr>{M("lo0"), M("lo1")}));
   EXPECT_EQ(M("lo0")->renderQueue, 2001);
   EXPECT_EQ(M("lo1")->renderQueue, 3001);
-  LODMaterial::SetLOD(3, veryHigh);
+  LODMaterial::SetLOD(3, LODMaterial_Level::veryHigh);
   EXPECT_EQ(Shared(m), (std::vector<MaterialPtr>{M("hi0"), M("hi1")})) << "no very-high list: the high one";
   // A list of two beside a single high material keeps the single form.
   LODMaterial* single = Make({"tmpl"}, {{"type", 3}, {"high_Material", Ref("hi")}, {"high_Materials", Refs({"hi0", "hi1"})}});
@@ -127,24 +129,24 @@ TEST_F(LODMaterialTest, ListsTakeTheNextSetAndTheQueuesByIndex) {
 
 TEST_F(LODMaterialTest, AGroupLevelSetEarlierAppliesToRenderersCreatedLater) {
   nlohmann::json lod = {{"type", 2}, {"high_Material", Ref("hi")}, {"low_Material", Ref("lo")}};
-  LODMaterial::SetLOD(2, low);
+  LODMaterial::SetLOD(2, LODMaterial_Level::low);
   LODMaterial* first = Make({"tmpl"}, lod);
   EXPECT_EQ(Shared(first)[0], M("lo")) << "switched at creation";
   LODMaterial* other = Make({"tmpl"}, {{"type", 5}, {"high_Material", Ref("hi")}, {"low_Material", Ref("lo")}});
   EXPECT_EQ(Shared(other)[0], M("tmpl")) << "another group";
-  LODMaterial::SetLOD(2, high);
+  LODMaterial::SetLOD(2, LODMaterial_Level::high);
   EXPECT_EQ(Shared(first)[0], M("hi"));
   LODMaterial* second = Make({"tmpl"}, lod);
   EXPECT_EQ(Shared(second)[0], M("tmpl")) << "high: the template's materials are kept";
 
   // A renderer that split off no longer follows its group; a destroyed one is forgotten.
-  second->SetSelfLOD(low);
+  second->SetSelfLOD(LODMaterial_Level::low);
   EXPECT_EQ(Shared(second)[0], M("lo"));
   EXPECT_TRUE(second->_isSplitLod);
   engine::DestroyImmediate(other->gameObject());
-  LODMaterial::SetLOD(2, medium);
+  LODMaterial::SetLOD(2, LODMaterial_Level::medium);
   EXPECT_EQ(Shared(first)[0], M("lo"));
-  LODMaterial::SetLOD(2, veryHigh);
+  LODMaterial::SetLOD(2, LODMaterial_Level::veryHigh);
   EXPECT_EQ(Shared(first)[0], M("hi"));
   EXPECT_EQ(Shared(second)[0], M("lo")) << "split: stays";
   EXPECT_EQ(LODMaterial::dicMaterials.size(), 1u);
@@ -170,10 +172,10 @@ TEST_F(LODMaterialTest, AnEmptyEntryIsReportedOnceToTheWebhookAndEmptiesItsList)
   ASSERT_EQ(seen.size(), 1u);
   std::string content = nlohmann::json::parse(seen[0].body)["text"]["content"];
   EXPECT_NE(content.find("材质列表low_Materials 中有空的元素, 名字是 Body"), std::string::npos) << content;
-  LODMaterial::SetLOD(4, low);
+  LODMaterial::SetLOD(4, LODMaterial_Level::low);
   EXPECT_EQ(Shared(m), (std::vector<MaterialPtr>{M("tmpl"), M("tmpl2")}))
       << "the emptied level counts as missing, and a higher set is never taken";
-  LODMaterial::SetLOD(4, high);
+  LODMaterial::SetLOD(4, LODMaterial_Level::high);
   EXPECT_EQ(Shared(m), (std::vector<MaterialPtr>{M("hi0"), M("hi1")}));
 }
 
