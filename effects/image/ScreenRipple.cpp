@@ -34,7 +34,7 @@ void ScreenRipple::CreateRes() {
   t->filterMode = engine::FilterMode::Bilinear;
   for (int i = 0; i < t->width(); ++i) {
     float a = waveform.Evaluate(1.0f / t->width() * i);
-    t->SetPixel(i, 0, engine::Color(a, a, a, a));
+    t->SetPixelColor(i, 0, engine::Color(a, a, a, a));
   }
   t->Apply();
   gradTexture = t;

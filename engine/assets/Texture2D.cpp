@@ -53,7 +53,7 @@ Texture2D::Texture2D(int w, int h, TextureFormat f, bool mips) : Texture2D(w, h)
     for (auto& p : pixels_) p = {255, 255, 255, 0};
 }
 
-void Texture2D::SetPixel(int x, int y, Color c) {
+void Texture2D::SetPixelColor(int x, int y, Color c) {
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   SetPixel(x, y, Color32{byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
 }

@@ -35,7 +35,7 @@ class Texture2D : public Asset {
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
   // Channels from 0 to 1, rounded to bytes.
-  void SetPixel(int x, int y, Color c);
+  void SetPixelColor(int x, int y, Color c);
   Color GetPixelColor(int x, int y) const;
 
   // Decodes an image; none when the bytes are not an image stb can read (error tells why).

@@ -83,7 +83,7 @@ TEST_F(GraphicsTest, GlobalValuesAndRunTimeTextures) {
   auto t = std::make_shared<engine::Texture2D>(512, 1, engine::TextureFormat::Alpha8, false);
   engine::Shader::SetGlobalTexture("_T", t);
   EXPECT_EQ(engine::Shader::GetGlobalTexture("_T"), t);
-  t->SetPixel(3, 0, engine::Color(0.1f, 0.2f, 0.3f, 0.5f));
+  t->SetPixelColor(3, 0, engine::Color(0.1f, 0.2f, 0.3f, 0.5f));
   EXPECT_EQ(t->GetPixel(3, 0), (engine::Color32{255, 255, 255, 128})) << "alpha only";
   EXPECT_EQ(t->GetPixel(4, 0).a, 0);
   EXPECT_FALSE(t->mipChain);
