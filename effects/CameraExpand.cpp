@@ -16,7 +16,7 @@ std::unordered_map<int, int>& savedMasks() {
 bool Save(engine::Camera* camera) {
   auto [it, inserted] = savedMasks().emplace(camera->GetInstanceID(), camera->cullingMask);
   if (!inserted) {
-    engine::Debug::LogError("CameraExpand: a culling mask is already saved for camera \"" + camera->name() +
+    engine::Debug::LogWarning("CameraExpand: a culling mask is already saved for camera \"" + camera->name() +
                             "\"; restore it first");
   }
   return inserted;
@@ -27,6 +27,12 @@ bool Save(engine::Camera* camera) {
 bool CameraExpand::HideAllLayer(engine::Camera* camera) {
   if (!camera || !Save(camera)) return false;
   camera->cullingMask = 0;
+  return true;
+}
+
+bool CameraExpand::ShowAllLayer(engine::Camera* camera) {
+  if (!camera || !Save(camera)) return false;
+  camera->cullingMask = -1;
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Culling-mask helpers for cameras: hide every layer or show one, then restore the saved mask.
-// One saved mask per camera: while one is saved, a further save is refused (false) and the first
-// saved mask is kept for the restore.
+// One saved mask per camera: while one is saved, a further save is refused (false, a warning) and
+// the first saved mask is kept for the restore.
 namespace engine {
 class Camera;
 }
@@ -9,6 +9,8 @@ class Camera;
 class CameraExpand {
  public:
   static bool HideAllLayer(engine::Camera* camera);
+  // Sets the mask to -1 (every layer).
+  static bool ShowAllLayer(engine::Camera* camera);
   // Sets the mask to the value layerIndex (used as a mask value).
   static bool OnlyShowLayer(engine::Camera* camera, int layerIndex);
   // Sets a saved mask back and forgets it; nothing when none is saved.

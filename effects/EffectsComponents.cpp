@@ -8,6 +8,7 @@
 #include "effects/FxReplayHelp.h"
 #include "effects/MonsterEffectWidget.h"
 #include "effects/ParticleSystemTailingClear.h"
+#include "effects/SceneRenderBindings.h"
 #include "effects/SpineColorHelp.h"
 #include "effects/UEffectConfig.h"
 #include "effects/UEffectMovie.h"
@@ -18,6 +19,7 @@
 
 void RegisterEffectsComponents() {
   using engine::ComponentRegistry;
+  RegisterSceneRenderComponents();
   ComponentRegistry::Register<EffectThing>("EffectThing")
       .Field("effectName", &EffectThing::effectName)
       .Field("isLoop", &EffectThing::isLoop);

@@ -1,5 +1,6 @@
 #include "effects/image/ImageBindings.h"
 
+#include "effects/image/ImageEffectBindings.h"
 #include "effects/image/ShaderFeature.h"
 #include "effects/image/ShaderInvisibleColor.h"
 #include "effects/image/ShaderKeys.h"
@@ -39,4 +40,5 @@ void RegisterImageBindings(engine::lua::State& state) {
       .StaticField("OUT_HIDE_COLOR", &ShaderInvisibleColor::OUT_HIDE_COLOR, true)
       .StaticField("SELF_HIDE_COLOR", &ShaderInvisibleColor::SELF_HIDE_COLOR, true)
       .StaticField("OTHER_HIDE_COLOR", &ShaderInvisibleColor::OTHER_HIDE_COLOR, true);
+  RegisterImageEffectBindings(state);
 }

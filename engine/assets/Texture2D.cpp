@@ -1,5 +1,7 @@
 #include "engine/assets/Texture2D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #pragma GCC diagnostic push
@@ -43,8 +45,28 @@ Color32 Texture2D::GetPixel(int x, int y) const {
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
+Texture2D::Texture2D(int w, int h, TextureFormat f, bool mips) : Texture2D(w, h) {
+  format = f;
+  mipChain = mips;
+  hasAlpha = f != TextureFormat::RGB24;
+  if (f == TextureFormat::Alpha8)
+    for (auto& p : pixels_) p = {255, 255, 255, 0};
+}
+
+void Texture2D::SetPixelColor(int x, int y, Color c) {
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  SetPixel(x, y, Color32{byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+}
+
+Color Texture2D::GetPixelColor(int x, int y) const {
+  Color32 p = GetPixel(x, y);
+  return Color(p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f);
+}
+
 void Texture2D::SetPixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (format == TextureFormat::Alpha8) c = {255, 255, 255, c.a};
+  if (format == TextureFormat::RGB24) c.a = 255;
   pixels_[static_cast<size_t>(y) * width_ + x] = c;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/scene/Color.h"
 
 namespace engine {
 
@@ -14,10 +15,28 @@ struct Color32 {
   friend bool operator==(const Color32&, const Color32&) = default;
 };
 
+enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4 };
+enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+
 class Texture2D : public Asset {
  public:
   Texture2D() = default;
   Texture2D(int w, int h);
+  // A texture of that format; an Alpha8 texture keeps only the alpha of what is set (its colour
+  // channels read 255).
+  Texture2D(int w, int h, TextureFormat f, bool mipChain);
+
+  TextureFormat format = TextureFormat::RGBA32;
+  bool mipChain = true;
+  TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+  FilterMode filterMode = FilterMode::Bilinear;
+  // Hands the set pixels over (headless: counted).
+  void Apply() { ++applyCount_; }
+  int applyCount() const { return applyCount_; }
+  // Channels from 0 to 1, rounded to bytes.
+  void SetPixelColor(int x, int y, Color c);
+  Color GetPixelColor(int x, int y) const;
 
   // Decodes an image; none when the bytes are not an image stb can read (error tells why).
   static std::shared_ptr<Texture2D> Decode(const uint8_t* data, size_t size, std::string* error = nullptr);
@@ -39,6 +58,7 @@ class Texture2D : public Asset {
   bool LoadImage(const std::vector<uint8_t>& bytes);
 
  private:
+  int applyCount_ = 0;
   int width_ = 0;
   int height_ = 0;
   std::vector<Color32> pixels_;

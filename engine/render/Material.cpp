@@ -22,7 +22,30 @@ std::map<std::string, std::weak_ptr<Material>>& PublishedMaterials() {
   static std::map<std::string, std::weak_ptr<Material>> t;
   return t;
 }
+struct Globals {
+  std::map<std::string, Color> colors;
+  std::map<std::string, std::shared_ptr<Object>> textures;
+};
+Globals& globals() {
+  static Globals g;
+  return g;
+}
 }  // namespace
+
+void Shader::SetGlobalColor(const std::string& name, Color c) { globals().colors[name] = c; }
+Color Shader::GetGlobalColor(const std::string& name) {
+  auto it = globals().colors.find(name);
+  return it == globals().colors.end() ? Color::white() : it->second;
+}
+bool Shader::HasGlobalColor(const std::string& name) { return globals().colors.count(name) != 0; }
+void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Object> t) {
+  globals().textures[name] = std::move(t);
+}
+std::shared_ptr<Object> Shader::GetGlobalTexture(const std::string& name) {
+  auto it = globals().textures.find(name);
+  return it == globals().textures.end() ? nullptr : it->second;
+}
+void Shader::ClearGlobals() { globals() = Globals{}; }
 
 int Shader::PropertyToID(const std::string& name) {
   auto& t = Properties();

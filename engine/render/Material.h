@@ -38,6 +38,14 @@ class Shader : public Asset {
   static void ClearKnown();
   // The known shader of that name, else a new shader object of that name (not added).
   static ShaderPtr FindOrMake(const std::string& name);
+
+  // Values every material sees (white, none when never set).
+  static void SetGlobalColor(const std::string& name, Color c);
+  static Color GetGlobalColor(const std::string& name);
+  static bool HasGlobalColor(const std::string& name);
+  static void SetGlobalTexture(const std::string& name, std::shared_ptr<Object> t);
+  static std::shared_ptr<Object> GetGlobalTexture(const std::string& name);
+  static void ClearGlobals();
 };
 
 class Material : public Asset {

@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "engine/render/Animator.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
@@ -156,6 +158,16 @@ void RegisterRenderComponents() {
       .Field("speed", &Animator::speed)
       .Field("runtimeAnimatorController", &Animator::runtimeAnimatorController);
   ComponentRegistry::Register<Animation>("Animation").Field("clip", &Animation::clip);
+  ComponentRegistry::Register<MeshFilter>("MeshFilter");
+  ComponentRegistry::Register<Light>("Light")
+      .Field("type", &Light::type)
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("range", &Light::range)
+      .Field("shadows", &Light::shadows)
+      .Field("shadowStrength", &Light::shadowStrength)
+      .Field("renderMode", &Light::renderMode)
+      .Field("cullingMask", &Light::cullingMask);
 }
 
 }  // namespace engine

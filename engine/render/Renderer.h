@@ -66,6 +66,16 @@ struct FieldCodec<std::vector<MaterialPtr>> {
   static void Load(std::vector<MaterialPtr>& v, const nlohmann::json& j, LoadContext& ctx);
 };
 
+// Colours in templates: [r, g, b] or [r, g, b, a].
+template <>
+struct FieldCodec<Color> {
+  static nlohmann::json Save(const Color& v, SaveContext&) { return {v.r, v.g, v.b, v.a}; }
+  static void Load(Color& v, const nlohmann::json& j, LoadContext&) {
+    if (!j.is_array() || j.size() < 3) return;
+    v = Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f);
+  }
+};
+
 void RegisterRenderComponents();
 
 }  // namespace engine

@@ -10,6 +10,7 @@ struct InputState {
   std::vector<Touch> touches;
   Vector3 mouse;
   bool buttons[3] = {false, false, false};
+  Gyroscope gyro;
 };
 InputState& state() {
   static InputState s;
@@ -38,6 +39,8 @@ void Input::SetMousePosition(Vector3 position) { state().mouse = Vector3{positio
 void Input::SetMouseButton(int button, bool down) {
   if (button >= 0 && button < 3) state().buttons[button] = down;
 }
+
+Gyroscope& Input::gyro() { return state().gyro; }
 
 void Input::Reset() { state() = InputState{}; }
 

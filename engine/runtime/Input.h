@@ -16,6 +16,12 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// The device gyroscope: the gravity vector in device space (headless: what the host or a test sets).
+struct Gyroscope {
+  bool enabled = false;
+  Vector3 gravity{0, 0, -1};
+};
+
 class Input {
  public:
   static constexpr int kLeftMouseTouchId = -1;
@@ -35,7 +41,9 @@ class Input {
   static void SetTouches(std::vector<Touch> touches);
   static void SetMousePosition(Vector3 position);
   static void SetMouseButton(int button, bool down);
-  // No touch, pointer at (0, 0), no button down.
+  static Gyroscope& gyro();
+  static void SetGravity(Vector3 gravity) { gyro().gravity = gravity; }
+  // No touch, pointer at (0, 0), no button down, the gyroscope off and at rest.
   static void Reset();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Graphics.h"
 #include "engine/runtime/Application.h"
 
 namespace engine {
@@ -92,6 +93,27 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
   // From the near plane, away from the camera's position.
   Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
   return Ray(nearPoint, nearPoint - transform()->position());
+}
+
+void Camera::Render(RenderTexture* target) {
+  if (!enabled() || !gameObject() || !gameObject()->activeInHierarchy()) return;
+  std::vector<PostProcessHook*> hooks;
+  for (Component* c : gameObject()->GetComponents<Component>())
+    if (auto* h = dynamic_cast<PostProcessHook*>(c); h && c->enabled()) hooks.push_back(h);
+  int w = target ? target->width : pixelWidth();
+  int h = target ? target->height : pixelHeight();
+  RenderTexture* image = RenderTexture::GetTemporary(w, h, 24);
+  for (size_t i = 0; i < hooks.size(); ++i) {
+    bool last = i + 1 == hooks.size();
+    RenderTexture* dest = last ? target : RenderTexture::GetTemporary(w, h, 0);
+    hooks[i]->OnRenderImage(image, dest);
+    if (!last) {
+      RenderTexture::ReleaseTemporary(image);
+      image = dest;
+    }
+  }
+  if (hooks.empty()) Graphics::Blit(image, target);
+  RenderTexture::ReleaseTemporary(image);
 }
 
 }  // namespace engine

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+class RenderTexture;
+
+// Extra textures a camera renders: bits of DepthTextureMode.
+enum DepthTextureMode : int { DepthTextureNone = 0, DepthTextureDepth = 1, DepthTextureDepthNormals = 2 };
+
 class Camera : public Component {
  public:
   int cullingMask = -1;  // bit n set: layer n is drawn; -1 draws everything
@@ -16,6 +21,13 @@ class Camera : public Component {
   float fieldOfView = 60;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
+
+  int depthTextureMode = DepthTextureNone;
+
+  // The headless render of one frame: the camera's image (the target's size, else the screen's)
+  // passes through the enabled post-process hooks of its object in component order, the last one
+  // writing the target (none: the screen). Nothing without hooks but a plain copy. Records only.
+  void Render(RenderTexture* target = nullptr);
 
   bool RendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
 
