@@ -21,6 +21,12 @@ namespace engine {
 
 Texture2D::Texture2D(int w, int h) : width_(w), height_(h), pixels_(static_cast<size_t>(w) * h) {}
 
+Texture2D::Texture2D(int w, int h, TextureFormat f, bool mipChain) : Texture2D(w, h) {
+  format = f;
+  mipmap = mipChain;
+  hasAlpha = f != TextureFormat::RGB24;
+}
+
 std::shared_ptr<Texture2D> Texture2D::Decode(const uint8_t* data, size_t size, std::string* error) {
   int w = 0, h = 0, n = 0;
   if (size == 0 || size > static_cast<size_t>(INT32_MAX)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -14,16 +15,24 @@ struct Color32 {
   friend bool operator==(const Color32&, const Color32&) = default;
 };
 
-class Texture2D : public Asset {
+enum class TextureFormat { RGBA32, RGB24, Alpha8 };
+
+class Texture2D : public Texture {
  public:
   Texture2D() = default;
   Texture2D(int w, int h);
+  // A texture made at run time in a format, with or without mipmaps (all pixels opaque black).
+  Texture2D(int w, int h, TextureFormat format, bool mipChain);
 
   // Decodes an image; none when the bytes are not an image stb can read (error tells why).
   static std::shared_ptr<Texture2D> Decode(const uint8_t* data, size_t size, std::string* error = nullptr);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  TextureFormat format = TextureFormat::RGBA32;
+  bool mipmap = false;
+  // Uploads the pixels (headless: nothing to do).
+  void Apply() {}
   bool isReadable = true;
   Color32 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color32 c);
