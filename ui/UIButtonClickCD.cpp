@@ -9,14 +9,16 @@ UIButtonClickCD::UIButtonClickCD() {
   UseMessages(messages);
 }
 
-bool UIButtonClickCD::isCding() const { return engine::Time::realtimeSinceStartup() - lastClickTime < cdTime; }
+bool UIButtonClickCD::isCding() const {
+  return static_cast<float>(engine::Time::realtimeSinceStartupAsDouble() - lastClickTime) < cdTime;
+}
 
 void UIButtonClickCD::Start() { button = GetComponent<engine::UIButtonColor>(); }
 
 void UIButtonClickCD::OnClick() {
   if (button && !button->isEnabled()) return;
-  float now = engine::Time::realtimeSinceStartup();
-  if (cdTime > now - lastClickTime) return;
+  double now = engine::Time::realtimeSinceStartupAsDouble();
+  if (cdTime > static_cast<float>(now - lastClickTime)) return;
   lastClickTime = now;
   engine::EventDelegate::Execute(onClick);
 }

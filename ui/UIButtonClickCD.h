@@ -13,7 +13,8 @@ class UIButtonClickCD : public engine::Component {
 
   float cdTime = 0.3f;
   std::vector<engine::EventDelegate> onClick;
-  float lastClickTime = 0;
+  // Real time of the last handled click (double, so that a gap of exactly cdTime counts as past it).
+  double lastClickTime = 0;
   engine::Ref<engine::UIButtonColor> button;
 
   bool isCding() const;
