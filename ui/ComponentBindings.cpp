@@ -7,6 +7,8 @@
 #include "engine/lua/Lua.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/EventDelegateList.h"
+#include "ui/AutoLoadImage.h"
+#include "ui/AutoLoadMovieClip.h"
 #include "ui/CommonPaintTexture.h"
 #include "ui/ExampleDragDropSurface.h"
 #include "ui/UIAtlasHelp.h"
@@ -20,6 +22,7 @@
 #include "ui/UIGridRight.h"
 #include "ui/UIInputOnWeChat.h"
 #include "ui/UIMask.h"
+#include "ui/UIMovieClip.h"
 #include "ui/UIMultiLanguage.h"
 #include "ui/UIPagePart.h"
 #include "ui/UIPanelDepthAllChild.h"
@@ -47,6 +50,14 @@ std::vector<T*> Live(const std::vector<engine::Ref<T>>& v) {
   for (auto& r : v)
     if (r) out.push_back(r.get());
   return out;
+}
+// A script callback as a native one (none for nil).
+std::function<void()> Callback(const std::optional<LuaFunction>& fn) {
+  if (!fn || !fn->IsAlive()) return nullptr;
+  auto kept = std::make_shared<LuaFunction>(*fn);
+  return [kept] {
+    if (kept->IsAlive()) kept->Call();
+  };
 }
 template <class T>
 std::vector<engine::Ref<T>> Refs(const std::vector<T*>& v) {
@@ -92,16 +103,47 @@ void RegisterComponentBindings(engine::lua::State& s) {
   Class<CommonPaintTexture, engine::Component>(s, "CommonPaintTexture")
       .Method("Show", +[](CommonPaintTexture& p, const std::string& url, int width, int height, int depth, int pivot,
                           std::optional<LuaFunction> fn) {
-        std::function<void()> done;
-        if (fn && fn->IsAlive()) {
-          auto kept = std::make_shared<LuaFunction>(*fn);
-          done = [kept] {
-            if (kept->IsAlive()) kept->Call();
-          };
-        }
-        p.Show(url, width, height, depth, static_cast<engine::UIWidget::Pivot>(pivot), std::move(done));
+        p.Show(url, width, height, depth, static_cast<engine::UIWidget::Pivot>(pivot), Callback(fn));
       })
       .Property("texture", +[](CommonPaintTexture& p) { return p.texture.get(); });
+  Class<UIMovieClip, engine::Component>(s, "UIMovieClip")
+      .Field("framerate", &UIMovieClip::framerate)
+      .Field("ignoreTimeScale", &UIMovieClip::ignoreTimeScale)
+      .Field("loop", &UIMovieClip::loop)
+      .Field("isSnap", &UIMovieClip::isSnap)
+      .Property("totalTime", &UIMovieClip::totalTime)
+      .Property("isPlaying", &UIMovieClip::isPlaying)
+      .Method("Play", &UIMovieClip::Play)
+      .Method("Pause", &UIMovieClip::Pause)
+      .Method("ResetToBeginning", &UIMovieClip::ResetToBeginning);
+  Class<AutoLoadMovieClip, engine::Component>(s, "AutoLoadMovieClip")
+      .Field("loadPath", &AutoLoadMovieClip::loadPath)
+      .Field("autoPlay", &AutoLoadMovieClip::autoPlay)
+      .Field("defaultLoop", &AutoLoadMovieClip::defaultLoop)
+      .Field("depth", &AutoLoadMovieClip::depth)
+      .Field("isAutoDestroy", &AutoLoadMovieClip::isAutoDestroy)
+      .Property("url", +[](AutoLoadMovieClip& m) { return m.url; })
+      .Property("movieClip", +[](AutoLoadMovieClip& m) { return m.movieClip.get(); })
+      .Property("isPlaying", &AutoLoadMovieClip::isPlaying)
+      .Property("isLoop", +[](AutoLoadMovieClip& m) { return m.isLoop; })
+      .Property("fnPlayComplete", +[](AutoLoadMovieClip& m) { return static_cast<bool>(m.fnPlayComplete); },
+                +[](AutoLoadMovieClip& m, std::optional<LuaFunction> f) { m.fnPlayComplete = Callback(f); })
+      .Property("fnIOError", +[](AutoLoadMovieClip& m) { return static_cast<bool>(m.fnIOError); },
+                +[](AutoLoadMovieClip& m, std::optional<LuaFunction> f) { m.fnIOError = Callback(f); })
+      .Method("Load", &AutoLoadMovieClip::Load)
+      .Method("Play", +[](AutoLoadMovieClip& m, std::optional<bool> isLoop) { m.Play(isLoop.value_or(true)); })
+      .Method("Stop", &AutoLoadMovieClip::Stop)
+      .Method("ApplyDepth", &AutoLoadMovieClip::ApplyDepth)
+      .StaticMethod("Create", &AutoLoadMovieClip::Create);
+  Class<AutoLoadImage, engine::Component>(s, "AutoLoadImage")
+      .Field("loadPath", &AutoLoadImage::loadPath)
+      .Field("pixelPerfect", &AutoLoadImage::pixelPerfect)
+      .Property("url", +[](AutoLoadImage& m) { return m.url; })
+      .Property("uiTexture", +[](AutoLoadImage& m) { return m.uiTexture.get(); })
+      .Property("fnOnLoadComplete", +[](AutoLoadImage& m) { return static_cast<bool>(m.fnOnLoadComplete); },
+                +[](AutoLoadImage& m, std::optional<LuaFunction> f) { m.fnOnLoadComplete = Callback(f); })
+      .Method("Load", &AutoLoadImage::Load)
+      .StaticMethod("Create", &AutoLoadImage::Create);
   Class<UIAutoWidgetChildrenDepth, engine::Component>(s, "UIAutoWidgetChildrenDepth")
       .Property("addDepth", &UIAutoWidgetChildrenDepth::addDepth, &UIAutoWidgetChildrenDepth::SetAddDepth);
 }
@@ -169,4 +211,19 @@ void RegisterSmallComponents() {
   ComponentRegistry::Register<ExampleDragDropSurface>("ExampleDragDropSurface")
       .Field("rotatePlacedObject", &ExampleDragDropSurface::rotatePlacedObject);
   ComponentRegistry::Register<UIInputOnWeChat>("UIInputOnWeChat");
+  ComponentRegistry::Register<UIMovieClip>("UIMovieClip")
+      .Field("frames", &UIMovieClip::frames)
+      .Field("framerate", &UIMovieClip::framerate)
+      .Field("ignoreTimeScale", &UIMovieClip::ignoreTimeScale)
+      .Field("loop", &UIMovieClip::loop)
+      .Field("isSnap", &UIMovieClip::isSnap);
+  ComponentRegistry::Register<AutoLoadMovieClip>("AutoLoadMovieClip")
+      .Field("loadPath", &AutoLoadMovieClip::loadPath)
+      .Field("autoPlay", &AutoLoadMovieClip::autoPlay)
+      .Field("defaultLoop", &AutoLoadMovieClip::defaultLoop)
+      .Field("depth", &AutoLoadMovieClip::depth)
+      .Field("isAutoDestroy", &AutoLoadMovieClip::isAutoDestroy);
+  ComponentRegistry::Register<AutoLoadImage>("AutoLoadImage")
+      .Field("loadPath", &AutoLoadImage::loadPath)
+      .Field("pixelPerfect", &AutoLoadImage::pixelPerfect);
 }
