@@ -3,40 +3,45 @@
 #include "assets/GameLoader.h"
 #include "core/base/GameVars.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/StringUtil.h"
+
+engine::UITexture* CommonPaintTexture::EnsureTexture() {
+  if (!texture) texture = gameObject()->GetOrAddComponent<engine::UITexture>();
+  return texture.get();
+}
 
 void CommonPaintTexture::Show(const std::string& url, int width, int height, int depth, engine::UIWidget::Pivot pivot,
                               std::function<void()> tFnLoadEnd) {
+  EnsureTexture();
   url_ = url;
-  width_ = width;
-  height_ = height;
-  depth_ = depth;
-  pivot_ = pivot;
   LoadUtil::GameLoader* loader = GameVars::loader.get();
   if (!loader) {
     engine::Debug::LogWarning("CommonPaintTexture : no loader for " + url);
     return;
   }
   if (loader->IsLoadedData(url)) {
-    OnLoaded(url, std::move(tFnLoadEnd));
+    OnLoaded(url, width, height, depth, pivot, tFnLoadEnd);
     return;
   }
   engine::Ref<CommonPaintTexture> self(this);
-  loader->Load(
-      url, [self, url, tFnLoadEnd] { if (self) self->OnLoaded(url, tFnLoadEnd); }, {}, {},
-      [url](const std::vector<std::string>& errors) {
-        engine::Debug::LogError("CommonPaintTexture : OnLoadError : " + url + " " +
-                                (errors.empty() ? std::string() : errors.front()));
-      });
+  loader->Load(url, [self, url, width, height, depth, pivot, tFnLoadEnd] {
+    if (self) self->OnLoaded(url, width, height, depth, pivot, tFnLoadEnd);
+  });
 }
 
-void CommonPaintTexture::OnLoaded(const std::string& url, std::function<void()> done) {
-  if (url != url_) return;  // a later Show replaced this one
-  engine::UIWidget* w = gameObject()->GetOrAddComponent<engine::UIWidget>();
-  w->width = width_;
-  w->height = height_;
-  w->depth = depth_;
-  w->pivot = pivot_;
+void CommonPaintTexture::OnLoaded(const std::string& url, int width, int height, int depth,
+                                  engine::UIWidget::Pivot pivot, const std::function<void()>& done) {
+  if (isDestroy || url != url_) return;
+  engine::UITexture* w = EnsureTexture();
+  LoadUtil::GameLoader* loader = GameVars::loader.get();
+  w->mainTexture = loader ? std::dynamic_pointer_cast<engine::Texture>(loader->GetData_Obj(url)) : nullptr;
+  w->depth = depth;
+  if (width <= 0 || height <= 0) {
+    w->MakePixelPerfect();
+  } else {
+    w->width = width;
+    w->height = height;
+  }
+  w->pivot = pivot;
   shownUrl_ = url;
   if (done) done();
 }

@@ -1,27 +1,32 @@
 #pragma once
-// Shows a texture from an interface texture bundle on the object's widget. The texture is not
-// drawn: the widget takes the size, depth and pivot, and the url shown is kept.
+// Shows a texture bundle on the object's texture widget, at a size (the texture's own when 0 or
+// less), depth and pivot, once the shared loader has it.
 #include <functional>
 #include <string>
 
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UIWidget.h"
+#include "engine/ui/UITexture.h"
 
 class CommonPaintTexture : public engine::Component {
  public:
-  // Loads url through the asset loader (at once when it holds it already), then shows it at that
-  // size, depth and pivot and calls tFnLoadEnd when given. A load error is logged.
+  engine::Ref<engine::UITexture> texture;
+  bool isDestroy = false;
+
+  // Loads url through the asset loader (at once when it holds it already), then shows it and calls
+  // tFnLoadEnd when given. A later Show replaces an earlier one still loading.
   void Show(const std::string& url, int width, int height, int depth, engine::UIWidget::Pivot pivot,
             std::function<void()> tFnLoadEnd = nullptr);
 
   const std::string& url() const { return url_; }
-  // The url whose texture shows (empty until a load completed).
+  // The url whose load completed last (empty until one did).
   const std::string& shownUrl() const { return shownUrl_; }
 
+  void OnDestroy() override { isDestroy = true; }
+
  private:
-  void OnLoaded(const std::string& url, std::function<void()> done);
+  engine::UITexture* EnsureTexture();
+  void OnLoaded(const std::string& url, int width, int height, int depth, engine::UIWidget::Pivot pivot,
+                const std::function<void()>& done);
   std::string url_;
   std::string shownUrl_;
-  int width_ = 0, height_ = 0, depth_ = 0;
-  engine::UIWidget::Pivot pivot_ = engine::UIWidget::Pivot::Center;
 };

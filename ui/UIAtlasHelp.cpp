@@ -2,6 +2,8 @@
 
 #include "assets/AssetsManager.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AtlasAsset.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/StringUtil.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
@@ -15,19 +17,43 @@ engine::Ref<engine::GameObject>& Holder() {
   return holder;
 }
 
-// The atlas of a template: found on a hidden copy kept for the rest of the run.
-engine::UIAtlas* AtlasOf(const std::shared_ptr<engine::Object>& asset, const std::string& name) {
-  auto tmpl = std::dynamic_pointer_cast<engine::Template>(asset);
-  // A bundle cached as its main asset answers every name with it: only a template of this name counts.
-  if (!tmpl || engine::StringUtil::ToLower(tmpl->name) != engine::StringUtil::ToLower(name)) return nullptr;
+engine::Transform* HolderTransform() {
   if (!Holder()) {
     engine::GameObject* h = engine::GameObject::Create("UIAtlasHelp");
     h->SetActive(false);
     engine::DontDestroyOnLoad(h);
     Holder() = h;
   }
-  engine::GameObject* copy = engine::Instantiate(*tmpl, Holder()->transform());
+  return Holder()->transform();
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return engine::StringUtil::ToLower(a) == engine::StringUtil::ToLower(b);
+}
+
+// The atlas of a template: found on a hidden copy kept for the rest of the run. A bundle cached
+// as its main asset answers every name with it: only an asset of this name counts.
+engine::UIAtlas* AtlasOfTemplate(const std::string& name) {
+  auto tmpl = AssetsManager::LoadPrefab(kBundle, name + engine::AssetBundle::templateExtension);
+  if (!tmpl || !SameName(tmpl->name, name)) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(*tmpl, HolderTransform());
   return copy ? copy->GetComponentInChildren<engine::UIAtlas>(true) : nullptr;
+}
+
+// The atlas of an atlas asset: an atlas component on a hidden object made for it.
+engine::UIAtlas* AtlasOfAsset(const std::string& name) {
+  auto asset = AssetsManager::LoadtFromBundle<engine::AtlasAsset>(kBundle, name + ".asset");
+  if (!asset || !SameName(asset->name, name)) return nullptr;
+  engine::GameObject* go = engine::GameObject::Create(name);
+  go->transform()->SetParent(HolderTransform());
+  auto* atlas = go->AddComponent<engine::UIAtlas>();
+  asset->ApplyTo(*atlas);
+  return atlas;
+}
+
+engine::UIAtlas* FindAtlas(const std::string& name) {
+  engine::UIAtlas* atlas = AtlasOfTemplate(name);
+  return atlas ? atlas : AtlasOfAsset(name);
 }
 
 }  // namespace
@@ -36,22 +62,37 @@ void UIAtlasHelp::LoadAtlas() {
   if (loaded_) return;
   loaded_ = true;
   for (int i = 1; i <= 99; ++i) {
-    std::string name = "Atlas_Icon" + std::to_string(i);
-    engine::UIAtlas* atlas =
-        AtlasOf(AssetsManager::LoadPrefabFromBundle(kBundle, name + engine::AssetBundle::templateExtension), name);
-    if (!atlas) atlas = AtlasOf(AssetsManager::LoadPrefabFromBundle(kBundle, name + ".asset"), name);
+    engine::UIAtlas* atlas = FindAtlas(engine::StringUtil::Format("Atlas_Icon{0}", i));
     if (!atlas) continue;
-    for (const auto& sprite : atlas->spriteList) dicIcon[sprite.name] = atlas;
+    for (const auto& sprite : atlas->spriteList) m_dicIconAtlas[sprite.name] = atlas;
   }
 }
 
 engine::UIAtlas* UIAtlasHelp::GetAtlas(const std::string& spriteName) {
-  auto it = dicIcon.find(spriteName);
-  return it == dicIcon.end() ? nullptr : it->second.get();
+  auto it = m_dicIconAtlas.find(spriteName);
+  return it == m_dicIconAtlas.end() ? nullptr : it->second.get();
+}
+
+void UIAtlasHelp::SetItemIcon(engine::UISprite* sprite, const std::string& iconName) {
+  LoadAtlas();
+  engine::UIAtlas* atlas = GetAtlas(iconName);
+  if (!atlas) {
+    engine::Debug::LogError(engine::StringUtil::Format("Icon图标不存在（找策划）：{0}", iconName));
+    return;
+  }
+  if (!sprite) return;
+  sprite->atlas = atlas;
+  sprite->spriteName = iconName;
+}
+
+engine::UIAtlas* UIAtlasHelp::chatFaceAtlas() {
+  if (!m_chatFaceAtlas) m_chatFaceAtlas = FindAtlas("ChatFaceAtlas");
+  return m_chatFaceAtlas.get();
 }
 
 void UIAtlasHelp::ResetForTest() {
-  dicIcon.clear();
+  m_dicIconAtlas.clear();
+  m_chatFaceAtlas.reset();
   loaded_ = false;
   if (engine::GameObject* h = Holder().get()) engine::DestroyImmediate(h);
   Holder().reset();

@@ -30,6 +30,7 @@
 #include "ui/lists/UITreeView.h"
 #include "ui/text/RichLabel.h"
 #include "ui/text/TextBindings.h"
+#include "ui/ComponentBindings.h"
 
 namespace {
 using engine::lua::Class;
@@ -56,6 +57,7 @@ std::optional<std::vector<engine::GameObject*>> ParkedObjects(const std::vector<
 
 void RegisterUiBindings(engine::lua::State& state) {
   RegisterTextBindings(state);
+  RegisterComponentBindings(state);
   UIClickSound::Install();
   Class<engine::UIEventListener, engine::Component>(state, "UIEventListener")
       .StaticProperty("defaultSoundUrl", +[] { return UIClickSound::defaultSoundUrl; },
@@ -136,7 +138,6 @@ void RegisterUiBindings(engine::lua::State& state) {
         return f.needUpdateMats(list);
       })
       .Method("UpdateSubMaterials", +[](F& f) { f.UpdateSubMaterials(); });
-  Class<UIStorage, engine::Component>(state, "UIStorage").Method("GetObject", &UIStorage::GetObject);
   Class<UIDragPanel, engine::Component>(state, "UIDragPanel");
   Class<RichLabel, engine::Component>(state, "RichLabel")
       .Property("text", &RichLabel::text, &RichLabel::SetText)
@@ -362,14 +363,13 @@ void RegisterUiBindings(engine::lua::State& state) {
 
 void RegisterUiComponents() {
   using engine::ComponentRegistry;
-  ComponentRegistry::Register<UIStorage>("UIStorage").Field("keys", &UIStorage::keys).Field("objs", &UIStorage::objs);
+  RegisterSmallComponents();
   ComponentRegistry::Register<UIDragPanel>("UIDragPanel");
   ComponentRegistry::Register<UIFilterDCWidget>("UIFilterDCWidget")
       .Field("depth", &UIFilterDCWidget::depth)
       .Field("m_renderQLen", &UIFilterDCWidget::m_renderQLen)
       .Field("m_needBatch", &UIFilterDCWidget::m_needBatch)
       .Field("m_needClipChild", &UIFilterDCWidget::m_needClipChild);
-  ComponentRegistry::Register<CommonPaintTexture>("CommonPaintTexture");
   ComponentRegistry::Register<RichLabel>("RichLabel").Field("label", &RichLabel::label);
   ComponentRegistry::Register<UIItemRender>("UIItemRender").Field("root", &UIItemRender::root).Field("__index", &UIItemRender::__index);
   ComponentRegistry::Register<UIListView_DragScrollView>("UIListView_DragScrollView")

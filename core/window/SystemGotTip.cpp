@@ -22,7 +22,7 @@ void SystemGotTip::ModuleAwake() {
   m_listTipHideTime.clear();
   UIStorage* storage = GetComponent<UIStorage>();
   for (int i = 1; storage && i <= 9; ++i) {
-    engine::GameObject* row = storage->GetObject("tipNode" + std::to_string(i));
+    engine::GameObject* row = storage->GetGameObject("tipNode" + std::to_string(i));
     if (!row) break;
     m_listLabel.push_back(row->GetComponent<SystemGotTipItem>());
     m_listTipHideTime.push_back(0);

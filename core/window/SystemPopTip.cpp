@@ -17,8 +17,8 @@ void SystemPopTip::ModuleAwake() {
   UITopWindow::ModuleAwake();
   SetIsCache(true);
   if (UIStorage* storage = GetComponent<UIStorage>()) {
-    m_tipNode = storage->GetObject("m_tipNode");
-    if (engine::GameObject* label = storage->GetObject("m_labelInfo")) m_labelInfo = label->GetComponent<RichLabel>();
+    m_tipNode = storage->GetGameObject("m_tipNode");
+    if (engine::GameObject* label = storage->GetGameObject("m_labelInfo")) m_labelInfo = label->GetComponent<RichLabel>();
   }
   if (engine::GameObject* node = m_tipNode.get()) {
     m_tweenRotation = node->GetOrAddComponent<engine::TweenRotation>();

@@ -17,9 +17,9 @@ void SystemTip::ModuleAwake() {
   SetIsCache(true);
   UIStorage* storage = GetComponent<UIStorage>();
   if (storage) {
-    m_goElementNode = storage->GetObject("m_GoElementNode");
-    if (engine::GameObject* clip = storage->GetObject("m_GoClipTipPanel")) m_panelClipTip = clip->GetComponent<engine::UIPanel>();
-    if (engine::GameObject* label = storage->GetObject("m_GoTipLabel")) {
+    m_goElementNode = storage->GetGameObject("m_GoElementNode");
+    if (engine::GameObject* clip = storage->GetGameObject("m_GoClipTipPanel")) m_panelClipTip = clip->GetComponent<engine::UIPanel>();
+    if (engine::GameObject* label = storage->GetGameObject("m_GoTipLabel")) {
       m_labelTip = label->GetComponent<SystemTipItem>();
       m_tweenPos = label->GetOrAddComponent<engine::TweenPosition>();
     }

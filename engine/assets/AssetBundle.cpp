@@ -6,6 +6,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AtlasAsset.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/assets/TextAsset.h"
@@ -140,6 +141,26 @@ std::map<std::string, AssetBundle::Decoder>& Decoders() {
           if (auto clip = AnimationClip::FindPublished(AssetRefName(n))) c->animationClips.push_back(clip);
       AnimatorController::Publish(c);
       return c;
+    };
+    m["atlas"] = [json](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
+      nlohmann::json j = json(b, e, err, "atlas");
+      if (j.is_null()) return nullptr;
+      auto atlas = std::make_shared<AtlasAsset>();
+      atlas->name = Stem(e.name);
+      atlas->textureWidth = j.value("textureWidth", 0);
+      atlas->textureHeight = j.value("textureHeight", 0);
+      if (auto it = j.find("spriteList"); it != j.end() && it->is_array())
+        for (auto& sj : *it) {
+          if (!sj.is_object()) continue;
+          UIAtlas::Sprite sp;
+          sp.name = sj.value("name", std::string());
+          sp.x = sj.value("x", 0);
+          sp.y = sj.value("y", 0);
+          sp.width = sj.value("width", 0);
+          sp.height = sj.value("height", 0);
+          atlas->spriteList.push_back(std::move(sp));
+        }
+      return atlas;
     };
     m["audio"] = [](const Bytes& b, const AssetBundleEntry& e, std::string* err) -> AssetPtr {
       std::string ext = Lower(e.name.substr(std::min(e.name.size(), e.name.find_last_of('.'))));

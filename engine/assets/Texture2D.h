@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Color.h"
 
 namespace engine {
@@ -16,21 +17,17 @@ struct Color32 {
 };
 
 enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4 };
-enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
-enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 
-class Texture2D : public Asset {
+class Texture2D : public Texture {
  public:
   Texture2D() = default;
   Texture2D(int w, int h);
-  // A texture of that format; an Alpha8 texture keeps only the alpha of what is set (its colour
-  // channels read 255).
+  // A texture made at run time in a format, with or without mipmaps; an Alpha8 texture keeps only
+  // the alpha of what is set (its colour channels read 255).
   Texture2D(int w, int h, TextureFormat f, bool mipChain);
 
   TextureFormat format = TextureFormat::RGBA32;
-  bool mipChain = true;
-  TextureWrapMode wrapMode = TextureWrapMode::Repeat;
-  FilterMode filterMode = FilterMode::Bilinear;
+  bool mipChain = false;
   // Hands the set pixels over (headless: counted).
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
@@ -41,8 +38,8 @@ class Texture2D : public Asset {
   // Decodes an image; none when the bytes are not an image stb can read (error tells why).
   static std::shared_ptr<Texture2D> Decode(const uint8_t* data, size_t size, std::string* error = nullptr);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
   bool isReadable = true;
   Color32 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color32 c);

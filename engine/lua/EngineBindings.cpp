@@ -5,6 +5,7 @@
 
 #include "engine/lua/ClassBinder.h"
 #include "engine/lua/Multicast.h"
+#include "engine/lua/WidgetBindings.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
@@ -205,6 +206,7 @@ void RegisterEngineBindings(State& state) {
   BindScene(state);
   BindRender(state);
   BindToolkit(state);
+  BindWidgets(state);
 }
 
 }  // namespace engine::lua

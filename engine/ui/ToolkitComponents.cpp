@@ -13,6 +13,11 @@
 #include "engine/ui/UIWrapContent.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITweener.h"
+#include "engine/ui/UIButtonColor.h"
+#include "engine/ui/UIGrid.h"
+#include "engine/ui/UISpriteAnimation.h"
+#include "engine/ui/UITexture.h"
+#include "engine/ui/UIToggle.h"
 
 namespace engine {
 
@@ -119,6 +124,26 @@ void RegisterToolkitComponents() {
   auto alpha = ComponentRegistry::Register<TweenAlpha>("TweenAlpha");
   alpha.Field("from", &TweenAlpha::from).Field("to", &TweenAlpha::to);
   Tweener(alpha);
+  Widget<UITexture>("UITexture");
+  ComponentRegistry::Register<UIButtonColor>("UIButtonColor");
+  ComponentRegistry::Register<UIToggle>("UIToggle")
+      .Field("group", &UIToggle::group)
+      .Field("activeSprite", &UIToggle::activeSprite)
+      .Field("startsActive", &UIToggle::startsActive)
+      .Field("instantTween", &UIToggle::instantTween)
+      .Field("optionCanBeNone", &UIToggle::optionCanBeNone);
+  ComponentRegistry::Register<UIGrid>("UIGrid")
+      .Field("arrangement", &UIGrid::arrangement)
+      .Field("cellWidth", &UIGrid::cellWidth)
+      .Field("cellHeight", &UIGrid::cellHeight)
+      .Field("maxPerLine", &UIGrid::maxPerLine)
+      .Field("hideInactive", &UIGrid::hideInactive);
+  ComponentRegistry::Register<UISpriteAnimation>("UISpriteAnimation")
+      .Field("framesPerSecond", &UISpriteAnimation::framesPerSecond)
+      .Field("loop", &UISpriteAnimation::loop)
+      .Field("snap", &UISpriteAnimation::snap)
+      .Property<std::string>("namePrefix", [](const UISpriteAnimation& a) { return a.namePrefix(); },
+                             [](UISpriteAnimation& a, std::string v) { a.SetNamePrefix(v); });
 }
 
 }  // namespace engine

@@ -4,10 +4,11 @@
 
 #include "engine/ui/EventDelegate.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UIButtonColor.h"
 
 namespace engine {
 
-class UIButton : public Component {
+class UIButton : public UIButtonColor {
  public:
   UIButton();
 
@@ -15,8 +16,8 @@ class UIButton : public Component {
   // The button whose click list is running (null otherwise).
   static inline UIButton* current = nullptr;
 
-  bool isEnabled() const { return isActiveAndEnabled(); }
-  void SetIsEnabled(bool value) { SetEnabled(value); }
+  bool isEnabled() const override { return isActiveAndEnabled(); }
+  void SetIsEnabled(bool value) override { SetEnabled(value); }
 
   // Runs the click list (what a click on the object does).
   void OnClick();

@@ -43,7 +43,7 @@ TEST_F(UIAtlasHelpTest, EverySpriteOfAtlasesOneToNinetyNineFindsItsAtlasOnce) {
 
   UIAtlasHelp::LoadAtlas();
   ASSERT_TRUE(UIAtlasHelp::isLoaded());
-  EXPECT_EQ(UIAtlasHelp::dicIcon.size(), 4u);
+  EXPECT_EQ(UIAtlasHelp::m_dicIconAtlas.size(), 4u);
   engine::UIAtlas* one = UIAtlasHelp::GetAtlas("bag");
   engine::UIAtlas* three = UIAtlasHelp::GetAtlas("gem");
   ASSERT_TRUE(one && three);
@@ -55,7 +55,7 @@ TEST_F(UIAtlasHelpTest, EverySpriteOfAtlasesOneToNinetyNineFindsItsAtlasOnce) {
 
   engine::SceneManager::LoadScene({{"name", "Next"}});
   EXPECT_EQ(UIAtlasHelp::GetAtlas("bag"), one) << "the atlases outlive scene loads";
-  UIAtlasHelp::dicIcon.erase("bag");
+  UIAtlasHelp::m_dicIconAtlas.erase("bag");
   UIAtlasHelp::LoadAtlas();
   EXPECT_FALSE(UIAtlasHelp::GetAtlas("bag")) << "once per process";
 }
@@ -65,7 +65,7 @@ TEST_F(UIAtlasHelpTest, WithoutTheCommonBundleTheTableStaysEmpty) {
   PackAndLoad();
   UIAtlasHelp::LoadAtlas();
   EXPECT_TRUE(UIAtlasHelp::isLoaded());
-  EXPECT_TRUE(UIAtlasHelp::dicIcon.empty());
+  EXPECT_TRUE(UIAtlasHelp::m_dicIconAtlas.empty());
 }
 
 }  // namespace

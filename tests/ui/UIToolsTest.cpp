@@ -120,7 +120,7 @@ TEST_F(UIToolsTest, LoadWinMaskCopiesThePackagedMaskUnderTheParent) {
 
 TEST_F(UIToolsTest, StorageGivesItsPartsByKeyAndWarnsOfMissingOnesUnderTheLoadLogSwitch) {
   GameObject* view = Load(R"({"name": "tip", "components": [{"type": "UIStorage", "fields": {
-      "keys": ["m_tipNode", "m_labelInfo"], "objs": [{"$ref": "node"}, {"$ref": "label"}]}}],
+      "items": [{"key": "m_tipNode", "source": {"$ref": "node"}}, {"key": "m_labelInfo", "source": {"$ref": "label"}}]}}],
     "children": [{"name": "node", "id": "node"}, {"name": "label", "id": "label"}]})");
   auto* storage = view->GetComponent<UIStorage>();
   ASSERT_NE(storage, nullptr);

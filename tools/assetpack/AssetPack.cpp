@@ -194,6 +194,7 @@ std::string AssetType(const std::string& name) {
   if (e == ".scene") return "scene";
   if (e == ".skel") return "skeleton";
   if (e == ".font") return "font";
+  if (e == ".asset") return "atlas";
   return "bytes";
 }
 
@@ -334,7 +335,9 @@ const char* AssetPack::Usage() {
          "  {\"name\", \"size\", \"advance\", \"advances\"}), .mat material (JSON: {\"shader\",\n"
          "  \"renderQueue\", \"colors\", \"floats\", \"vectors\", \"keywords\"}), .shader shader\n"
          "  (JSON: {\"name\"}), .anim animation clip (JSON: {\"length\"}), .controller animator\n"
-         "  controller (JSON: {\"clips\": [CLIP, ...]}), anything else bytes. Templates name the\n"
+         "  controller (JSON: {\"clips\": [CLIP, ...]}), .asset atlas (JSON: {\"spriteList\":\n"
+         "  [{\"name\", \"x\", \"y\", \"width\", \"height\"}], \"textureWidth\",\n"
+         "  \"textureHeight\"}), anything else bytes. Templates name the\n"
          "  materials, clips and controllers of their bundle as {\"asset\": NAME}. An optional\n"
          "  \"bundle.json\" in the folder\n"
          "  gives {\"mainAsset\": NAME, \"dependencies\": [PATH, ...]}.\n"

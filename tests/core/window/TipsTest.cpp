@@ -22,30 +22,29 @@ std::string LabelNode(const std::string& id) {
 }
 
 std::string GotTipTemplate() {
-  std::string keys, objs, rows;
+  std::string items, rows;
   for (int i = 1; i <= 9; ++i) {
     std::string n = std::to_string(i);
-    keys += std::string(i > 1 ? "," : "") + "\"tipNode" + n + "\"";
-    objs += std::string(i > 1 ? "," : "") + Ref("row" + n);
+    items += std::string(i > 1 ? "," : "") + R"({"key": "tipNode)" + n + R"(", "source": )" + Ref("row" + n) + "}";
     rows += std::string(i > 1 ? "," : "") + R"({"name": "row)" + n + R"(", "id": "row)" + n +
             R"(", "components": [{"type": "UISprite"}, {"type": "SystemGotTipItem"}], "children": [)" +
             LabelNode("label" + n) + "]}";
   }
-  return R"({"name": "GotTip", "components": [{"type": "UIPanel"}, {"type": "UIStorage", "fields": {"keys": [)" + keys +
-         R"(], "objs": [)" + objs + R"(]}}], "children": [)" + rows + "]}";
+  return R"({"name": "GotTip", "components": [{"type": "UIPanel"}, {"type": "UIStorage", "fields": {"items": [)" + items +
+         R"(]}}], "children": [)" + rows + "]}";
 }
 
 std::string PopTipTemplate() {
-  return R"({"name": "PopTip", "components": [{"type": "UIPanel"}, {"type": "UIStorage", "fields": {"keys": ["m_tipNode", "m_labelInfo"], "objs": [)" +
-         Ref("node") + "," + Ref("info") +
-         R"(]}}], "children": [{"name": "node", "id": "node", "components": [{"type": "UIWidget"}], "children": [)" +
+  return R"({"name": "PopTip", "components": [{"type": "UIPanel"}, {"type": "UIStorage", "fields": {"items": [{"key": "m_tipNode", "source": )" +
+         Ref("node") + R"(}, {"key": "m_labelInfo", "source": )" + Ref("info") +
+         R"(}]}}], "children": [{"name": "node", "id": "node", "components": [{"type": "UIWidget"}], "children": [)" +
          LabelNode("info") + "]}]}";
 }
 
 std::string SysTipTemplate() {
-  return R"({"name": "SysTip", "components": [{"type": "UIStorage", "fields": {"keys": ["m_GoElementNode", "m_GoClipTipPanel", "m_GoTipLabel"], "objs": [)" +
-         Ref("element") + "," + Ref("clip") + "," + Ref("moving") +
-         R"(]}}], "children": [{"name": "element", "id": "element", "children": [{"name": "clip", "id": "clip", "components": [{"type": "UIPanel"}], "children": [)"
+  return R"({"name": "SysTip", "components": [{"type": "UIStorage", "fields": {"items": [{"key": "m_GoElementNode", "source": )" +
+         Ref("element") + R"(}, {"key": "m_GoClipTipPanel", "source": )" + Ref("clip") +
+         R"(}, {"key": "m_GoTipLabel", "source": )" + Ref("moving") + R"(}]}}], "children": [{"name": "element", "id": "element", "children": [{"name": "clip", "id": "clip", "components": [{"type": "UIPanel"}], "children": [)"
          R"({"name": "moving", "id": "moving", "components": [{"type": "UILabel", "fields": {"overflowMethod": 2}}, {"type": "RichLabel"}, {"type": "SystemTipItem"}, {"type": "TweenPosition"}]}]}]}]})";
 }
 
