@@ -1,5 +1,6 @@
 #include "effects/EffectsBindings.h"
 
+#include "effects/EffectUtilBindings.h"
 #include "effects/UEffectMovie.h"
 #include "effects/UIEffectWidget.h"
 #include "engine/lua/ClassBinder.h"
@@ -30,4 +31,5 @@ void RegisterEffectsBindings(engine::lua::State& state) {
       .Method("UpdateEffRenderQue", &W::UpdateEffRenderQue)
       .Method("SetSpeed", &W::SetSpeed)
       .Method("SetColor", &W::SetColor);
+  RegisterEffectUtilBindings(state);
 }
