@@ -190,8 +190,8 @@ TEST_F(BattleFieldManagerTest, TheScriptSurfaceReachesTheBattle) {
   auto* view = field()->heroRoot(0)->AddComponent<BattleFieldHeroSkillCdView>();
   SetGlobal("view", view);
   Run("view:UpdateSkillCdProgress(3.5, 1.25)");
-  EXPECT_FLOAT_EQ(view->lastReleaseTime, 3.5f);
-  EXPECT_FLOAT_EQ(Lua<float>("view.cd"), 1.25f);
+  EXPECT_FLOAT_EQ(view->_lastReleaseTime, 3.5f);
+  EXPECT_FLOAT_EQ(Lua<float>("view._cd"), 1.25f);
 
   const std::size_t shown = EffectManager::ins()->shownIds.size();
   Run(R"(
