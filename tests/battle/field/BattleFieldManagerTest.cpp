@@ -179,6 +179,7 @@ TEST_F(BattleFieldManagerTest, TheScriptSurfaceReachesTheBattle) {
   ASSERT_TRUE(StartBattle());
   // The banner windows are native module classes under their names.
   Run("BattleFieldManager.ins:GameEnd(false)");  // paused: the tick stands still from here
+  Run("DB.monsterBaseCfg[5] = DB.monsterBaseCfg[3]");
   UIHelpsCS::OpenWindow("BattleFieldBossInfoUI", int32_t{5}, true);
   ASSERT_TRUE(RunUntil([&] { return OpenedWindows().find("BattleFieldBossInfoUI") != std::string::npos; }));
   Module* info = ModuleManager::instance()->dicModules["BattleFieldBossInfoUI"].get();
