@@ -153,6 +153,11 @@ TEST_F(JoystickTest, WithoutListenersNothingIsReportedAndOnlyTheKnobAndTouchChan
   EXPECT_EQ(stick->tra_pre->position(), rest);
   EXPECT_EQ(stick->ve2_center, center);
   EXPECT_FALSE(stick->bool_InJoy);
+  // A script's handle to a stick that is gone.
+  engine::Destroy(stickGo);
+  engine::Application::RunFrame();
+  EXPECT_FALSE(Lua<bool>("pcall(function() stick:OnPress(true) end)"));
+  EXPECT_FALSE(Lua<bool>("pcall(function() return stick.int_touchIndex end)"));
 }
 
 TEST_F(JoystickTest, WhileMovingIsNotAllowedEveryFrameReportsStopped) {

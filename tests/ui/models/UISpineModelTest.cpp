@@ -132,6 +132,11 @@ TEST_F(UISpineModelTest, ShadowAndColourBlend) {
     EXPECT_NEAR(got.g, c.expected.g, 1e-6) << c.time;
     EXPECT_NEAR(got.b, c.expected.b, 1e-6) << c.time;
   }
+  // The script keeps its handle after the object is gone: using it is a script error.
+  engine::Destroy(m->gameObject());
+  engine::Application::RunFrame();
+  EXPECT_FALSE(Lua<bool>("pcall(function() M:Play('Win', false, nil) end)"));
+  EXPECT_FALSE(Lua<bool>("pcall(function() return M.Depth end)"));
 }
 
 TEST_F(UISpineModelTest, AFailedLoadIsLoggedAndLeavesNoAnimation) {
