@@ -271,6 +271,43 @@ TEST_F(UIEffectUtilTest, TheEffectLoaderPlaysItsEffectAndScalesItsParticlesOnce)
   EXPECT_EQ(load->effect->bundleName, "Effect/Fx.tavno3d");
 }
 
+// The interface's depth setter, where the build has none yet: the fields the loader hands it.
+class StandInDepthSet : public engine::Component {
+ public:
+  int depth = 0;
+  engine::Ref<engine::UIPanel> uiPanel;
+};
+
+TEST_F(UIEffectUtilTest, WithAPanelTheLoaderHandsTheDepthSetterThePanelAndDepth) {
+  if (!engine::ComponentRegistry::Find("UIDepthSet"))
+    engine::ComponentRegistry::Register<StandInDepthSet>("UIDepthSet")
+        .Field("depth", &StandInDepthSet::depth)
+        .Field("uiPanel", &StandInDepthSet::uiPanel);
+  const engine::ComponentType* type = engine::ComponentRegistry::Find("UIDepthSet");
+  engine::GameObject* panelGo = engine::GameObject::Create("panel");
+  auto* panel = panelGo->AddComponent<engine::UIPanel>();
+  engine::GameObject* go = engine::GameObject::Create("load");
+  go->transform()->SetParent(panelGo->transform(), false);
+  go->SetActive(false);
+  auto* load = go->AddComponent<UIEffectLoad>();
+  load->bundleName = "Fx";
+  load->depth = 7;
+  load->autoScale = false;
+  load->uiPanel = engine::Ref<engine::UIPanel>(panel);
+  go->SetActive(true);
+  engine::Component* setter = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    for (engine::Component* c : go->GetComponents<engine::Component>())
+      if (engine::ComponentRegistry::FindFor(*c) == type) setter = c;
+    return setter != nullptr;
+  }));
+  EXPECT_EQ(go->GetComponentInChildren<UIParticleScale>(true), nullptr) << "no scaling without autoScale";
+  engine::SaveContext ctx;
+  ctx.ids[panelGo] = "panel";
+  EXPECT_EQ(type->FindField("depth")->save(*setter, ctx), 7);
+  EXPECT_EQ(type->FindField("uiPanel")->save(*setter, ctx), (nlohmann::json{{"$ref", "panel"}}));
+}
+
 TEST_F(UIEffectUtilTest, OnlyASoftClippingPanelGetsAClipFrame) {
   for (auto clipping : {engine::UIPanel::Clipping::None, engine::UIPanel::Clipping::ConstrainButDontClip,
                         engine::UIPanel::Clipping::SoftClip}) {
