@@ -26,6 +26,7 @@
 #include "battle/field/BattleFieldRecord.h"
 #include "battle/field/BattleFieldTipWindows.h"
 #include "battle/field/BattleFieldUI.h"
+#include "battle/field/BattleFieldWidgetsBindings.h"
 #include "battle/actors/DamageTipItem.h"
 #include "battle/actors/ActorBindings.h"
 #include "battle/actors/HeroCharacter.h"
@@ -227,14 +228,7 @@ void BindField(engine::lua::State& s) {
       });
 
   Class<BattleFieldUI, Module>(s, "BattleFieldUI");
-  Class<BattleFieldStartFightEffectUI, UIWindow>(s, "BattleFieldStartFightEffectUI");
-  Class<BattleFieldMonsterTipEffectUI, UIWindow>(s, "BattleFieldMonsterTipEffectUI");
-  Class<BattleFieldBossTipEffectUI, UIWindow>(s, "BattleFieldBossTipEffectUI");
-  Class<BattleFieldBossInfoUI, UIWindow>(s, "BattleFieldBossInfoUI");
-  Class<BattleFieldHeroSkillCdView, engine::Component>(s, "BattleFieldHeroSkillCdView")
-      .Field("lastReleaseTime", &BattleFieldHeroSkillCdView::lastReleaseTime, true)
-      .Field("cd", &BattleFieldHeroSkillCdView::cd, true)
-      .Method("UpdateSkillCdProgress", &BattleFieldHeroSkillCdView::UpdateSkillCdProgress);
+  RegisterBattleWidgetsBindings(s);
 }
 
 // The hero side of the field: pool, slots, per-hero queries and camp bags.
@@ -285,6 +279,7 @@ void RegisterBattleComponents() {
   ComponentRegistry::Register<BattleFieldBossTipEffectUI>("BattleFieldBossTipEffectUI");
   ComponentRegistry::Register<BattleFieldBossInfoUI>("BattleFieldBossInfoUI");
   ComponentRegistry::Register<BattleFieldHeroSkillCdView>("BattleFieldHeroSkillCdView");
+  RegisterBattleWidgetsComponents();
   ModuleManager::RegisterModuleClass<BattleFieldUI>("BattleFieldUI");
   ModuleManager::RegisterModuleClass<BattleFieldStartFightEffectUI>("BattleFieldStartFightEffectUI");
   ModuleManager::RegisterModuleClass<BattleFieldMonsterTipEffectUI>("BattleFieldMonsterTipEffectUI");

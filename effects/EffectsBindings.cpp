@@ -1,6 +1,7 @@
 #include "effects/EffectsBindings.h"
 
 #include "effects/SceneRenderBindings.h"
+#include "effects/EffectUtilBindings.h"
 #include "effects/UEffectMovie.h"
 #include "effects/UIEffectWidget.h"
 #include "engine/lua/ClassBinder.h"
@@ -32,4 +33,5 @@ void RegisterEffectsBindings(engine::lua::State& state) {
       .Method("SetSpeed", &W::SetSpeed)
       .Method("SetColor", &W::SetColor);
   RegisterSceneRenderBindings(state);
+  RegisterEffectUtilBindings(state);
 }

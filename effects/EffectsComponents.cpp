@@ -2,6 +2,7 @@
 
 #include "effects/AutoDestroySelf.h"
 #include "effects/DelayActiveObj.h"
+#include "effects/EffectUtilBindings.h"
 #include "effects/EffectThing.h"
 #include "effects/FxActiveObjs.h"
 #include "effects/FxRenderQSet.h"
@@ -55,4 +56,5 @@ void RegisterEffectsComponents() {
       .Field("mat", &FxRenderQSet::mat)
       .Field("renderQ", &FxRenderQSet::renderQ);
   ComponentRegistry::Register<AutoDestroySelf>("AutoDestroySelf");
+  RegisterEffectUtilComponents();
 }

@@ -28,6 +28,7 @@
 #include "platform/bridge/BridgeControl.h"
 #include "sound/SoundComponents.h"
 #include "ui/UiBindings.h"
+#include "ui/models/UiModelsBindings.h"
 
 void ClientLibrary::Register() {
   static bool done = false;
@@ -72,6 +73,7 @@ void ClientLibrary::Register() {
   RegisterUiComponents();
   RegisterCoreModuleComponents();
   RegisterCoreWindowComponents();
+  RegisterUiModelsComponents();
   RegisterBattleComponents();
   RegisterAssetsLoadingComponents();
   UIlabelHelper::InstallLabelStartHook();

@@ -20,6 +20,7 @@
 #include "sound/SoundBindings.h"
 #include "platform/cipher/CipherBindings.h"
 #include "ui/UiBindings.h"
+#include "ui/models/UiModelsBindings.h"
 
 void LuaBindings::Bind(engine::lua::State& state) {
   // The engine's classes first: the system's components derive from them.
@@ -45,6 +46,7 @@ void LuaBindings::Bind(engine::lua::State& state) {
   BindGameDataManagerGroup(state);
   RegisterCoreWindowBindings(state);
   RegisterCoreSceneBindings(state);
+  RegisterUiModelsBindings(state);
   RegisterNetBindings(state);
   RegisterBattleBindings(state);
 }

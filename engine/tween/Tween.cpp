@@ -225,6 +225,61 @@ class ShakeTween : public Tween {
   std::vector<Vector3> points_;
 };
 
+// A local-path move: the path is sampled into a polyline once at the start and run at an even
+// speed along its length.
+class PathTween : public Tween {
+ public:
+  PathTween(Transform* t, std::vector<Vector3> points, float d, PathType type, PathMode mode, int resolution)
+      : Tween(d, t), t_(t), wps_(std::move(points)), type_(type), mode_(mode), resolution_(std::max(1, resolution)) {}
+  void Begin() override {
+    std::vector<Vector3> wp;
+    wp.push_back(t_->localPosition);
+    wp.insert(wp.end(), wps_.begin(), wps_.end());
+    line_.clear();
+    line_.push_back(wp.front());
+    for (size_t i = 0; i + 1 < wp.size(); ++i) {
+      if (type_ != PathType::CatmullRom) {
+        line_.push_back(wp[i + 1]);
+        continue;
+      }
+      // The ends take a mirrored neighbour as their outer control point.
+      Vector3 p0 = i == 0 ? wp[0] + (wp[0] - wp[1]) : wp[i - 1];
+      Vector3 p1 = wp[i], p2 = wp[i + 1];
+      Vector3 p3 = i + 2 < wp.size() ? wp[i + 2] : p2 + (p2 - p1);
+      for (int k = 1; k <= resolution_; ++k) {
+        float s = static_cast<float>(k) / static_cast<float>(resolution_);
+        float s2 = s * s, s3 = s2 * s;
+        line_.push_back((p1 * 2.0f + (p2 - p0) * s + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * s2 +
+                         (p1 * 3.0f - p0 - p2 * 3.0f + p3) * s3) * 0.5f);
+      }
+    }
+    lengths_.assign(1, 0.0f);
+    for (size_t i = 1; i < line_.size(); ++i) lengths_.push_back(lengths_.back() + Vector3::Distance(line_[i - 1], line_[i]));
+  }
+  void Apply(float p) override {
+    if (line_.empty()) return;
+    if (p >= 1 || lengths_.back() <= 0) {
+      if (p >= 1) t_->localPosition = line_.back();
+      return;
+    }
+    float at = Evaluate(ease_, p) * lengths_.back();
+    size_t i = 1;
+    while (i + 1 < line_.size() && lengths_[i] < at) ++i;
+    float seg = lengths_[i] - lengths_[i - 1];
+    float f = seg > 0 ? (at - lengths_[i - 1]) / seg : 1.0f;
+    t_->localPosition = line_[i - 1] + (line_[i] - line_[i - 1]) * f;
+  }
+
+ private:
+  Transform* t_;
+  std::vector<Vector3> wps_;
+  PathType type_;
+  [[maybe_unused]] PathMode mode_;
+  int resolution_;
+  std::vector<Vector3> line_;
+  std::vector<float> lengths_;
+};
+
 std::vector<TweenPtr>& Running() {
   static std::vector<TweenPtr> r;
   return r;
@@ -252,6 +307,15 @@ TweenPtr Tweens::ShakePosition(Transform* t, float duration, Vector3 strength, i
                                bool snapping, bool fadeOut) {
   if (!t) return nullptr;
   auto tw = std::make_shared<ShakeTween>(t, duration, strength, vibrato, randomness, snapping, fadeOut);
+  Add(tw);
+  return tw;
+}
+
+TweenPtr Tweens::LocalPath(Transform* t, std::vector<Vector3> points, float duration, PathType type, PathMode mode,
+                           int resolution) {
+  if (!t) return nullptr;
+  if (type != PathType::Linear && type != PathType::CatmullRom) type = PathType::Linear;
+  auto tw = std::make_shared<PathTween>(t, std::move(points), duration, type, mode, resolution);
   Add(tw);
   return tw;
 }

@@ -21,6 +21,12 @@ namespace engine {
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad };
 float Evaluate(Ease ease, float t);
 
+// How a path runs through its points: straight lines, or a Catmull-Rom curve (sampled at the
+// path's resolution per segment).
+enum class PathType { Linear = 0, CatmullRom = 1 };
+// How a path orients what it moves (nothing is oriented headless; kept as given).
+enum class PathMode { Ignore = 0, Full3D = 1, TopDown2D = 2, Sidescroller2D = 3 };
+
 class Tween : public std::enable_shared_from_this<Tween> {
  public:
   virtual ~Tween() = default;
@@ -110,6 +116,11 @@ class Tweens {
   static TweenPtr ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10,
                                 float randomness = 90, bool snapping = false, bool fadeOut = true);
   static std::shared_ptr<Sequence> NewSequence();
+  // Moves a transform's local position from where it stands at the start through `points`, at an
+  // even speed along the path (eased as the other moves). A path type number other than those of
+  // PathType runs as Linear.
+  static TweenPtr LocalPath(Transform* t, std::vector<Vector3> points, float duration, PathType type,
+                            PathMode mode = PathMode::Full3D, int resolution = 10);
 
   // Kills every tween that moves this object or was given it as target.
   static int Kill(Object* target, bool complete = false);

@@ -31,6 +31,7 @@ const std::vector<std::pair<std::string, int>> kLayers = {
     {"core/window/", 6}, {"core/scene/", 6},    {"assets/loading/", 6}, {"battle/", 7},
     {"core/startup/", 8}, {"app/", 9},          {"tools/", 9},       {"tests/", 9},
     {"bench/", 9},       {"examples/", 9},
+    {"ui/models/", 6},   // the skeletal models in windows, on the effect widgets
 };
 
 // Folders of one layer that a Part makes call across: (user, used).

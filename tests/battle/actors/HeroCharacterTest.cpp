@@ -203,12 +203,12 @@ TEST_F(HeroCharacterTest, TheCoolDownBarIsMadeOnFirstUseAndKeepsBothValues) {
   EXPECT_EQ(hero->skillCdView(), nullptr);
   hero->UpdateSkillCdProgress(1.5f, 4);
   ASSERT_NE(hero->skillCdView(), nullptr);
-  EXPECT_FLOAT_EQ(hero->skillCdView()->lastReleaseTime, 1.5f);
-  EXPECT_FLOAT_EQ(hero->skillCdView()->cd, 4);
+  EXPECT_FLOAT_EQ(hero->skillCdView()->_lastReleaseTime, 1.5f);
+  EXPECT_FLOAT_EQ(hero->skillCdView()->_cd, 4);
   EXPECT_EQ(hero->skillCdView()->transform()->localPosition, engine::Vector3(0, 116, 0));
   hero->UpdateSkillCdProgress(3, 4);
   EXPECT_EQ(hero->uiContainer()->transform()->childCount(), 1);
-  EXPECT_FLOAT_EQ(hero->skillCdView()->lastReleaseTime, 3);
+  EXPECT_FLOAT_EQ(hero->skillCdView()->_lastReleaseTime, 3);
 }
 
 TEST_F(HeroCharacterTest, ASkillAnimationPlaysOnceThenStandby) {

@@ -19,6 +19,9 @@ class BattleFieldBannerTest : public BattleFieldTest {
         waves[#waves + 1] = 201 + i
       end
       SixWaves = waves
+      -- the boss types the banners name
+      DB.monsterBaseCfg[77] = DB.monsterBaseCfg[3]
+      DB.monsterBaseCfg[55] = DB.monsterBaseCfg[2]
     )");
   }
   void Stage(int tipBossWave, const std::string& tipWaves) {

@@ -179,6 +179,7 @@ TEST_F(BattleFieldManagerTest, TheScriptSurfaceReachesTheBattle) {
   ASSERT_TRUE(StartBattle());
   // The banner windows are native module classes under their names.
   Run("BattleFieldManager.ins:GameEnd(false)");  // paused: the tick stands still from here
+  Run("DB.monsterBaseCfg[5] = DB.monsterBaseCfg[3]");
   UIHelpsCS::OpenWindow("BattleFieldBossInfoUI", int32_t{5}, true);
   ASSERT_TRUE(RunUntil([&] { return OpenedWindows().find("BattleFieldBossInfoUI") != std::string::npos; }));
   Module* info = ModuleManager::instance()->dicModules["BattleFieldBossInfoUI"].get();
@@ -190,8 +191,8 @@ TEST_F(BattleFieldManagerTest, TheScriptSurfaceReachesTheBattle) {
   auto* view = field()->heroRoot(0)->AddComponent<BattleFieldHeroSkillCdView>();
   SetGlobal("view", view);
   Run("view:UpdateSkillCdProgress(3.5, 1.25)");
-  EXPECT_FLOAT_EQ(view->lastReleaseTime, 3.5f);
-  EXPECT_FLOAT_EQ(Lua<float>("view.cd"), 1.25f);
+  EXPECT_FLOAT_EQ(view->_lastReleaseTime, 3.5f);
+  EXPECT_FLOAT_EQ(Lua<float>("view._cd"), 1.25f);
 
   const std::size_t shown = EffectManager::ins()->shownIds.size();
   Run(R"(
