@@ -1,6 +1,7 @@
 // Registration of the engine's own components, so scenes and templates can name them.
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UITweener.h"
@@ -35,6 +36,10 @@ void RegisterBuiltinComponents() {
       .Field("fitWidth", &UIRoot::fitWidth)
       .Field("fitHeight", &UIRoot::fitHeight)
       .Field("adjustByDPI", &UIRoot::adjustByDPI);
+  ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
+      .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   ComponentRegistry::Register<TweenScale>("TweenScale")
       .Field("from", &TweenScale::from)
       .Field("to", &TweenScale::to)
