@@ -38,6 +38,10 @@ void RegisterUiScreenBindings(engine::lua::State& state) {
       .Field("y", &engine::Rect::y)
       .Field("width", &engine::Rect::width)
       .Field("height", &engine::Rect::height);
+  // The interface root as GetSafeRect takes it.
+  Class<engine::UIRoot, engine::Component>(state, "UIRoot")
+      .Property("activeHeight", &engine::UIRoot::activeHeight)
+      .Property("pixelSizeAdjustment", &engine::UIRoot::pixelSizeAdjustment);
   Class<UITools>(state, "UITools")
       .StaticProperty("screen_height", +[] { return UITools::screen_height(); }, +[](int v) { UITools::set_screen_height(v); })
       .StaticProperty("s_areaSize", +[] { return UITools::s_areaSize; }, +[](float v) { UITools::s_areaSize = v; })

@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/lua/Lua.h"
 #include "engine/runtime/Debug.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIToolkit.h"
