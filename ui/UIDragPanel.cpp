@@ -36,9 +36,15 @@ Vector3 UIDragPanel::TouchPoint() const {
 }
 
 void UIDragPanel::HanlderOnPress(GameObject*, bool isPressed) {
-  if (!isActiveAndEnabled() || !isPressed) return;
   int id = UIInput::currentTouchID();
+  if (!isPressed) {
+    if (id == touchId) holding_ = false;
+    return;
+  }
+  if (!isActiveAndEnabled()) return;
   if (id == Input::kRightMouseTouchId || id == Input::kMiddleMouseTouchId) return;
+  if (holding_ && id != touchId) return;
+  holding_ = true;
   touchId = id;
   originalOffset = TouchPoint() - transform()->localPosition;
   RefreshBounds();

@@ -30,4 +30,6 @@ class UIDragPanel : public engine::Component {
  private:
   engine::Vector3 TouchPoint() const;
   void Clamp();
+  // A touch holds the panel from its press to its release; other touches wait.
+  bool holding_ = false;
 };
