@@ -112,10 +112,16 @@ void UIProgressiveCycleListView::Rebuild(bool isFront) {
   }
   isCheck = true;
   if (UIPanel* panel = sv ? sv->panel() : nullptr) {
+    lastClipOffset_ = panel->clipOffset();
     Ref<UIProgressiveCycleListView> self(this);
     panel->SetOnlyClipMove(
-        [self](UIPanel*) {
-          if (auto* l = self.get()) l->OnStep();
+        [self](UIPanel* p) {
+          auto* l = self.get();
+          if (!l) return;
+          Vector2 o = p->clipOffset();
+          if (std::fabs(o.x - l->lastClipOffset_.x) <= 0.001f && std::fabs(o.y - l->lastClipOffset_.y) <= 0.001f) return;
+          l->lastClipOffset_ = o;
+          l->OnStep();
         },
         this);
   }

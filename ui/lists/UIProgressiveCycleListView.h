@@ -68,4 +68,6 @@ class UIProgressiveCycleListView : public engine::Component {
   void SetCrossPosition(engine::GameObject* obj, int type);
   void Rebuild(bool isFront);
   void OnStep();
+  // The clip offset at the last step: a clip move that moved nothing is no movement.
+  engine::Vector2 lastClipOffset_;
 };
