@@ -26,6 +26,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "platform/HttpPostDingDingRobot.h"
 #include "platform/PlatformComponents.h"
+#include "platform/examples/ExamplesComponents.h"
 #include "platform/bridge/BridgeControl.h"
 #include "sound/SoundComponents.h"
 #include "ui/UiBindings.h"
@@ -80,5 +81,6 @@ void ClientLibrary::Register() {
   RegisterCoreWindowComponents();
   RegisterBattleComponents();
   RegisterAssetsLoadingComponents();
+  RegisterPlatformExamplesComponents();
   UIlabelHelper::InstallLabelStartHook();
 }

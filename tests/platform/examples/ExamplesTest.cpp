@@ -1,0 +1,145 @@
+// The example components on the virtual clock: a scene item's map change request, and the effect
+// test player's schedule, life times and self-deactivation.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "core/base/AppFacade.h"
+#include "core/base/GameDataManager.h"
+#include "effects/UEffectConfig.h"
+#include "engine/mvc/Mediator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Application.h"
+#include "engine/ui/UIEventListener.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UILabel.h"
+#include "platform/examples/Example_ItemList.h"
+#include "platform/examples/FxTestPlay.h"
+#include "platform/examples/SceneItem.h"
+#include "tests/core/CoreTestFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct MapRequests : mvc::Mediator {
+  explicit MapRequests(std::vector<int>* seen) : Mediator("ExamplesTestMapRequests"), seen(seen) {}
+  std::vector<std::string> ListNotificationInterests() const override { return {"SERVER_CHANGE_MAP_TO_MAP_ID"}; }
+  void HandleNotification(const mvc::INotification& n) override { seen->push_back(std::any_cast<int>(n.Body())); }
+  std::vector<int>* seen;
+};
+
+class ExamplesTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    Application::UseVirtualClock(0.1);
+    UIInput::Reset();
+  }
+  // Copies of a template among the top-level objects.
+  static int Copies(const std::string& name) {
+    int n = 0;
+    for (GameObject* go : GameObject::RootObjects())
+      if (go->name == name + "(Clone)" && !go->IsDestroyed()) ++n;
+    return n;
+  }
+};
+
+TEST_F(ExamplesTest, ASceneItemAsksForAnotherMapOnly) {
+  std::vector<int> seen;
+  AppFacade::instance()->RegisterMediator(std::make_shared<MapRequests>(&seen));
+  GameDataManager::Inst()->playerBaseData.mapId = 7;
+  struct Case {
+    int mapId;
+    std::vector<int> sent;
+  } cases[] = {{0, {}}, {7, {}}, {-3, {}}, {9, {9}}};
+  for (const Case& c : cases) {
+    seen.clear();
+    GameObject* go = GameObject::Create("item");
+    int other = 0;
+    UIEventListener::Get(go)->onClick.Add([&](GameObject*) { ++other; });
+    go->AddComponent<SceneItem>()->mapId = c.mapId;
+    Application::RunFrame();
+    EXPECT_EQ(UIEventListener::Get(go)->m_soundUrl, UIEventListener::DefaultSoundUrl);
+    UIInput::Click(go);
+    EXPECT_EQ(seen, c.sent) << c.mapId;
+    EXPECT_EQ(other, 0) << "the item's handler replaced the others";
+    Destroy(go);
+    Application::RunFrame();
+  }
+}
+
+TEST_F(ExamplesTest, TheEffectPlayerPlaysByStartTimeThenDeactivates) {
+  GameObject* later = GameObject::Create("later");
+  later->SetActive(false);
+  later->AddComponent<UEffectConfig>()->lifeTime = 1.5f;
+  GameObject* first = GameObject::Create("first");
+  first->SetActive(false);  // no config: the measured 2 s
+  GameObject* go = GameObject::Create("player");
+  go->SetActive(false);
+  auto* player = go->AddComponent<FxTestPlay>();
+  player->items = {{Ref<GameObject>(later), 1}, {Ref<GameObject>(first), 0}};
+  go->SetActive(true);
+  ASSERT_EQ(player->tmpItems.size(), 2u);
+  EXPECT_EQ(player->tmpItems.front().prefab.get(), first) << "sorted by start time";
+
+  Application::RunFrame();
+  EXPECT_EQ(Copies("first"), 1) << "at once";
+  EXPECT_EQ(Copies("later"), 0);
+  EXPECT_TRUE(go->activeSelf());
+  for (int i = 0; i < 8; ++i) Application::RunFrame();  // 0.9 s
+  EXPECT_EQ(Copies("later"), 0);
+  Application::RunFrame();  // 1.0 s
+  EXPECT_EQ(Copies("later"), 1) << "a second later";
+  EXPECT_FALSE(go->activeSelf()) << "all played: the player's object deactivates";
+  for (GameObject* o : GameObject::RootObjects())
+    if (o->name == "later(Clone)") {
+      EXPECT_FALSE(o->GetComponent<UEffectConfig>()->enabled());
+      EXPECT_EQ(o->transform()->localPosition, Vector3::zero());
+    }
+  for (int i = 0; i < 11; ++i) Application::RunFrame();  // 2.1 s
+  EXPECT_EQ(Copies("first"), 0) << "destroyed after its 2 s";
+  EXPECT_EQ(Copies("later"), 1);
+  for (int i = 0; i < 5; ++i) Application::RunFrame();  // 2.6 s
+  EXPECT_EQ(Copies("later"), 0) << "destroyed after its 1.5 s";
+}
+
+TEST_F(ExamplesTest, ALongMeasuredEffectLivesAtLeastEightSeconds) {
+  GameObject* fx = GameObject::Create("long");
+  fx->SetActive(false);
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->duration = 3;
+  ps->startLifetime = 3;
+  GameObject* go = GameObject::Create("player");
+  go->SetActive(false);
+  go->AddComponent<FxTestPlay>()->items = {{Ref<GameObject>(fx), 0}};
+  go->SetActive(true);
+  Application::RunFrame();
+  EXPECT_EQ(CountLogs(LogType::Warning, "默认特效统计时间Fixed:\t6"), 1);
+  for (int i = 0; i < 78; ++i) Application::RunFrame();
+  EXPECT_EQ(Copies("long"), 1) << "alive at 7.9 s";
+  for (int i = 0; i < 3; ++i) Application::RunFrame();
+  EXPECT_EQ(Copies("long"), 0);
+}
+
+TEST_F(ExamplesTest, TheDemonstrationItemShowsItsTextAndSelection) {
+  GameObject* go = GameObject::Create("item");
+  go->SetActive(false);
+  auto* item = go->AddComponent<Example_ItemList>();
+  GameObject* mark = GameObject::Create("mark");
+  auto* label = GameObject::Create("label")->AddComponent<UILabel>();
+  item->selectObj = Ref<GameObject>(mark);
+  item->lable = Ref<UILabel>(label);
+  go->SetActive(true);
+  EXPECT_FALSE(mark->activeSelf());
+  item->SetData(std::string("14"));
+  EXPECT_EQ(label->text(), "14");
+  item->SetSelected(true);
+  EXPECT_TRUE(mark->activeSelf());
+  item->SetSelected(false);
+  EXPECT_FALSE(mark->activeSelf());
+}
+
+}  // namespace
