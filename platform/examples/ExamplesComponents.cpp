@@ -4,6 +4,7 @@
 #include "platform/examples/Example_ItemList.h"
 #include "platform/examples/FxTestPlay.h"
 #include "platform/examples/SceneItem.h"
+#include "platform/examples/TestWrite.h"
 
 void RegisterPlatformExamplesComponents() {
   using engine::ComponentRegistry;
@@ -14,4 +15,7 @@ void RegisterPlatformExamplesComponents() {
       .Field("__index", &Example_ItemList::__index)
       .Field("selectObj", &Example_ItemList::selectObj)
       .Field("lable", &Example_ItemList::lable);
+#ifdef CLIENT_EXAMPLE_TEST_TOOLS
+  ComponentRegistry::Register<TestWrite>("TestWrite");
+#endif
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,15 @@
 #include "engine/mvc/Mediator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Application.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/GUI.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
 #include "platform/examples/Example_ItemList.h"
 #include "platform/examples/FxTestPlay.h"
 #include "platform/examples/SceneItem.h"
+#include "platform/examples/TestWrite.h"
 #include "tests/core/CoreTestFixture.h"
 
 using namespace engine;
@@ -140,6 +145,67 @@ TEST_F(ExamplesTest, TheDemonstrationItemShowsItsTextAndSelection) {
   EXPECT_TRUE(mark->activeSelf());
   item->SetSelected(false);
   EXPECT_FALSE(mark->activeSelf());
+}
+
+TEST_F(ExamplesTest, TheLogToolEmptiesItsFolderReadsTheArchiveAndShowsTheLog) {
+  namespace fs = std::filesystem;
+  struct Case {
+    bool archive;
+    bool failed;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    fs::create_directories(dataDir / "LuaCode");
+    std::ofstream(dataDir / "LuaCode" / "old.lua") << "x";
+    fs::remove(appDir / "StreamingAssets" / "Lua.txt");
+    if (c.archive) std::ofstream(appDir / "StreamingAssets" / "Lua.txt") << "archive";
+    logs.clear();
+    GameObject* go = GameObject::Create("tool");
+    auto* tool = go->AddComponent<TestWrite>();
+    Application::RunFrame();
+    EXPECT_TRUE(fs::is_directory(dataDir / "LuaCode"));
+    EXPECT_TRUE(fs::is_empty(dataDir / "LuaCode")) << "deleted and made again";
+    std::string streaming = Application::streamingAssetsPath();
+    EXPECT_EQ(CountLogs(LogType::Warning, "Done! " + streaming + "/Lua.txt"), 1);
+    for (int i = 0; i < 5; ++i) Application::RunFrame();
+    EXPECT_EQ(CountLogs(LogType::Warning, "Done! " + streaming + "\n" + Application::persistentDataPath()), c.archive ? 1 : 0);
+    EXPECT_EQ(CountLogs(LogType::Exception), c.failed ? 1 : 0) << "a failed read raises its error";
+    // Every message is collected and drawn over the whole screen.
+    EXPECT_NE(tool->str.find("Done! " + streaming + "/Lua.txt\n"), std::string::npos);
+    Application::RunFrame();
+    ASSERT_FALSE(GUI::drawn().empty());
+    const GUI::Drawn& d = GUI::drawn().back();
+    EXPECT_EQ(d.text, tool->str);
+    EXPECT_EQ(d.rect, (Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}));
+    Destroy(go);
+    Application::RunFrame();
+    Debug::Log("after the tool");
+    Application::RunFrame();
+    EXPECT_TRUE(GUI::drawn().empty()) << "a gone tool draws nothing";
+  }
+  // Shipping builds cannot place it in a scene or template.
+  EXPECT_EQ(ComponentRegistry::Find("TestWrite"), nullptr);
+  EXPECT_NE(ComponentRegistry::Find("SceneItem"), nullptr);
+}
+
+TEST_F(ExamplesTest, TheDebugGuiDrawsEveryPassAndAnswersAClickedButtonOnce) {
+  GameObject* owner = GameObject::Create("owner");
+  int clicked = 0;
+  GUI::onGUI().Add(owner, [&] {
+    GUI::color = Color(1, 0, 0, 1);
+    GUI::fontSize = 24;
+    GUI::Label(Rect{550, 70, 200, 40}, "a label");
+    if (GUI::Button(Rect{550, 300, 200, 40}, "测试1")) ++clicked;
+  });
+  Application::RunFrame();
+  ASSERT_EQ(GUI::drawn().size(), 2u);
+  EXPECT_EQ(GUI::drawn()[0].fontSize, 24);
+  EXPECT_EQ(GUI::drawn()[0].color, Color(1, 0, 0, 1));
+  EXPECT_TRUE(GUI::drawn()[1].isButton);
+  GUI::Click("测试1");
+  Application::RunFrame();
+  Application::RunFrame();
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(GUI::color, Color::white()) << "the pass restores the style";
 }
 
 }  // namespace
