@@ -5,6 +5,7 @@
 #include "platform/examples/FxTestPlay.h"
 #include "platform/examples/SceneItem.h"
 #include "platform/examples/TestWrite.h"
+#include "platform/examples/UIExample.h"
 
 void RegisterPlatformExamplesComponents() {
   using engine::ComponentRegistry;
@@ -15,6 +16,10 @@ void RegisterPlatformExamplesComponents() {
       .Field("__index", &Example_ItemList::__index)
       .Field("selectObj", &Example_ItemList::selectObj)
       .Field("lable", &Example_ItemList::lable);
+  ComponentRegistry::Register<UIExample>("UIExample")
+      .Field("uiList", &UIExample::uiList)
+      .Field("lblMultiLanguage", &UIExample::lblMultiLanguage)
+      .Field("treeView", &UIExample::treeView);
 #ifdef CLIENT_EXAMPLE_TEST_TOOLS
   ComponentRegistry::Register<TestWrite>("TestWrite");
 #endif

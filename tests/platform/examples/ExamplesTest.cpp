@@ -23,6 +23,15 @@
 #include "platform/examples/FxTestPlay.h"
 #include "platform/examples/SceneItem.h"
 #include "platform/examples/TestWrite.h"
+#include "platform/examples/UIExample.h"
+#include "engine/ui/SpringPanel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIProgressBar.h"
+#include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIToolkit.h"
+#include "ui/lists/UIDragRefresh.h"
+#include "ui/lists/UITreeNodeRenders.h"
 #include "tests/core/CoreTestFixture.h"
 
 using namespace engine;
@@ -206,6 +215,136 @@ TEST_F(ExamplesTest, TheDebugGuiDrawsEveryPassAndAnswersAClickedButtonOnce) {
   Application::RunFrame();
   EXPECT_EQ(clicked, 1);
   EXPECT_EQ(GUI::color, Color::white()) << "the pass restores the style";
+}
+
+// The demonstration scene: a list of Example_ItemList entries in a pulled scroll view, the bars
+// found by name, a tree and a multi-language label.
+class DemonstrationTest : public ExamplesTest {
+ protected:
+  void SetUp() override {
+    ExamplesTest::SetUp();
+    GameObject* templates = GameObject::Create("templates");
+    templates->SetActive(false);
+    GameObject* item = UIToolkit::AddChild(templates);
+    auto* label = item->AddComponent<UILabel>();
+    label->pivot = UIWidget::Pivot::TopLeft;
+    label->width = 200;
+    label->height = 100;
+    auto* render = item->AddComponent<Example_ItemList>();
+    render->lable = Ref<UILabel>(label);
+    render->selectObj = Ref<GameObject>(UIToolkit::AddChild(item));
+    leaf = Node(templates, 30);
+    trunk = Node(templates, 40);
+
+    GameObject* root = GameObject::Create("UI Root");
+    GameObject* p = UIToolkit::AddChild(root);
+    panel = p->AddComponent<UIPanel>();
+    panel->clipping = UIPanel::Clipping::SoftClip;
+    panel->clipSoftness = {4, 4};
+    panel->baseClipRegion = {100, -200, 200, 400};
+    sv = p->AddComponent<UIScrollView>();
+    sv->movement = UIScrollView::Movement::Vertical;
+    p->AddComponent<UIDragRefresh>();
+    GameObject* c = UIToolkit::AddChild(p);
+    list = c->AddComponent<UIListView>();
+    list->itemPrefab = Ref<GameObject>(item);
+    tree = UIToolkit::AddChild(root)->AddComponent<UITreeView>();
+    tree->prefabLeafNode = Ref<GameObject>(leaf);
+    tree->prefabTrunkNode = Ref<GameObject>(trunk);
+
+    GameObject* bar = GameObject::Create("ProgressBar");
+    progress = bar->AddComponent<UIProgressBar>();
+    progress->SetValue(0.5f);
+    scroll = GameObject::Create("VScrollBar")->AddComponent<UIScrollBar>();
+    multi = GameObject::Create("multi");
+    multi->SetActive(false);
+    auto* multiLabel = multi->AddComponent<UILabel>();
+
+    GameObject* go = GameObject::Create("example");
+    go->SetActive(false);
+    example = go->AddComponent<UIExample>();
+    example->uiList = Ref<UIListView>(list);
+    example->treeView = Ref<UITreeView>(tree);
+    example->lblMultiLanguage = Ref<UILabel>(multiLabel);
+    go->SetActive(true);
+  }
+  static GameObject* Node(GameObject* templates, int height) {
+    GameObject* t = UIToolkit::AddChild(templates);
+    auto* w = t->AddComponent<UIWidget>();
+    w->pivot = UIWidget::Pivot::TopLeft;
+    w->width = 100;
+    w->height = height;
+    t->AddComponent<UITreeNodeLeafRender>();
+    return t;
+  }
+  void Pull() {
+    if (auto* s = sv->GetComponent<SpringPanel>()) s->SetEnabled(false);
+    sv->Press(true);
+    for (int i = 0; i < 4; ++i) sv->Drag({0, 20000.0f / 4});
+    sv->Press(false);
+  }
+  std::vector<std::string> Data() const {
+    std::vector<std::string> out;
+    for (auto& d : list->dataList) out.push_back(std::any_cast<std::string>(d));
+    return out;
+  }
+  static std::vector<std::string> Texts(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(std::to_string(i));
+    return out;
+  }
+  GameObject* leaf = nullptr;
+  GameObject* trunk = nullptr;
+  GameObject* multi = nullptr;
+  UIPanel* panel = nullptr;
+  UIScrollView* sv = nullptr;
+  UIListView* list = nullptr;
+  UITreeView* tree = nullptr;
+  UIProgressBar* progress = nullptr;
+  UIScrollBar* scroll = nullptr;
+  UIExample* example = nullptr;
+};
+
+TEST_F(DemonstrationTest, TheListStartsWithFifteenAndEachPullAddsFive) {
+  Application::RunFrame();
+  EXPECT_EQ(Data(), Texts(0, 14));
+  EXPECT_EQ(list->selectedIndex(), 1);
+  EXPECT_EQ(CountLogs(LogType::Log, "OnChange UIListView 1"), 1);
+  Application::RunFrame();
+  for (auto& [k, r] : list->dirCurItems)
+    EXPECT_EQ(static_cast<Example_ItemList*>(r)->lable->text(), std::to_string(k)) << "each entry shows its text";
+  Pull();
+  EXPECT_EQ(Data(), Texts(0, 19));
+  Application::RunFrame();
+  Pull();
+  EXPECT_EQ(Data(), Texts(0, 24));
+  EXPECT_EQ(example->maxCount, 25);
+  EXPECT_TRUE(multi->activeSelf());
+  EXPECT_EQ(progress->value(), 1);
+  EXPECT_EQ(CountLogs(LogType::Log, "UIProgressBar onChange 1"), 1);
+  EXPECT_EQ(scroll->value, 1);
+  EXPECT_FLOAT_EQ(scroll->barSize, 0.3f);
+}
+
+TEST_F(DemonstrationTest, TheTreeHoldsItsFixedNodesWithBranchOneSortedDescending) {
+  Application::RunFrame();
+  Application::RunFrame();
+  struct Case {
+    const char* key;
+    const char* data;
+  } cases[] = {{"root1", "主线任务"}, {"root3", "分支1"}, {"1", "任务1"}, {"2", "任务2"},
+               {"4", "任务4"},       {"root2", "支线任务"}, {"3", "任务3"}};
+  for (const Case& c : cases) {
+    UITreeNodeRender* n = tree->Node(c.key);
+    ASSERT_NE(n, nullptr) << c.key;
+    EXPECT_EQ(std::any_cast<std::string>(n->GetData()), c.data) << c.key;
+  }
+  std::vector<std::string> branch;
+  for (auto& n : tree->Node("root3")->childNodes) branch.push_back(n->key);
+  EXPECT_EQ(branch, (std::vector<std::string>{"2", "1"}));
+  EXPECT_GE(CountLogs(LogType::Log, "treeView onLayout"), 1);
+  tree->SetSelectedNode(std::string("4"));
+  EXPECT_EQ(CountLogs(LogType::Log, "onChange 任务4"), 1);
 }
 
 }  // namespace
