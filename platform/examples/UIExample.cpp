@@ -6,7 +6,9 @@
 #include "engine/runtime/StringUtil.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIProgressBar.h"
+#include "engine/ui/UIPopupList.h"
 #include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UISlider.h"
 #include "ui/lists/UIDragRefresh.h"
 
 using namespace engine;
@@ -50,6 +52,11 @@ void UIExample::InitList() {
 }
 
 void UIExample::InitBars() {
+  if (GameObject* go = GameObject::Find("Slider"))
+    if (auto* slider = go->GetComponent<UISlider>())
+      EventDelegate::Add(slider->onChange, [] {
+        if (UIProgressBar::current) Debug::Log("UISlider onChange " + StringUtil::Text(UIProgressBar::current->value()));
+      });
   if (GameObject* go = GameObject::Find("ProgressBar"))
     if (auto* bar = go->GetComponent<UIProgressBar>()) {
       EventDelegate::Add(bar->onChange, [] {
@@ -59,8 +66,20 @@ void UIExample::InitBars() {
     }
   if (GameObject* go = GameObject::Find("VScrollBar"))
     if (auto* bar = go->GetComponent<UIScrollBar>()) {
-      bar->value = 1;
+      EventDelegate::Add(bar->onChange, [] {
+        if (UIScrollBar::current) Debug::Log("UIScrollBar onChange " + StringUtil::Text(UIScrollBar::current->value));
+      });
+      bar->SetValue(1);
       bar->barSize = 0.3f;
+    }
+  if (GameObject* go = GameObject::Find("ComboBox"))
+    if (auto* popup = go->GetComponent<UIPopupList>()) {
+      EventDelegate::Add(popup->onChange, [] {
+        if (UIPopupList* p = UIPopupList::current) Debug::Log(p->value() + "  " + TextOf(p->data()));
+      });
+      popup->Clear();
+      for (const char* n : {"1", "2", "3"}) popup->AddItem(std::string("label_") + n, std::string("data_") + n);
+      popup->SetValue("label_1");
     }
 }
 

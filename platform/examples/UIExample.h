@@ -1,6 +1,7 @@
 #pragma once
-// The widget demonstration: wires the list with its pull-to-refresh, the progress and scroll bars
-// and the tree of the demonstration scene, each handler logging what it saw.
+// The widget demonstration: wires the list with its pull-to-refresh, the slider, progress and
+// scroll bars, the popup list and the tree of the demonstration scene, each handler logging what
+// it saw.
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UILabel.h"
 #include "ui/lists/UIListView.h"

@@ -27,7 +27,9 @@
 #include "engine/ui/SpringPanel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIProgressBar.h"
+#include "engine/ui/UIPopupList.h"
 #include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UISlider.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UIToolkit.h"
 #include "ui/lists/UIDragRefresh.h"
@@ -256,6 +258,9 @@ class DemonstrationTest : public ExamplesTest {
     progress = bar->AddComponent<UIProgressBar>();
     progress->SetValue(0.5f);
     scroll = GameObject::Create("VScrollBar")->AddComponent<UIScrollBar>();
+    slider = GameObject::Create("Slider")->AddComponent<UISlider>();
+    popup = GameObject::Create("ComboBox")->AddComponent<UIPopupList>();
+    popup->AddItem("old", std::string("gone"));
     multi = GameObject::Create("multi");
     multi->SetActive(false);
     auto* multiLabel = multi->AddComponent<UILabel>();
@@ -302,6 +307,8 @@ class DemonstrationTest : public ExamplesTest {
   UITreeView* tree = nullptr;
   UIProgressBar* progress = nullptr;
   UIScrollBar* scroll = nullptr;
+  UISlider* slider = nullptr;
+  UIPopupList* popup = nullptr;
   UIExample* example = nullptr;
 };
 
@@ -324,6 +331,20 @@ TEST_F(DemonstrationTest, TheListStartsWithFifteenAndEachPullAddsFive) {
   EXPECT_EQ(CountLogs(LogType::Log, "UIProgressBar onChange 1"), 1);
   EXPECT_EQ(scroll->value, 1);
   EXPECT_FLOAT_EQ(scroll->barSize, 0.3f);
+  EXPECT_EQ(CountLogs(LogType::Log, "UIScrollBar onChange 1"), 1);
+  slider->SetValue(0.25f);
+  EXPECT_EQ(CountLogs(LogType::Log, "UISlider onChange 0.25"), 1);
+}
+
+TEST_F(DemonstrationTest, ThePopupListIsRefilledAndItsFirstLabelChosen) {
+  Application::RunFrame();
+  EXPECT_EQ(popup->items, (std::vector<std::string>{"label_1", "label_2", "label_3"}));
+  EXPECT_EQ(popup->value(), "label_1");
+  EXPECT_EQ(CountLogs(LogType::Log, "label_1  data_1"), 1);
+  popup->SetValue("label_3");
+  EXPECT_EQ(CountLogs(LogType::Log, "label_3  data_3"), 1);
+  popup->SetValue("label_3");
+  EXPECT_EQ(CountLogs(LogType::Log, "label_3  data_3"), 1) << "no change, no event";
 }
 
 TEST_F(DemonstrationTest, TheTreeHoldsItsFixedNodesWithBranchOneSortedDescending) {
