@@ -8,9 +8,11 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Rect.h"
 
 namespace engine {
 class Camera;
+class UIRoot;
 class UIPanel;
 class UIWidget;
 }
@@ -76,4 +78,23 @@ class UITools {
   // The object names from the panel's object down to the widget's, joined by "/"; the path up to
   // the top when the widget is not under the panel.
   static std::string GetWidgetName(engine::UIPanel* panel, engine::UIWidget* widget);
+
+  // ---- Screen fit and safe area (UIToolsSafeArea.cpp)
+  // The screen height in pixels when first read, the reference of the safe-area scale.
+  static int screen_height();
+  static void set_screen_height(int v);
+  static inline float s_areaSize = 42;
+  static constexpr const char* safeRectOffsetXStr = "safeRectOffsetXStr";
+  static constexpr const char* safeRectOffsetYStr = "safeRectOffsetYStr";
+  // The preference holding the safe-area factor, computed once per installation.
+  static constexpr const char* kSpecialShapedKey = "GameScreen_Special_Shaped";
+  // 1.75 on the models "iPhone15,3" and "iPhone15,2", else 0.8.
+  static float GetIPhoneArea();
+  // The stored factor; without one the factor of this screen (an iPhone with a safe-area inset:
+  // GetIPhoneArea; else 1 on screens more than twice as tall as wide, 0 otherwise), then stored.
+  static float safeYParam();
+  // The safe rectangle in the root's units: x the half of the interface width beyond 720, width 720.
+  static engine::Rect GetSafeRect(engine::UIRoot* root, bool fullWidth);
+  // x and y of GetSafeRect for the first interface root; (0, 0) while there is none.
+  static engine::Vector2 GetSaferRectXY();
 };

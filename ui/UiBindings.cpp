@@ -1,4 +1,5 @@
 #include "ui/UiBindings.h"
+#include "ui/UiScreenBindings.h"
 
 #include <optional>
 
@@ -359,6 +360,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("ReInit", &UIRollerNumber::ReInit)
       .Method("TestRoller", &UIRollerNumber::TestRoller)
       .Method("Roller", &UIRollerNumber::Roller);
+  RegisterUiScreenBindings(state);
 }
 
 void RegisterUiComponents() {
@@ -430,4 +432,5 @@ void RegisterUiComponents() {
       .Field("m_tweenSpeed", &UIRollerNumber::m_tweenSpeed);
   ComponentRegistry::Register<UIProgressiveListView>("UIProgressiveListView").Field("auto_destroy", &UIProgressiveListView::auto_destroy);
   treeViewFields(ComponentRegistry::Register<UITreeViewTrunkLeafSelect>("UITreeViewTrunkLeafSelect"));
+  RegisterUiScreenComponents();
 }

@@ -16,6 +16,7 @@
 #include "core/config/UIlabelHelper.h"
 #include "core/lua/LuaMain.h"
 #include "core/module/CoreModuleBindings.h"
+#include "core/module/LuaBehaviourProxy.h"
 #include "core/window/CoreWindowBindings.h"
 #include "core/window/WindowStacks.h"
 #include "core/startup/GameStartLoader.h"
@@ -25,9 +26,11 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "platform/HttpPostDingDingRobot.h"
 #include "platform/PlatformComponents.h"
+#include "platform/examples/ExamplesComponents.h"
 #include "platform/bridge/BridgeControl.h"
 #include "sound/SoundComponents.h"
 #include "ui/UiBindings.h"
+#include "ui/lists/UIProgressiveCycleListView.h"
 #include "ui/models/UiModelsBindings.h"
 
 void ClientLibrary::Register() {
@@ -48,6 +51,10 @@ void ClientLibrary::Register() {
     if (help->localData) return help->localData->resversion();
     if (help->streamAssetData) return help->streamAssetData->resversion();
     return std::string();
+  };
+  UIProgressiveCycleListView::scriptObjectOf = [](engine::GameObject* go) {
+    auto* proxy = go ? go->GetComponent<LuaBehaviourProxy>() : nullptr;
+    return proxy ? proxy->luaObj() : engine::lua::LuaTable();
   };
   AssetVersion::backgroundLoader = [] { return static_cast<IBackgroundFileLoader*>(HttpDldFile::instance()); };
 
@@ -76,5 +83,6 @@ void ClientLibrary::Register() {
   RegisterUiModelsComponents();
   RegisterBattleComponents();
   RegisterAssetsLoadingComponents();
+  RegisterPlatformExamplesComponents();
   UIlabelHelper::InstallLabelStartHook();
 }

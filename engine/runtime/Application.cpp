@@ -64,6 +64,8 @@ struct AppState {
   int nextListener = 1;
   int sleepTimeout = Screen::SystemSetting;
   int screenW = 1280, screenH = 720;
+  std::optional<Rect> safeArea;
+  Multicast<> onResize;
   std::vector<std::string> openedURLs;
 };
 
@@ -317,6 +319,8 @@ void Application::Reset() {
   a.sleepTimeout = Screen::SystemSetting;
   a.platform = RuntimePlatform::LinuxPlayer;
   a.openedURLs.clear();
+  a.safeArea.reset();
+  a.onResize.Clear();
   Input::Reset();
 }
 
@@ -334,8 +338,18 @@ void Screen::SetSleepTimeout(int v) { app().sleepTimeout = v; }
 int Screen::width() { return app().screenW; }
 int Screen::height() { return app().screenH; }
 void Screen::SetResolution(int w, int h) {
-  app().screenW = w;
-  app().screenH = h;
+  AppState& a = app();
+  if (a.screenW == w && a.screenH == h) return;
+  a.screenW = w;
+  a.screenH = h;
+  a.onResize();
 }
+Rect Screen::safeArea() {
+  const AppState& a = app();
+  if (a.safeArea) return *a.safeArea;
+  return {0, 0, static_cast<float>(a.screenW), static_cast<float>(a.screenH)};
+}
+void Screen::SetSafeArea(std::optional<Rect> area) { app().safeArea = area; }
+Multicast<>& Screen::onResize() { return app().onResize; }
 
 }  // namespace engine

@@ -13,8 +13,12 @@
 // The clock is real (the loop sleeps to the target frame rate) or virtual (each frame advances a
 // fixed step without sleeping: tests and fast runs).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/runtime/Multicast.h"
+#include "engine/scene/Rect.h"
 
 namespace engine {
 
@@ -106,7 +110,14 @@ class Screen {
   static void SetSleepTimeout(int v);
   static int width();
   static int height();
+  // A new size runs onResize after it is set.
   static void SetResolution(int w, int h);
+  // The part of the screen clear of notches and bars, in pixels from the bottom left: the whole
+  // screen unless injected (none: the whole screen again).
+  static Rect safeArea();
+  static void SetSafeArea(std::optional<Rect> area);
+  // The screen-resize event.
+  static Multicast<>& onResize();
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 struct Overrides {
-  std::optional<std::string> id, os, name;
+  std::optional<std::string> id, os, name, model;
   std::optional<std::vector<NetworkInterface>> interfaces;
   std::optional<bool> ipv6;
 };
@@ -67,6 +67,14 @@ std::string SystemInfo::deviceName() {
   return buf;
 }
 
+std::string SystemInfo::deviceModel() {
+  if (overrides().model) return *overrides().model;
+  std::ifstream in("/sys/class/dmi/id/product_name");
+  std::string model;
+  if (in && std::getline(in, model) && !model.empty()) return model;
+  return "PC";
+}
+
 std::vector<NetworkInterface> SystemInfo::networkInterfaces() {
   if (overrides().interfaces) return *overrides().interfaces;
   std::vector<NetworkInterface> out;
@@ -103,6 +111,7 @@ bool SystemInfo::osSupportsIPv6() {
 void SystemInfo::SetDeviceUniqueIdentifier(std::optional<std::string> v) { overrides().id = std::move(v); }
 void SystemInfo::SetOperatingSystem(std::optional<std::string> v) { overrides().os = std::move(v); }
 void SystemInfo::SetDeviceName(std::optional<std::string> v) { overrides().name = std::move(v); }
+void SystemInfo::SetDeviceModel(std::optional<std::string> v) { overrides().model = std::move(v); }
 void SystemInfo::SetNetworkInterfaces(std::optional<std::vector<NetworkInterface>> v) {
   overrides().interfaces = std::move(v);
 }

@@ -25,6 +25,8 @@ class SystemInfo {
   static std::string deviceUniqueIdentifier();
   static std::string operatingSystem();
   static std::string deviceName();
+  // The hardware model ("iPhone15,2" on such a phone); the machine's product name here.
+  static std::string deviceModel();
   // In the order the system lists them.
   static std::vector<NetworkInterface> networkInterfaces();
   static bool osSupportsIPv6();
@@ -33,6 +35,7 @@ class SystemInfo {
   static void SetDeviceUniqueIdentifier(std::optional<std::string> v);
   static void SetOperatingSystem(std::optional<std::string> v);
   static void SetDeviceName(std::optional<std::string> v);
+  static void SetDeviceModel(std::optional<std::string> v);
   static void SetNetworkInterfaces(std::optional<std::vector<NetworkInterface>> v);
   static void SetOsSupportsIPv6(std::optional<bool> v);
   static void ResetOverrides();

@@ -1,7 +1,10 @@
 // Registration of the engine's own components, so scenes and templates can name them.
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UICamera.h"
+#include "engine/ui/UIPopupList.h"
+#include "engine/ui/UISlider.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UITweener.h"
 
@@ -35,6 +38,15 @@ void RegisterBuiltinComponents() {
       .Field("fitWidth", &UIRoot::fitWidth)
       .Field("fitHeight", &UIRoot::fitHeight)
       .Field("adjustByDPI", &UIRoot::adjustByDPI);
+  ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
+      .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  ComponentRegistry::Register<UISlider>("UISlider")
+      .Field("foregroundWidget", &UISlider::foregroundWidget)
+      .Field("fullWidth", &UISlider::fullWidth)
+      .Property<float>("value", [](const UISlider& b) { return b.value(); }, [](UISlider& b, float v) { b.SetValue(v); });
+  ComponentRegistry::Register<UIPopupList>("UIPopupList").Field("items", &UIPopupList::items);
   ComponentRegistry::Register<TweenScale>("TweenScale")
       .Field("from", &TweenScale::from)
       .Field("to", &TweenScale::to)

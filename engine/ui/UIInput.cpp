@@ -38,6 +38,12 @@ void Notify(GameObject* go, MessageName msg, const std::any& arg, int touchId) {
 
 int UIInput::currentTouchID() { return state().currentTouchID; }
 GameObject* UIInput::currentTouchObject() { return state().currentObject.get(); }
+Vector2 UIInput::touchPosition(int touchId) {
+  auto& points = state().lastPoint;
+  if (auto it = points.find(touchId); it != points.end()) return it->second;
+  Vector3 m = Input::mousePosition();
+  return {m.x, m.y};
+}
 
 void UIInput::Press(GameObject* go, int touchId) {
   if (!go) return;

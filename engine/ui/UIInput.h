@@ -19,6 +19,8 @@ class UIInput {
   // The touch being handled and its object (valid while a message is delivered; kept afterwards).
   static int currentTouchID();
   static GameObject* currentTouchObject();
+  // The last screen point of a touch of the screen-point forms; the pointer position otherwise.
+  static Vector2 touchPosition(int touchId);
 
   // "OnPress"(true) on the object; the touch starts.
   static void Press(GameObject* go, int touchId = kMouseLeft);

@@ -1,6 +1,7 @@
 #include "engine/ui/UIRoot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/runtime/Application.h"
 
@@ -23,6 +24,25 @@ int UIRoot::activeHeight() const {
     return static_cast<int>(std::lround(manualWidth / aspect));
   }
   return manualHeight;
+}
+
+float UIRoot::pixelSizeAdjustment() const {
+  int h = std::max(2, Screen::height());
+  if (scalingStyle == Scaling::Constrained) return static_cast<float>(activeHeight()) / h;
+  if (h < minimumHeight) return static_cast<float>(minimumHeight) / h;
+  if (h > maximumHeight) return static_cast<float>(maximumHeight) / h;
+  return 1;
+}
+
+std::array<Vector3, 4> UIRoot::worldCorners() const {
+  float h = static_cast<float>(activeHeight());
+  float w = Screen::height() > 0
+                ? std::ceil(static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) * h)
+                : 0;
+  float x = w * 0.5f, y = h * 0.5f;
+  const Transform* t = transform();
+  return {t->TransformPoint({-x, -y, 0}), t->TransformPoint({-x, y, 0}), t->TransformPoint({x, y, 0}),
+          t->TransformPoint({x, -y, 0})};
 }
 
 const std::vector<UIRoot*>& UIRoot::list() { return roots(); }

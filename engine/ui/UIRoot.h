@@ -1,6 +1,7 @@
 #pragma once
 // The interface root: the component on "UI Root" that fixes the interface's virtual height.
 // Headless: it keeps the settings and the list of roots.
+#include <array>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -22,6 +23,12 @@ class UIRoot : public Component {
 
   // The height in interface pixels the screen maps to.
   int activeHeight() const;
+  // Interface units per screen pixel at the screen's height (activeHeight / height when
+  // constrained; outside the minimum and maximum heights the clamp's ratio otherwise).
+  float pixelSizeAdjustment() const;
+  // The visible area: ceil(screen width / screen height x active height) by the active height,
+  // centred on the root, its corners bottom left, top left, top right, bottom right in world space.
+  std::array<Vector3, 4> worldCorners() const;
 
   // Roots enabled on active objects, in enable order.
   static const std::vector<UIRoot*>& list();

@@ -28,7 +28,7 @@ const std::vector<std::pair<std::string, int>> kLayers = {
     {"net/", 3},         {"assets/", 3},        {"core/lua/", 4},    {"core/config/", 4},
     {"battle/config/", 4}, {"effects/image/", 4}, {"platform/cipher/", 4},
     {"sound/", 5},       {"effects/", 5},       {"ui/", 5},          {"core/module/", 6},
-    {"core/window/", 6}, {"core/scene/", 6},    {"assets/loading/", 6}, {"battle/", 7},
+    {"core/window/", 6}, {"core/scene/", 6},    {"assets/loading/", 6}, {"platform/examples/", 6}, {"battle/", 7},
     {"core/startup/", 8}, {"app/", 9},          {"tools/", 9},       {"tests/", 9},
     {"bench/", 9},       {"examples/", 9},
     {"ui/models/", 6},   // the skeletal models in windows, on the effect widgets

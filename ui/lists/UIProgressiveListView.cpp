@@ -5,6 +5,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/UIWidget.h"
+#include "ui/lists/ListStack.h"
 
 using namespace engine;
 
@@ -28,39 +29,14 @@ void UIProgressiveListView::Update() {
 
 void UIProgressiveListView::OnDestroy() { clearCache(true); }
 
-bool UIProgressiveListView::Place(GameObject* obj) {
-  auto* w = obj->GetComponent<UIWidget>();
-  if (!w) return false;
-  Vector2 p = w->pivotOffset();
-  float ww = static_cast<float>(w->width), h = static_cast<float>(w->height);
-  obj->transform()->localPosition = {p.x * ww, m_height - (1 - p.y) * h, 0};
-  m_width = std::max(m_width, ww);
-  m_height -= h;
-  return true;
-}
+bool UIProgressiveListView::Place(GameObject* obj) { return ListStack::Place(obj, m_width, m_height); }
 
 void UIProgressiveListView::addObjToLast(GameObject* obj) {
   if (!obj || !obj->GetComponent<UIWidget>()) {
     Debug::Log("The Item add to UIProgressiveListView not contain UIWidget or UIWidget‘s successor");
     return;
   }
-  if (auto* drag = obj->GetComponent<UIListView_DragScrollView>()) {
-    if (!dragView) {
-      auto* own = GetComponent<UIListView_DragScrollView>();
-      if (!own) own = gameObject()->AddComponent<UIListView_DragScrollView>();
-      if (!own->scrollView) {
-        Transform* parent = transform()->parent();
-        auto* sv = parent ? parent->GetComponent<UIScrollView>() : nullptr;
-        if (!sv) {
-          Debug::LogError("[UIProgressiveListView::addObjToList()] Not find UIListView_DragScrollView form self and parent !");
-          return;
-        }
-        own->scrollView = Ref<UIScrollView>(sv);
-      }
-      dragView = Ref<UIListView_DragScrollView>(own);
-    }
-    drag->scrollView = dragView->scrollView;
-  }
+  if (!ListStack::LinkDragView(this, dragView, obj, "UIProgressiveListView")) return;
   obj->transform()->SetParent(transform(), false);
   Place(obj);
   obj->transform()->localScale = Vector3::one();

@@ -1,0 +1,56 @@
+#include "engine/ui/GUI.h"
+
+#include <algorithm>
+
+#include "engine/runtime/FrameHooks.h"
+
+namespace engine {
+
+namespace {
+struct GuiState {
+  Multicast<> handlers;
+  std::vector<GUI::Drawn> drawn;
+  std::vector<std::string> clicks, pending;
+  bool hooked = false;
+};
+GuiState& state() {
+  static GuiState s;
+  return s;
+}
+}  // namespace
+
+void GUI::Label(Rect position, const std::string& text) { state().drawn.push_back({false, position, text, color, fontSize}); }
+
+bool GUI::Button(Rect position, const std::string& text) {
+  GuiState& s = state();
+  s.drawn.push_back({true, position, text, color, fontSize});
+  return std::find(s.clicks.begin(), s.clicks.end(), text) != s.clicks.end();
+}
+
+Multicast<>& GUI::onGUI() {
+  GuiState& s = state();
+  if (!s.hooked) {
+    s.hooked = true;
+    FrameHooks::Add([] { RunPass(); });
+  }
+  return s.handlers;
+}
+
+void GUI::RunPass() {
+  GuiState& s = state();
+  s.drawn.clear();
+  s.clicks.swap(s.pending);
+  s.pending.clear();
+  Color savedColor = color;
+  int savedSize = fontSize;
+  s.handlers();
+  color = savedColor;
+  fontSize = savedSize;
+  s.clicks.clear();
+}
+
+const std::vector<GUI::Drawn>& GUI::drawn() { return state().drawn; }
+
+void GUI::Click(const std::string& text) { state().pending.push_back(text); }
+
+}  // namespace engine

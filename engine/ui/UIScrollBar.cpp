@@ -1,0 +1,23 @@
+#include "engine/ui/UIScrollBar.h"
+
+#include <cmath>
+
+namespace engine {
+
+void UIScrollBar::SetValue(float v) {
+  if (std::isnan(v)) v = 0;
+  float clamped = v < 0 ? 0 : v > 1 ? 1 : v;
+  if (clamped == value) return;
+  value = clamped;
+  UIScrollBar* before = current;
+  current = this;
+  try {
+    EventDelegate::Execute(onChange);
+  } catch (...) {
+    current = before;
+    throw;
+  }
+  current = before;
+}
+
+}  // namespace engine

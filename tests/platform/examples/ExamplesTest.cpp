@@ -1,0 +1,371 @@
+// The example components on the virtual clock: a scene item's map change request, and the effect
+// test player's schedule, life times and self-deactivation.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/base/AppFacade.h"
+#include "core/base/GameDataManager.h"
+#include "effects/UEffectConfig.h"
+#include "engine/mvc/Mediator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Application.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/UIEventListener.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UILabel.h"
+#include "platform/examples/Example_ItemList.h"
+#include "platform/examples/FxTestPlay.h"
+#include "platform/examples/SceneItem.h"
+#include "platform/examples/TestWrite.h"
+#include "platform/examples/UIExample.h"
+#include "engine/ui/SpringPanel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIProgressBar.h"
+#include "engine/ui/UIPopupList.h"
+#include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIToolkit.h"
+#include "ui/lists/UIDragRefresh.h"
+#include "ui/lists/UITreeNodeRenders.h"
+#include "tests/core/CoreTestFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct MapRequests : mvc::Mediator {
+  explicit MapRequests(std::vector<int>* seen) : Mediator("ExamplesTestMapRequests"), seen(seen) {}
+  std::vector<std::string> ListNotificationInterests() const override { return {"SERVER_CHANGE_MAP_TO_MAP_ID"}; }
+  void HandleNotification(const mvc::INotification& n) override { seen->push_back(std::any_cast<int>(n.Body())); }
+  std::vector<int>* seen;
+};
+
+class ExamplesTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    Application::UseVirtualClock(0.1);
+    UIInput::Reset();
+  }
+  // Copies of a template among the top-level objects.
+  static int Copies(const std::string& name) {
+    int n = 0;
+    for (GameObject* go : GameObject::RootObjects())
+      if (go->name == name + "(Clone)" && !go->IsDestroyed()) ++n;
+    return n;
+  }
+};
+
+TEST_F(ExamplesTest, ASceneItemAsksForAnotherMapOnly) {
+  std::vector<int> seen;
+  AppFacade::instance()->RegisterMediator(std::make_shared<MapRequests>(&seen));
+  GameDataManager::Inst()->playerBaseData.mapId = 7;
+  struct Case {
+    int mapId;
+    std::vector<int> sent;
+  } cases[] = {{0, {}}, {7, {}}, {-3, {}}, {9, {9}}};
+  for (const Case& c : cases) {
+    seen.clear();
+    GameObject* go = GameObject::Create("item");
+    int other = 0;
+    UIEventListener::Get(go)->onClick.Add([&](GameObject*) { ++other; });
+    go->AddComponent<SceneItem>()->mapId = c.mapId;
+    Application::RunFrame();
+    EXPECT_EQ(UIEventListener::Get(go)->m_soundUrl, UIEventListener::DefaultSoundUrl);
+    UIInput::Click(go);
+    EXPECT_EQ(seen, c.sent) << c.mapId;
+    EXPECT_EQ(other, 0) << "the item's handler replaced the others";
+    Destroy(go);
+    Application::RunFrame();
+  }
+}
+
+TEST_F(ExamplesTest, TheEffectPlayerPlaysByStartTimeThenDeactivates) {
+  GameObject* later = GameObject::Create("later");
+  later->SetActive(false);
+  later->AddComponent<UEffectConfig>()->lifeTime = 1.5f;
+  GameObject* first = GameObject::Create("first");
+  first->SetActive(false);  // no config: the measured 2 s
+  GameObject* go = GameObject::Create("player");
+  go->SetActive(false);
+  auto* player = go->AddComponent<FxTestPlay>();
+  player->items = {{Ref<GameObject>(later), 1}, {Ref<GameObject>(first), 0}};
+  go->SetActive(true);
+  ASSERT_EQ(player->tmpItems.size(), 2u);
+  EXPECT_EQ(player->tmpItems.front().prefab.get(), first) << "sorted by start time";
+
+  Application::RunFrame();
+  EXPECT_EQ(Copies("first"), 1) << "at once";
+  EXPECT_EQ(Copies("later"), 0);
+  EXPECT_TRUE(go->activeSelf());
+  for (int i = 0; i < 8; ++i) Application::RunFrame();  // 0.9 s
+  EXPECT_EQ(Copies("later"), 0);
+  Application::RunFrame();  // 1.0 s
+  EXPECT_EQ(Copies("later"), 1) << "a second later";
+  EXPECT_FALSE(go->activeSelf()) << "all played: the player's object deactivates";
+  for (GameObject* o : GameObject::RootObjects())
+    if (o->name == "later(Clone)") {
+      EXPECT_FALSE(o->GetComponent<UEffectConfig>()->enabled());
+      EXPECT_EQ(o->transform()->localPosition, Vector3::zero());
+    }
+  for (int i = 0; i < 11; ++i) Application::RunFrame();  // 2.1 s
+  EXPECT_EQ(Copies("first"), 0) << "destroyed after its 2 s";
+  EXPECT_EQ(Copies("later"), 1);
+  for (int i = 0; i < 5; ++i) Application::RunFrame();  // 2.6 s
+  EXPECT_EQ(Copies("later"), 0) << "destroyed after its 1.5 s";
+}
+
+TEST_F(ExamplesTest, ALongMeasuredEffectLivesAtLeastEightSeconds) {
+  GameObject* fx = GameObject::Create("long");
+  fx->SetActive(false);
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->duration = 3;
+  ps->startLifetime = 3;
+  GameObject* go = GameObject::Create("player");
+  go->SetActive(false);
+  go->AddComponent<FxTestPlay>()->items = {{Ref<GameObject>(fx), 0}};
+  go->SetActive(true);
+  Application::RunFrame();
+  EXPECT_EQ(CountLogs(LogType::Warning, "默认特效统计时间Fixed:\t6"), 1);
+  for (int i = 0; i < 78; ++i) Application::RunFrame();
+  EXPECT_EQ(Copies("long"), 1) << "alive at 7.9 s";
+  for (int i = 0; i < 3; ++i) Application::RunFrame();
+  EXPECT_EQ(Copies("long"), 0);
+}
+
+TEST_F(ExamplesTest, TheDemonstrationItemShowsItsTextAndSelection) {
+  GameObject* go = GameObject::Create("item");
+  go->SetActive(false);
+  auto* item = go->AddComponent<Example_ItemList>();
+  GameObject* mark = GameObject::Create("mark");
+  auto* label = GameObject::Create("label")->AddComponent<UILabel>();
+  item->selectObj = Ref<GameObject>(mark);
+  item->lable = Ref<UILabel>(label);
+  go->SetActive(true);
+  EXPECT_FALSE(mark->activeSelf());
+  item->SetData(std::string("14"));
+  EXPECT_EQ(label->text(), "14");
+  item->SetSelected(true);
+  EXPECT_TRUE(mark->activeSelf());
+  item->SetSelected(false);
+  EXPECT_FALSE(mark->activeSelf());
+}
+
+TEST_F(ExamplesTest, TheLogToolEmptiesItsFolderReadsTheArchiveAndShowsTheLog) {
+  namespace fs = std::filesystem;
+  struct Case {
+    bool archive;
+    bool failed;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    fs::create_directories(dataDir / "LuaCode");
+    std::ofstream(dataDir / "LuaCode" / "old.lua") << "x";
+    fs::remove(appDir / "StreamingAssets" / "Lua.txt");
+    if (c.archive) std::ofstream(appDir / "StreamingAssets" / "Lua.txt") << "archive";
+    logs.clear();
+    GameObject* go = GameObject::Create("tool");
+    auto* tool = go->AddComponent<TestWrite>();
+    Application::RunFrame();
+    EXPECT_TRUE(fs::is_directory(dataDir / "LuaCode"));
+    EXPECT_TRUE(fs::is_empty(dataDir / "LuaCode")) << "deleted and made again";
+    std::string streaming = Application::streamingAssetsPath();
+    EXPECT_EQ(CountLogs(LogType::Warning, "Done! " + streaming + "/Lua.txt"), 1);
+    for (int i = 0; i < 5; ++i) Application::RunFrame();
+    EXPECT_EQ(CountLogs(LogType::Warning, "Done! " + streaming + "\n" + Application::persistentDataPath()), c.archive ? 1 : 0);
+    EXPECT_EQ(CountLogs(LogType::Exception), c.failed ? 1 : 0) << "a failed read raises its error";
+    // Every message is collected and drawn over the whole screen.
+    EXPECT_NE(tool->str.find("Done! " + streaming + "/Lua.txt\n"), std::string::npos);
+    Application::RunFrame();
+    ASSERT_FALSE(GUI::drawn().empty());
+    const GUI::Drawn& d = GUI::drawn().back();
+    EXPECT_EQ(d.text, tool->str);
+    EXPECT_EQ(d.rect, (Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}));
+    Destroy(go);
+    Application::RunFrame();
+    Debug::Log("after the tool");
+    Application::RunFrame();
+    EXPECT_TRUE(GUI::drawn().empty()) << "a gone tool draws nothing";
+  }
+  // Shipping builds cannot place it in a scene or template.
+  EXPECT_EQ(ComponentRegistry::Find("TestWrite"), nullptr);
+  EXPECT_NE(ComponentRegistry::Find("SceneItem"), nullptr);
+}
+
+TEST_F(ExamplesTest, TheDebugGuiDrawsEveryPassAndAnswersAClickedButtonOnce) {
+  GameObject* owner = GameObject::Create("owner");
+  int clicked = 0;
+  GUI::onGUI().Add(owner, [&] {
+    GUI::color = Color(1, 0, 0, 1);
+    GUI::fontSize = 24;
+    GUI::Label(Rect{550, 70, 200, 40}, "a label");
+    if (GUI::Button(Rect{550, 300, 200, 40}, "测试1")) ++clicked;
+  });
+  Application::RunFrame();
+  ASSERT_EQ(GUI::drawn().size(), 2u);
+  EXPECT_EQ(GUI::drawn()[0].fontSize, 24);
+  EXPECT_EQ(GUI::drawn()[0].color, Color(1, 0, 0, 1));
+  EXPECT_TRUE(GUI::drawn()[1].isButton);
+  GUI::Click("测试1");
+  Application::RunFrame();
+  Application::RunFrame();
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(GUI::color, Color::white()) << "the pass restores the style";
+}
+
+// The demonstration scene: a list of Example_ItemList entries in a pulled scroll view, the bars
+// found by name, a tree and a multi-language label.
+class DemonstrationTest : public ExamplesTest {
+ protected:
+  void SetUp() override {
+    ExamplesTest::SetUp();
+    GameObject* templates = GameObject::Create("templates");
+    templates->SetActive(false);
+    GameObject* item = UIToolkit::AddChild(templates);
+    auto* label = item->AddComponent<UILabel>();
+    label->pivot = UIWidget::Pivot::TopLeft;
+    label->width = 200;
+    label->height = 100;
+    auto* render = item->AddComponent<Example_ItemList>();
+    render->lable = Ref<UILabel>(label);
+    render->selectObj = Ref<GameObject>(UIToolkit::AddChild(item));
+    leaf = Node(templates, 30);
+    trunk = Node(templates, 40);
+
+    GameObject* root = GameObject::Create("UI Root");
+    GameObject* p = UIToolkit::AddChild(root);
+    panel = p->AddComponent<UIPanel>();
+    panel->clipping = UIPanel::Clipping::SoftClip;
+    panel->clipSoftness = {4, 4};
+    panel->baseClipRegion = {100, -200, 200, 400};
+    sv = p->AddComponent<UIScrollView>();
+    sv->movement = UIScrollView::Movement::Vertical;
+    p->AddComponent<UIDragRefresh>();
+    GameObject* c = UIToolkit::AddChild(p);
+    list = c->AddComponent<UIListView>();
+    list->itemPrefab = Ref<GameObject>(item);
+    tree = UIToolkit::AddChild(root)->AddComponent<UITreeView>();
+    tree->prefabLeafNode = Ref<GameObject>(leaf);
+    tree->prefabTrunkNode = Ref<GameObject>(trunk);
+
+    GameObject* bar = GameObject::Create("ProgressBar");
+    progress = bar->AddComponent<UIProgressBar>();
+    progress->SetValue(0.5f);
+    scroll = GameObject::Create("VScrollBar")->AddComponent<UIScrollBar>();
+    slider = GameObject::Create("Slider")->AddComponent<UISlider>();
+    popup = GameObject::Create("ComboBox")->AddComponent<UIPopupList>();
+    popup->AddItem("old", std::string("gone"));
+    multi = GameObject::Create("multi");
+    multi->SetActive(false);
+    auto* multiLabel = multi->AddComponent<UILabel>();
+
+    GameObject* go = GameObject::Create("example");
+    go->SetActive(false);
+    example = go->AddComponent<UIExample>();
+    example->uiList = Ref<UIListView>(list);
+    example->treeView = Ref<UITreeView>(tree);
+    example->lblMultiLanguage = Ref<UILabel>(multiLabel);
+    go->SetActive(true);
+  }
+  static GameObject* Node(GameObject* templates, int height) {
+    GameObject* t = UIToolkit::AddChild(templates);
+    auto* w = t->AddComponent<UIWidget>();
+    w->pivot = UIWidget::Pivot::TopLeft;
+    w->width = 100;
+    w->height = height;
+    t->AddComponent<UITreeNodeLeafRender>();
+    return t;
+  }
+  void Pull() {
+    if (auto* s = sv->GetComponent<SpringPanel>()) s->SetEnabled(false);
+    sv->Press(true);
+    for (int i = 0; i < 4; ++i) sv->Drag({0, 20000.0f / 4});
+    sv->Press(false);
+  }
+  std::vector<std::string> Data() const {
+    std::vector<std::string> out;
+    for (auto& d : list->dataList) out.push_back(std::any_cast<std::string>(d));
+    return out;
+  }
+  static std::vector<std::string> Texts(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(std::to_string(i));
+    return out;
+  }
+  GameObject* leaf = nullptr;
+  GameObject* trunk = nullptr;
+  GameObject* multi = nullptr;
+  UIPanel* panel = nullptr;
+  UIScrollView* sv = nullptr;
+  UIListView* list = nullptr;
+  UITreeView* tree = nullptr;
+  UIProgressBar* progress = nullptr;
+  UIScrollBar* scroll = nullptr;
+  UISlider* slider = nullptr;
+  UIPopupList* popup = nullptr;
+  UIExample* example = nullptr;
+};
+
+TEST_F(DemonstrationTest, TheListStartsWithFifteenAndEachPullAddsFive) {
+  Application::RunFrame();
+  EXPECT_EQ(Data(), Texts(0, 14));
+  EXPECT_EQ(list->selectedIndex(), 1);
+  EXPECT_EQ(CountLogs(LogType::Log, "OnChange UIListView 1"), 1);
+  Application::RunFrame();
+  for (auto& [k, r] : list->dirCurItems)
+    EXPECT_EQ(static_cast<Example_ItemList*>(r)->lable->text(), std::to_string(k)) << "each entry shows its text";
+  Pull();
+  EXPECT_EQ(Data(), Texts(0, 19));
+  Application::RunFrame();
+  Pull();
+  EXPECT_EQ(Data(), Texts(0, 24));
+  EXPECT_EQ(example->maxCount, 25);
+  EXPECT_TRUE(multi->activeSelf());
+  EXPECT_EQ(progress->value(), 1);
+  EXPECT_EQ(CountLogs(LogType::Log, "UIProgressBar onChange 1"), 1);
+  EXPECT_EQ(scroll->value, 1);
+  EXPECT_FLOAT_EQ(scroll->barSize, 0.3f);
+  EXPECT_EQ(CountLogs(LogType::Log, "UIScrollBar onChange 1"), 1);
+  slider->SetValue(0.25f);
+  EXPECT_EQ(CountLogs(LogType::Log, "UISlider onChange 0.25"), 1);
+}
+
+TEST_F(DemonstrationTest, ThePopupListIsRefilledAndItsFirstLabelChosen) {
+  Application::RunFrame();
+  EXPECT_EQ(popup->items, (std::vector<std::string>{"label_1", "label_2", "label_3"}));
+  EXPECT_EQ(popup->value(), "label_1");
+  EXPECT_EQ(CountLogs(LogType::Log, "label_1  data_1"), 1);
+  popup->SetValue("label_3");
+  EXPECT_EQ(CountLogs(LogType::Log, "label_3  data_3"), 1);
+  popup->SetValue("label_3");
+  EXPECT_EQ(CountLogs(LogType::Log, "label_3  data_3"), 1) << "no change, no event";
+}
+
+TEST_F(DemonstrationTest, TheTreeHoldsItsFixedNodesWithBranchOneSortedDescending) {
+  Application::RunFrame();
+  Application::RunFrame();
+  struct Case {
+    const char* key;
+    const char* data;
+  } cases[] = {{"root1", "主线任务"}, {"root3", "分支1"}, {"1", "任务1"}, {"2", "任务2"},
+               {"4", "任务4"},       {"root2", "支线任务"}, {"3", "任务3"}};
+  for (const Case& c : cases) {
+    UITreeNodeRender* n = tree->Node(c.key);
+    ASSERT_NE(n, nullptr) << c.key;
+    EXPECT_EQ(std::any_cast<std::string>(n->GetData()), c.data) << c.key;
+  }
+  std::vector<std::string> branch;
+  for (auto& n : tree->Node("root3")->childNodes) branch.push_back(n->key);
+  EXPECT_EQ(branch, (std::vector<std::string>{"2", "1"}));
+  EXPECT_GE(CountLogs(LogType::Log, "treeView onLayout"), 1);
+  tree->SetSelectedNode(std::string("4"));
+  EXPECT_EQ(CountLogs(LogType::Log, "onChange 任务4"), 1);
+}
+
+}  // namespace
