@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class UIInput {
+class InputInjector {
  public:
   // Touch ids: 0.. fingers; the mouse buttons -1 (left), -2 (right), -3 (middle).
   static constexpr int kMouseLeft = -1;

@@ -1,4 +1,4 @@
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 
 #include <cmath>
 #include <functional>
@@ -19,7 +19,7 @@ struct TouchState {
 struct InputState {
   std::map<int, TouchState> touches;
   std::map<int, Vector2> lastPoint;
-  int currentTouchID = UIInput::kMouseLeft;
+  int currentTouchID = InputInjector::kMouseLeft;
   Ref<GameObject> currentObject;
 };
 InputState& state() {
@@ -36,10 +36,10 @@ void Notify(GameObject* go, MessageName msg, const std::any& arg, int touchId) {
 }
 }  // namespace
 
-int UIInput::currentTouchID() { return state().currentTouchID; }
-GameObject* UIInput::currentTouchObject() { return state().currentObject.get(); }
+int InputInjector::currentTouchID() { return state().currentTouchID; }
+GameObject* InputInjector::currentTouchObject() { return state().currentObject.get(); }
 
-void UIInput::Press(GameObject* go, int touchId) {
+void InputInjector::Press(GameObject* go, int touchId) {
   if (!go) return;
   TouchState& t = state().touches[touchId];
   t.pressed = Ref<GameObject>(go);
@@ -47,7 +47,7 @@ void UIInput::Press(GameObject* go, int touchId) {
   Notify(go, "OnPress", std::any(true), touchId);
 }
 
-void UIInput::Drag(GameObject* go, Vector2 delta, int touchId) {
+void InputInjector::Drag(GameObject* go, Vector2 delta, int touchId) {
   auto& touches = state().touches;
   auto it = touches.find(touchId);
   if (it == touches.end() || !it->second.pressed) {
@@ -63,7 +63,7 @@ void UIInput::Drag(GameObject* go, Vector2 delta, int touchId) {
   Notify(target, "OnDrag", std::any(delta), touchId);
 }
 
-void UIInput::Release(int touchId) {
+void InputInjector::Release(int touchId) {
   auto& touches = state().touches;
   auto it = touches.find(touchId);
   if (it == touches.end()) return;
@@ -77,21 +77,21 @@ void UIInput::Release(int touchId) {
   if (!t.dragStarted && t.pressed) Notify(go, "OnClick", {}, touchId);
 }
 
-void UIInput::Click(GameObject* go, int touchId) {
+void InputInjector::Click(GameObject* go, int touchId) {
   Press(go, touchId);
   Release(touchId);
 }
 
-void UIInput::DoubleClick(GameObject* go) { Notify(go, "OnDoubleClick", {}, kMouseLeft); }
-void UIInput::Submit(GameObject* go) { Notify(go, "OnSubmit", {}, kMouseLeft); }
-void UIInput::Hover(GameObject* go, bool isOver) { Notify(go, "OnHover", std::any(isOver), kMouseLeft); }
-void UIInput::Select(GameObject* go, bool selected) { Notify(go, "OnSelect", std::any(selected), kMouseLeft); }
-void UIInput::Scroll(GameObject* go, float delta) { Notify(go, "OnScroll", std::any(delta), kMouseLeft); }
-void UIInput::DragOver(GameObject* go, GameObject* dragged) { Notify(go, "OnDragOver", std::any(dragged), kMouseLeft); }
-void UIInput::DragOut(GameObject* go, GameObject* dragged) { Notify(go, "OnDragOut", std::any(dragged), kMouseLeft); }
-void UIInput::Drop(GameObject* go, GameObject* dropped) { Notify(go, "OnDrop", std::any(dropped), kMouseLeft); }
-void UIInput::Key(GameObject* go, int keyCode) { Notify(go, "OnKey", std::any(keyCode), kMouseLeft); }
-void UIInput::Tooltip(GameObject* go, bool show) { Notify(go, "OnTooltip", std::any(show), kMouseLeft); }
+void InputInjector::DoubleClick(GameObject* go) { Notify(go, "OnDoubleClick", {}, kMouseLeft); }
+void InputInjector::Submit(GameObject* go) { Notify(go, "OnSubmit", {}, kMouseLeft); }
+void InputInjector::Hover(GameObject* go, bool isOver) { Notify(go, "OnHover", std::any(isOver), kMouseLeft); }
+void InputInjector::Select(GameObject* go, bool selected) { Notify(go, "OnSelect", std::any(selected), kMouseLeft); }
+void InputInjector::Scroll(GameObject* go, float delta) { Notify(go, "OnScroll", std::any(delta), kMouseLeft); }
+void InputInjector::DragOver(GameObject* go, GameObject* dragged) { Notify(go, "OnDragOver", std::any(dragged), kMouseLeft); }
+void InputInjector::DragOut(GameObject* go, GameObject* dragged) { Notify(go, "OnDragOut", std::any(dragged), kMouseLeft); }
+void InputInjector::Drop(GameObject* go, GameObject* dropped) { Notify(go, "OnDrop", std::any(dropped), kMouseLeft); }
+void InputInjector::Key(GameObject* go, int keyCode) { Notify(go, "OnKey", std::any(keyCode), kMouseLeft); }
+void InputInjector::Tooltip(GameObject* go, bool show) { Notify(go, "OnTooltip", std::any(show), kMouseLeft); }
 
 namespace {
 Vector3 ScreenToWorld(Vector2 p) {
@@ -101,7 +101,7 @@ Vector3 ScreenToWorld(Vector2 p) {
 }
 }  // namespace
 
-GameObject* UIInput::Raycast(Vector2 screenPos) {
+GameObject* InputInjector::Raycast(Vector2 screenPos) {
   Vector3 w = ScreenToWorld(screenPos);
   GameObject* best = nullptr;
   int bestDepth = std::numeric_limits<int>::min();
@@ -125,14 +125,14 @@ GameObject* UIInput::Raycast(Vector2 screenPos) {
   return best;
 }
 
-void UIInput::Press(Vector2 screenPos, int touchId) {
+void InputInjector::Press(Vector2 screenPos, int touchId) {
   state().lastPoint[touchId] = screenPos;
   Input::SetMousePosition({screenPos.x, screenPos.y, 0});
   if (UICamera::onPressHook) UICamera::onPressHook(screenPos);
   if (GameObject* go = Raycast(screenPos)) Press(go, touchId);
 }
 
-void UIInput::Drag(Vector2 screenPos, int touchId) {
+void InputInjector::Drag(Vector2 screenPos, int touchId) {
   auto& s = state();
   auto it = s.touches.find(touchId);
   if (it == s.touches.end() || !it->second.pressed) {
@@ -149,7 +149,7 @@ void UIInput::Drag(Vector2 screenPos, int touchId) {
   Drag(go, Vector2{b.x - a.x, b.y - a.y}, touchId);
 }
 
-void UIInput::Release(Vector2 screenPos, int touchId) {
+void InputInjector::Release(Vector2 screenPos, int touchId) {
   auto& s = state();
   if (s.touches.count(touchId) && s.lastPoint.count(touchId) && !(s.lastPoint[touchId] == screenPos))
     Drag(screenPos, touchId);
@@ -159,12 +159,12 @@ void UIInput::Release(Vector2 screenPos, int touchId) {
   Release(touchId);
 }
 
-void UIInput::Click(Vector2 screenPos, int touchId) {
+void InputInjector::Click(Vector2 screenPos, int touchId) {
   Press(screenPos, touchId);
   Release(screenPos, touchId);
 }
 
-void UIInput::Reset() {
+void InputInjector::Reset() {
   state().touches.clear();
   state().lastPoint.clear();
   state().currentTouchID = kMouseLeft;
