@@ -362,6 +362,7 @@ void RegisterUiBindings(engine::lua::State& state) {
 
 void RegisterUiComponents() {
   using engine::ComponentRegistry;
+  RegisterTextComponents();
   ComponentRegistry::Register<UIStorage>("UIStorage").Field("keys", &UIStorage::keys).Field("objs", &UIStorage::objs);
   ComponentRegistry::Register<UIDragPanel>("UIDragPanel");
   ComponentRegistry::Register<UIFilterDCWidget>("UIFilterDCWidget")

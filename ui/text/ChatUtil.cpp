@@ -106,7 +106,7 @@ void ChatUtil::instance() {
   }
   chatInfo = std::move(faces);
   faceProto = std::move(table);
-  faceWordsUtil = std::make_unique<FaceWordsUtil>(chatInfo);
+  faceWordsUtil = std::make_shared<FaceWordsUtil>(chatInfo);
   isInstance = true;
   if (!facePrefab) facePrefab = AssetsManager::LoadPrefab("UI/Common.tavno3d", "ChatFace");
   if (!chatFaceObj) {

@@ -65,7 +65,7 @@ class ChatUtil {
   static inline std::map<std::string, com::nuvex::proto::FaceInfoProto> chatInfo;
   static inline std::shared_ptr<com::nuvex::proto::FaceProto> faceProto;
   static inline bool isInstance = false;
-  static inline std::unique_ptr<FaceWordsUtil> faceWordsUtil;
+  static inline std::shared_ptr<FaceWordsUtil> faceWordsUtil;
   // Free face objects, oldest first.
   static inline std::vector<engine::Ref<engine::Transform>> face_pool;
   static inline std::shared_ptr<engine::Template> facePrefab;
