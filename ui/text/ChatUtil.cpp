@@ -62,11 +62,14 @@ void FaceWordsUtil::RegFilterWords(const std::u16string& word) {
   n->isEnd = true;
 }
 
-std::shared_ptr<FaceIndexInfo> FaceWordsUtil::GetFaceIndexInfo(const std::u16string& words, int from) const {
+std::shared_ptr<FaceIndexInfo> FaceWordsUtil::GetFaceIndexInfo(const std::u16string& words,
+                                                               const std::vector<bool>* blocked) const {
   const int n = static_cast<int>(words.size());
-  for (int start = std::max(0, from); start < n; ++start) {
+  auto free = [blocked](int i) { return !blocked || i >= static_cast<int>(blocked->size()) || !(*blocked)[i]; };
+  for (int start = 0; start < n; ++start) {
+    if (!free(start)) continue;
     const FilterNode* node = treeNode->getChild(words[start]);
-    for (int i = start + 1; node && i < n; ++i) {
+    for (int i = start + 1; node && i < n && free(i); ++i) {
       node = node->getChild(words[i]);
       if (node && node->isEnd) {
         auto info = std::make_shared<FaceIndexInfo>();
@@ -172,10 +175,40 @@ std::pair<std::vector<int>, std::vector<int>> ChatUtil::GetRichTagIndexsToList(c
   return out;
 }
 
-std::shared_ptr<FaceIndexInfo> ChatUtil::GetOneFaceFrom(const std::u16string& text, int from, int size,
-                                                        int* matchIndex, int* matchLength) {
+namespace {
+// The first icon match that touches no blocked position.
+std::optional<engine::Regex::Match> FindIcon(const std::u16string& text, const std::vector<bool>* blocked) {
+  if (!ChatUtil::regIcon) return std::nullopt;
+  for (int from = 0; auto m = ChatUtil::regIcon->Find(text, from); from = m->index + 1) {
+    bool free = true;
+    for (int k = m->index; blocked && k < m->index + m->length && k < static_cast<int>(blocked->size()); ++k)
+      if ((*blocked)[k]) free = false;
+    if (free) return m;
+  }
+  return std::nullopt;
+}
+// The first occurrence of a literal that touches no blocked position.
+int FindLiteral(const std::u16string& text, const std::u16string& what, const std::vector<bool>& blocked) {
+  for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + 1)) {
+    bool free = true;
+    for (size_t k = at; k < at + what.size() && k < blocked.size(); ++k)
+      if (blocked[k]) free = false;
+    if (free) return static_cast<int>(at);
+  }
+  return -1;
+}
+// Replaces [at, at + len) of a text and of its blocked marks; the new part is blocked.
+void Splice(std::u16string& text, std::vector<bool>& blocked, int at, int len, const std::u16string& with) {
+  text.replace(at, len, with);
+  blocked.erase(blocked.begin() + at, blocked.begin() + at + len);
+  blocked.insert(blocked.begin() + at, with.size(), true);
+}
+}  // namespace
+
+std::shared_ptr<FaceIndexInfo> ChatUtil::GetOneFaceFrom(const std::u16string& text, const std::vector<bool>* blocked,
+                                                        int size, int* matchIndex, int* matchLength) {
   std::shared_ptr<FaceIndexInfo> info;
-  if (faceWordsUtil) info = faceWordsUtil->GetFaceIndexInfo(text, from);
+  if (faceWordsUtil) info = faceWordsUtil->GetFaceIndexInfo(text, blocked);
   if (info) {
     const int at = info->face_text_index;
     auto it = chatInfo.find(info->face_url);
@@ -184,7 +217,7 @@ std::shared_ptr<FaceIndexInfo> ChatUtil::GetOneFaceFrom(const std::u16string& te
     *matchIndex = at;
     *matchLength = static_cast<int>(Utf8ToUtf16(info->face_url).size());
   }
-  if (auto m = regIcon ? regIcon->Find(text, from) : std::nullopt) {
+  if (auto m = FindIcon(text, blocked)) {
     if (!info) info = std::make_shared<FaceIndexInfo>();
     info->faceInfo = std::make_shared<com::nuvex::proto::FaceInfoProto>();
     info->isIcon = true;
@@ -221,7 +254,7 @@ std::shared_ptr<FaceIndexInfo> ChatUtil::GetOneFaceFrom(const std::u16string& te
 
 std::shared_ptr<FaceIndexInfo> ChatUtil::GetOneFace(const std::string& text, bool, int size) {
   int index = 0, length = 0;
-  return GetOneFaceFrom(Utf8ToUtf16(text), 0, size, &index, &length);
+  return GetOneFaceFrom(Utf8ToUtf16(text), nullptr, size, &index, &length);
 }
 
 std::shared_ptr<FaceTextInfo> ChatUtil::FindFaceFromText(engine::UILabel* label, const std::string& text, int size,
@@ -233,21 +266,21 @@ std::shared_ptr<FaceTextInfo> ChatUtil::FindFaceFromText(engine::UILabel* label,
   std::u16string plain = ReplaceAllRichTag(work);
   int faceSize = fontSize + 10, iconHeight = fontSize + 10;
   const int labelWidth = label->width;
-  // Each round searches after the runs placed before, so it always moves on.
-  int plainFrom = 0, textFrom = 0;
+  // Placed runs are never searched again, so each round removes a face from what is left.
+  std::vector<bool> plainBlocked(plain.size(), false), textBlocked(work.size(), false);
   while (true) {
     label->UpdateLayoutSettings();
     int plainAt = 0, plainLen = 0;
-    auto face = GetOneFaceFrom(plain, plainFrom, faceSize, &plainAt, &plainLen);
+    auto face = GetOneFaceFrom(plain, &plainBlocked, faceSize, &plainAt, &plainLen);
     if (!face) break;
     // The same face in the text with its tags, searched literally.
     int textAt = -1, textLen = 0;
     if (face->isIcon) {
-      if (auto m = regIcon->Find(work, textFrom)) textAt = m->index, textLen = m->length;
+      if (auto m = FindIcon(work, &textBlocked)) textAt = m->index, textLen = m->length;
     } else {
       const std::u16string key = Utf8ToUtf16(face->face_url);
-      const size_t at = work.find(key, textFrom);
-      if (at != std::u16string::npos) textAt = static_cast<int>(at), textLen = static_cast<int>(key.size());
+      textAt = FindLiteral(work, key, textBlocked);
+      textLen = static_cast<int>(key.size());
     }
     if (textAt < 0) break;
     int w;
@@ -301,10 +334,8 @@ std::shared_ptr<FaceTextInfo> ChatUtil::FindFaceFromText(engine::UILabel* label,
       plainPart = pad + run;
       face->face_text_index += static_cast<int>(pad.size());
     }
-    work.replace(textAt, textLen, textPart);
-    plain.replace(plainAt, plainLen, plainPart);
-    textFrom = textAt + static_cast<int>(textPart.size());
-    plainFrom = plainAt + static_cast<int>(plainPart.size());
+    Splice(work, textBlocked, textAt, textLen, textPart);
+    Splice(plain, plainBlocked, plainAt, plainLen, plainPart);
     if (!result) {
       result = std::make_shared<FaceTextInfo>();
       result->oldText = text;

@@ -52,9 +52,10 @@ class FaceWordsUtil {
   explicit FaceWordsUtil(const std::map<std::string, com::nuvex::proto::FaceInfoProto>& faces);
   void RegFilterWords(const std::u16string& word);
   // The first face key of a text (the earliest, at one start the shortest, of two characters or
-  // more), with face_text_index its start and face_url the key; none when there is none. The
-  // search starts at `from`.
-  std::shared_ptr<FaceIndexInfo> GetFaceIndexInfo(const std::u16string& words, int from = 0) const;
+  // more), with face_text_index its start and face_url the key; none when there is none. A key
+  // touching a blocked position (placed runs) is passed over.
+  std::shared_ptr<FaceIndexInfo> GetFaceIndexInfo(const std::u16string& words,
+                                                  const std::vector<bool>* blocked = nullptr) const;
   std::shared_ptr<FaceIndexInfo> GetFaceIndexInfo(const std::string& words) const;
   // True for the empty text and for a text that is one face key.
   bool IsFaceWords(const std::string& words) const;
@@ -155,6 +156,6 @@ class ChatUtil {
   static void ResetForTest();
 
  private:
-  static std::shared_ptr<FaceIndexInfo> GetOneFaceFrom(const std::u16string& text, int from, int size,
-                                                       int* matchIndex, int* matchLength);
+  static std::shared_ptr<FaceIndexInfo> GetOneFaceFrom(const std::u16string& text, const std::vector<bool>* blocked,
+                                                       int size, int* matchIndex, int* matchLength);
 };
