@@ -9,6 +9,7 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Utf16.h"
+#include "engine/ui/BitmapFont.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
@@ -122,6 +123,15 @@ TEST_F(TextLayoutTest, SubAndSuperscriptPrintAtThreeQuartersAndPositionsFollowTh
   l->PrintCharacterPositions(std::u16string(u"ab"), verts, indices, false);
   EXPECT_EQ(verts, (std::vector<Vector3>{{0, -10, 0}, {20, -10, 0}, {40, -10, 0}}));
   EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
+
+  // A bitmap font's symbols print as one picture while the label shows symbols.
+  auto symbols = BitmapFont::FromJson(nlohmann::json::parse(R"J({"name": "Sym", "size": 10, "advance": 10,
+                                                                "symbols": {":)": 30}})J"));
+  EXPECT_EQ(BitmapFont::FromJson(symbols->ToJson())->symbols.size(), 1u);
+  l->SetBitmapFont(symbols);
+  EXPECT_EQ(l->CalculatePrintedSize("a:)"), Vector2(60, 20));
+  l->useSymbols = true;
+  EXPECT_EQ(l->CalculatePrintedSize("a:)"), Vector2(80, 20));
 }
 
 TEST_F(TextLayoutTest, InputFieldTypesValidatesSubmitsAndDrawsItsCaret) {
