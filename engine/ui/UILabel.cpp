@@ -39,6 +39,11 @@ std::string UILabel::processedText() const {
   return supportEncoding ? TextTags::Strip(wrapped) : wrapped;
 }
 
+bool UILabel::hasGeometry() const {
+  // Wrapping moves characters to other lines but prints the same ones.
+  return !(supportEncoding ? TextTags::Strip(text_) : text_).empty();
+}
+
 void UILabel::UpdateLayoutSettings() const {
   TextLayout::font = font ? font.get() : UIFont::Default().get();
   TextLayout::fontSize = fontSize_;

@@ -74,7 +74,7 @@ class UILabel : public UIWidget {
 
   void Start() override;
 
-  bool hasGeometry() const override { return !processedText().empty(); }
+  bool hasGeometry() const override;
   const void* batchKey() const override { return font ? static_cast<const void*>(font.get()) : UIFont::Default().get(); }
   // A label is valid once it has a font.
   bool isValid() const { return font != nullptr; }
