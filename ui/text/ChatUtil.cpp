@@ -179,13 +179,16 @@ namespace {
 // The first icon match that touches no blocked position.
 std::optional<engine::Regex::Match> FindIcon(const std::u16string& text, const std::vector<bool>* blocked) {
   if (!ChatUtil::regIcon) return std::nullopt;
-  for (int from = 0; auto m = ChatUtil::regIcon->Find(text, from); from = m->index + 1) {
+  int from = 0;
+  while (true) {
+    const auto m = ChatUtil::regIcon->Find(text, from);
+    if (!m) return std::nullopt;
     bool free = true;
     for (int k = m->index; blocked && k < m->index + m->length && k < static_cast<int>(blocked->size()); ++k)
       if ((*blocked)[k]) free = false;
     if (free) return m;
+    from = m->index + 1;
   }
-  return std::nullopt;
 }
 // The first occurrence of a literal that touches no blocked position.
 int FindLiteral(const std::u16string& text, const std::u16string& what, const std::vector<bool>& blocked) {
