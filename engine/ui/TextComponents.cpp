@@ -22,6 +22,7 @@ void RegisterTextComponents() {
   ComponentRegistry::Register<UISpriteAnimation>("UISpriteAnimation")
       .Field("framesPerSecond", &UISpriteAnimation::framesPerSecond)
       .Field("loop", &UISpriteAnimation::loop)
+      .Field("snap", &UISpriteAnimation::snap)
       .Property<std::string>("namePrefix", [](const UISpriteAnimation& a) { return a.namePrefix(); },
                              [](UISpriteAnimation& a, std::string v) { a.SetNamePrefix(v); });
 }

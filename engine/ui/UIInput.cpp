@@ -19,10 +19,17 @@ UIInput::UIInput() {
   UseMessages(messages);
 }
 
-std::shared_ptr<Object> UIInput::WhiteTexture() {
-  static const std::shared_ptr<Object> white = [] {
-    return std::make_shared<Object>();
-  }();
+namespace {
+// The 2 x 2 white texture of carets and highlights.
+class WhitePixels : public Texture {
+ public:
+  int width() const override { return 2; }
+  int height() const override { return 2; }
+};
+}  // namespace
+
+std::shared_ptr<Texture> UIInput::WhiteTexture() {
+  static const std::shared_ptr<Texture> white = std::make_shared<WhitePixels>();
   return white;
 }
 
@@ -146,6 +153,8 @@ void UIInput::Cleanup() {
   if (UITexture* t = mHighlight.get()) DestroyImmediate(t->gameObject());
   mCaret.reset();
   mHighlight.reset();
+  mCaretGeometry.clear();
+  mHighlightGeometry.clear();
 }
 
 void UIInput::UpdateLabel() {
@@ -218,17 +227,16 @@ void UIInput::UpdateLabel() {
   };
   if (start != end && !mHighlight) mHighlight = child("Input Highlight");
   if (!mCaret) mCaret = child("Input Caret");
-  mCaret->geometry.clear();
   mCaret->color = caretColor;
-  std::vector<Vector3>* hl = nullptr;
-  if (UITexture* h = mHighlight.get()) {
-    h->geometry.clear();
-    h->color = selectionColor;
-    hl = start != end ? &h->geometry : nullptr;
-  }
+  mCaretGeometry.clear();
+  mHighlightGeometry.clear();
   lab->UpdateLayoutSettings();
-  TextLayout::PrintCaretAndSelection(Utf8ToUtf16(lab->text()), start, end, &mCaret->geometry, hl);
-  if (UITexture* h = mHighlight.get()) h->SetEnabled(h->hasGeometry());
+  TextLayout::PrintCaretAndSelection(Utf8ToUtf16(lab->text()), start, end, &mCaretGeometry,
+                                     start != end ? &mHighlightGeometry : nullptr);
+  if (UITexture* h = mHighlight.get()) {
+    h->color = selectionColor;
+    h->SetEnabled(!mHighlightGeometry.empty());
+  }
   mNextBlink = Time::realtimeSinceStartup() + 0.5f;
   mLastAlpha = lab->alpha();
 }

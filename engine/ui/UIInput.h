@@ -61,9 +61,12 @@ class UIInput : public Component {
   int selectionStart() const { return std::min(mSelectionStart, mSelectionEnd); }
   int selectionEnd() const { return std::max(mSelectionStart, mSelectionEnd); }
   void SetSelection(int start, int end);
-  // The caret and highlight textures while shown (none otherwise).
+  // The caret and highlight textures while shown (none otherwise), and the geometry the label
+  // printed into them (four corners a rectangle).
   UITexture* caret() const { return mCaret.get(); }
   UITexture* highlight() const { return mHighlight.get(); }
+  const std::vector<Vector3>& caretGeometry() const { return mCaretGeometry; }
+  const std::vector<Vector3>& highlightGeometry() const { return mHighlightGeometry; }
   // Real time of the next caret blink.
   float nextBlink() const { return mNextBlink; }
 
@@ -100,9 +103,10 @@ class UIInput : public Component {
   TextLayout::Alignment mAlignment = TextLayout::Alignment::Left;
   Ref<UITexture> mCaret;
   Ref<UITexture> mHighlight;
+  std::vector<Vector3> mCaretGeometry, mHighlightGeometry;
   float mNextBlink = 0;
   float mLastAlpha = 0;
-  static std::shared_ptr<Object> WhiteTexture();
+  static std::shared_ptr<Texture> WhiteTexture();
 };
 
 }  // namespace engine

@@ -1,26 +1,20 @@
 #pragma once
-// The toolkit's texture widget: a widget that shows one whole texture. Headless: the texture and
-// the geometry printed into it (corner lists, four a rectangle) are kept as data.
+// The toolkit's texture widget: a widget that shows one whole texture.
 #include <memory>
-#include <vector>
 
-#include "engine/scene/Object.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UIWidget.h"
 
 namespace engine {
 
 class UITexture : public UIWidget {
  public:
-  std::shared_ptr<Object> mainTexture;
-  // Pixel size of the texture, for MakePixelPerfect (0: unknown).
-  int textureWidth = 0, textureHeight = 0;
-  // Printed geometry: four corners a rectangle.
-  std::vector<Vector3> geometry;
+  std::shared_ptr<Texture> mainTexture;
 
-  void MakePixelPerfect() {
-    if (textureWidth > 0 && textureHeight > 0) width = textureWidth, height = textureHeight;
-  }
-  bool hasGeometry() const override { return mainTexture && !geometry.empty(); }
+  // Sizes the widget to its texture's pixel size (nothing without a texture).
+  void MakePixelPerfect();
+
+  bool hasGeometry() const override { return mainTexture != nullptr; }
   const void* batchKey() const override { return mainTexture.get(); }
 };
 

@@ -58,21 +58,23 @@ int SetUp(engine::Transform* face, const FaceIndexInfo& info, int depth, float s
   if (!sprite) return 0;
   sprite->depth = depth;
   if (info.isIcon) {
+    if (anim) anim->SetEnabled(false);
     SetItemIcon(sprite, info.face_url);
     sprite->width = info.faceInfo ? info.faceInfo->face_width() : 0;
     sprite->height = info.faceInfo ? info.faceInfo->face_height() : 0;
-  } else {
-    const std::string name = info.faceInfo ? info.faceInfo->face_name() : std::string();
-    sprite->atlas = ChatFaceAtlas();
-    sprite->spriteName = name + "1";
-    sprite->MakePixelPerfect();
-    sprite->width = static_cast<int>(scaleSize * static_cast<float>(sprite->width));
-    sprite->height = static_cast<int>(scaleSize * static_cast<float>(sprite->height));
+    return sprite->height;
   }
+  const std::string name = info.faceInfo ? info.faceInfo->face_name() : std::string();
+  sprite->atlas = ChatFaceAtlas();
+  // The animation shows its first frame when it gets its prefix: the face is sized after it.
   if (anim) {
-    anim->SetEnabled(!info.isIcon);
-    if (!info.isIcon && info.faceInfo) anim->SetNamePrefix(info.faceInfo->face_name());
+    anim->SetEnabled(true);
+    anim->SetNamePrefix(name);
   }
+  sprite->spriteName = name + "1";
+  sprite->MakePixelPerfect();
+  sprite->width = static_cast<int>(scaleSize * static_cast<float>(sprite->width));
+  sprite->height = static_cast<int>(scaleSize * static_cast<float>(sprite->height));
   return sprite->height;
 }
 

@@ -161,15 +161,15 @@ TEST_F(TextLayoutTest, InputFieldTypesValidatesSubmitsAndDrawsItsCaret) {
   EXPECT_EQ(input->cursorPosition(), 3);
   ASSERT_NE(input->caret(), nullptr);
   EXPECT_EQ(input->caret()->gameObject()->name, "Input Caret");
-  EXPECT_EQ(input->caret()->geometry.size(), 4u);
-  EXPECT_EQ(input->caret()->geometry[0].x, 29) << "the caret stands after abc";
+  EXPECT_EQ(input->caretGeometry().size(), 4u);
+  EXPECT_EQ(input->caretGeometry()[0].x, 29) << "the caret stands after abc";
   EXPECT_EQ(input->highlight(), nullptr) << "no selection: no highlight";
 
   input->SetSelection(0, 2);
   ASSERT_NE(input->highlight(), nullptr);
   EXPECT_EQ(input->highlight()->gameObject()->name, "Input Highlight");
-  EXPECT_EQ(input->highlight()->geometry[0].x, 0);
-  EXPECT_EQ(input->highlight()->geometry[2].x, 20);
+  EXPECT_EQ(input->highlightGeometry()[0].x, 0);
+  EXPECT_EQ(input->highlightGeometry()[2].x, 20);
   input->Type("Z");  // replaces the selection
   EXPECT_EQ(input->value(), "Zc");
   EXPECT_EQ(changes, 2);
