@@ -424,6 +424,10 @@ TEST_F(ChatFaceTest, ScriptsReachChatFacesRichTextAndTheToolkitAdditions) {
   lua_setglobal(state->L(), "label");
   engine::lua::Push(state->L(), rich);
   lua_setglobal(state->L(), "rich");
+  auto* input = GameObject::Create("field")->AddComponent<engine::UIInput>();
+  input->label = Label(400);
+  engine::lua::Push(state->L(), input);
+  lua_setglobal(state->L(), "input");
   state->DoString(R"(
     local info = ChatUtil.FindFaceFromText(label, "a/01b", 5, 20, 1, false)
     FaceCount = #info.faces
@@ -448,6 +452,15 @@ TEST_F(ChatFaceTest, ScriptsReachChatFacesRichTextAndTheToolkitAdditions) {
     Hidden = #rich.face_show
     UICamera.SHOW_CLICK_POS = true
     Marker = UICamera.obj2.name
+    label.mIsMarkTheEndOfWord = true
+    Submitted = ""
+    EventDelegate.Add(input.onSubmit, function() Submitted = UIInput.current.value end)
+    input.value = "typed"
+    input:Submit()
+    input.onValidate = function(text, index, c) if c == string.byte("#") then return 0 end return c end
+    input.isSelected = true
+    input:Insert("a#b")
+    Validated = input.value
   )");
   auto global = [&](const char* name) {
     lua_getglobal(state->L(), name);
@@ -473,6 +486,9 @@ TEST_F(ChatFaceTest, ScriptsReachChatFacesRichTextAndTheToolkitAdditions) {
   EXPECT_EQ(global("Hidden"), "0");
   EXPECT_EQ(global("Marker"), "Cube");
   EXPECT_TRUE(UIClickPos::SHOW_CLICK_POS);
+  EXPECT_TRUE(label->mIsMarkTheEndOfWord);
+  EXPECT_EQ(global("Submitted"), "typed");
+  EXPECT_EQ(global("Validated"), "typedab");
   ChatUtil::strColor = R"(\[[0-9,a-f,A-F]{2,10}\])";
   ChatUtil::regFace = std::make_shared<engine::Regex>(ChatUtil::faceStr);
 
