@@ -6,7 +6,7 @@
 #include "engine/runtime/Input.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIRoot.h"
 #include "ui/UITools.h"
 
@@ -31,12 +31,12 @@ void UIDragPanel::OnDestroy() {
 Vector3 UIDragPanel::TouchPoint() const {
   Vector3 p;
   if (Transform* parent = transform()->parent())
-    UITools::ScreenPointToLocalPointInTransform(parent, UIInput::touchPosition(touchId), UICamera::currentCamera(), p);
+    UITools::ScreenPointToLocalPointInTransform(parent, InputInjector::touchPosition(touchId), UICamera::currentCamera(), p);
   return p;
 }
 
 void UIDragPanel::HanlderOnPress(GameObject*, bool isPressed) {
-  int id = UIInput::currentTouchID();
+  int id = InputInjector::currentTouchID();
   if (!isPressed) {
     if (id == touchId) holding_ = false;
     return;
@@ -67,7 +67,7 @@ void UIDragPanel::RefreshBounds() {
 }
 
 void UIDragPanel::HandlerOnDrag(GameObject*, Vector2) {
-  if (!isActiveAndEnabled() || UIInput::currentTouchID() != touchId) return;
+  if (!isActiveAndEnabled() || InputInjector::currentTouchID() != touchId) return;
   // The toolkit's touches never click once they moved, so a drag does not also click.
   transform()->localPosition = TouchPoint() - originalOffset;
   Clamp();

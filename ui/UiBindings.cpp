@@ -366,6 +366,7 @@ void RegisterUiBindings(engine::lua::State& state) {
 void RegisterUiComponents() {
   using engine::ComponentRegistry;
   RegisterSmallComponents();
+  RegisterTextComponents();
   ComponentRegistry::Register<UIDragPanel>("UIDragPanel");
   ComponentRegistry::Register<UIFilterDCWidget>("UIFilterDCWidget")
       .Field("depth", &UIFilterDCWidget::depth)

@@ -14,11 +14,11 @@ void ZulnExpand::IdentityTransform(engine::GameObject* obj) {
   if (obj) obj->transform()->ResetLocal();
 }
 
-engine::Vector4 ZulnExpand::GetLabelFontSize(engine::UILabel* label, bool) {
+engine::Vector4 ZulnExpand::GetLabelFontSize(engine::UILabel* label, bool precise) {
   if (!label || !label->isValid()) return {};
-  std::string text = label->processedText();
+  const std::u16string text = label->wrappedText();
   if (text.empty()) return {};
-  label->PrintCharacterPositions(text, mTempVerts, mTempIndices);
+  label->PrintCharacterPositions(text, mTempVerts, mTempIndices, precise);
   engine::Vector4 out;
   if (!mTempVerts.empty()) {
     float minX = mTempVerts[0].x, maxX = minX, minY = mTempVerts[0].y, maxY = minY;
@@ -35,10 +35,9 @@ engine::Vector4 ZulnExpand::GetLabelFontSize(engine::UILabel* label, bool) {
   return out;
 }
 
-engine::Vector3 ZulnExpand::GetPositionAtCharacterIndex(engine::UILabel* label, int index, bool) {
+engine::Vector3 ZulnExpand::GetPositionAtCharacterIndex(engine::UILabel* label, int index, bool precise) {
   if (!label || !label->isValid()) return {};
-  // The label's lines are its wrapped text (the headless labels break at "\n" only).
-  label->PrintCharacterPositions(label->processedText(), mTempVerts, mTempIndices);
+  label->PrintCharacterPositions(label->wrappedText(), mTempVerts, mTempIndices, precise);
   engine::Vector3 out;
   const int n = static_cast<int>(mTempVerts.size());
   if (n > 0) {

@@ -2,7 +2,7 @@
 
 #include "assets/loading/LoadingTipPanel.h"
 #include "assets/loading/LoadingUI.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 
 namespace {
 bool Shown(const engine::Component* c) { return c && c->gameObject() && c->gameObject()->activeInHierarchy(); }
@@ -43,6 +43,6 @@ bool LoadingObserver::Click(Button button) {
   if (!panel || !Shown(panel)) return false;
   engine::GameObject* btn = button == Button::Sure ? panel->sureBtnBtn.get() : panel->cancelBtn.get();
   if (!Shown(btn)) return false;
-  engine::UIInput::Click(btn);
+  engine::InputInjector::Click(btn);
   return true;
 }

@@ -3,6 +3,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/runtime/Utf16.h"
+
 namespace engine {
 
 namespace {
@@ -51,13 +53,22 @@ std::shared_ptr<BitmapFont> BitmapFont::FromJson(const nlohmann::json& j) {
   if (auto it = j.find("advances"); it != j.end() && it->is_object())
     for (auto& [k, v] : it->items())
       if (!k.empty()) f->advances[FirstChar(k)] = v.get<float>();
+  if (auto it = j.find("symbols"); it != j.end() && it->is_object())
+    for (auto& [k, v] : it->items())
+      if (!k.empty()) f->symbols.push_back({Utf8ToUtf16(k), v.get<float>()});
   return f;
 }
 
 nlohmann::json BitmapFont::ToJson() const {
   nlohmann::json adv = nlohmann::json::object();
   for (auto& [ch, a] : advances) adv[Utf8(ch)] = a;
-  return {{"name", name}, {"size", size}, {"advance", advance}, {"advances", adv}};
+  nlohmann::json j = {{"name", name}, {"size", size}, {"advance", advance}, {"advances", adv}};
+  if (!symbols.empty()) {
+    nlohmann::json sym = nlohmann::json::object();
+    for (auto& s : symbols) sym[Utf16ToUtf8(s.sequence)] = s.advance;
+    j["symbols"] = sym;
+  }
+  return j;
 }
 
 std::shared_ptr<BitmapFont> BitmapFont::Find(const std::string& fontName) {

@@ -1,7 +1,7 @@
 #pragma once
 // A bitmap font: a named table font (UIFont.h) as an asset. Its JSON form (the "font" asset kind of
 // bundles, and inline in templates where a field holds a font):
-//   {"name": "RedNumber", "size": 32, "advance": 18, "advances": {"-": 10}}
+//   {"name": "RedNumber", "size": 32, "advance": 18, "advances": {"-": 10}, "symbols": {":)": 32}}
 // A field naming a font by text takes the loaded font of that name (Find).
 #include <memory>
 #include <nlohmann/json.hpp>

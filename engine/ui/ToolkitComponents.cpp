@@ -62,11 +62,17 @@ void Tweener(ComponentRegistry::Builder<T>& b) {
 }
 }  // namespace
 
+void RegisterTextComponents();
+
 void RegisterToolkitComponents() {
+  RegisterTextComponents();
   Widget<UIWidget>("UIWidget");
   Widget<UILabel>("UILabel")
       .Field("mMulLanguage", &UILabel::mMulLanguage)
       .Field("supportEncoding", &UILabel::supportEncoding)
+      .Field("mIsMarkTheEndOfWord", &UILabel::mIsMarkTheEndOfWord)
+      .Field("useSymbols", &UILabel::useSymbols)
+      .Field("maxLineCount", &UILabel::maxLineCount)
       .Property<BitmapFontPtr>("bitmapFont", [](const UILabel& l) { return std::const_pointer_cast<BitmapFont>(l.bitmapFont()); },
                                [](UILabel& l, BitmapFontPtr f) { l.SetBitmapFont(std::move(f)); })
       .Property<int>("fontSize", [](const UILabel& l) { return l.fontSize(); }, [](UILabel& l, int v) { l.SetFontSize(v); })

@@ -34,7 +34,7 @@ class UICamera : public Component {
   // The camera of the interface camera that takes the input: the first in list(); null when none.
   static Camera* currentCamera();
 
-  // While set, the toolkit's input reaches no object (UIInput.h).
+  // While set, the toolkit's input reaches no object (InputInjector.h).
   static inline bool ignoreAllEvents = false;
   // The toolkit's access to the system clipboard.
   static std::string clipboard();

@@ -1,6 +1,6 @@
 #pragma once
 // The toolkit's event listener: one multicast handler per input event of its object, fed by the
-// messages the toolkit's input sends to the touched object (UIInput.h). The click also carries a
+// messages the toolkit's input sends to the touched object (InputInjector.h). The click also carries a
 // click sound `m_soundUrl` and a cool-down `m_cdTime`: a click runs `onClick` only when the
 // cool-down since the last handled click has ended; then the click sound is handed to
 // `onSoundManagerEventPlayOneShot2DHandler` (when set and the url is not empty).

@@ -29,6 +29,22 @@ float UIFont::Advance(char32_t ch, int fontSize) const {
   return size > 0 ? a * static_cast<float>(fontSize) / static_cast<float>(size) : a;
 }
 
+float UIFont::Kerning(char32_t prev, char32_t ch, int fontSize) const {
+  if (kerning.empty() || !prev) return 0;
+  auto it = kerning.find({prev, ch});
+  if (it == kerning.end()) return 0;
+  return size > 0 ? it->second * static_cast<float>(fontSize) / static_cast<float>(size) : it->second;
+}
+
+const UIFont::Symbol* UIFont::MatchSymbol(const std::u16string& text, size_t pos) const {
+  const Symbol* best = nullptr;
+  for (const Symbol& s : symbols)
+    if (!s.sequence.empty() && text.compare(pos, s.sequence.size(), s.sequence) == 0 &&
+        (!best || s.sequence.size() > best->sequence.size()))
+      best = &s;
+  return best;
+}
+
 float UIFont::LineWidth(std::string_view line, int fontSize, int spacingX) const {
   float w = 0;
   int count = 0;

@@ -1,180 +1,257 @@
 #include "engine/ui/UIInput.h"
 
-#include <cmath>
-#include <functional>
-#include <limits>
+#include <algorithm>
+#include <any>
 
-#include "engine/physics/Collider.h"
-#include "engine/runtime/Input.h"
-#include "engine/ui/UICamera.h"
-#include "engine/ui/UIWidget.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/Utf16.h"
 
 namespace engine {
 
-namespace {
-struct TouchState {
-  Ref<GameObject> pressed;
-  bool dragStarted = false;
-};
-struct InputState {
-  std::map<int, TouchState> touches;
-  std::map<int, Vector2> lastPoint;
-  int currentTouchID = UIInput::kMouseLeft;
-  Ref<GameObject> currentObject;
-};
-InputState& state() {
-  static InputState s;
-  return s;
-}
-
-void Notify(GameObject* go, MessageName msg, const std::any& arg, int touchId) {
-  if (!go || go->IsDestroyed() || UICamera::ignoreAllEvents) return;
-  InputState& s = state();
-  s.currentTouchID = touchId;
-  s.currentObject = Ref<GameObject>(go);
-  go->SendMessage(msg, arg);
-}
-}  // namespace
-
-int UIInput::currentTouchID() { return state().currentTouchID; }
-GameObject* UIInput::currentTouchObject() { return state().currentObject.get(); }
-Vector2 UIInput::touchPosition(int touchId) {
-  auto& points = state().lastPoint;
-  if (auto it = points.find(touchId); it != points.end()) return it->second;
-  Vector3 m = Input::mousePosition();
-  return {m.x, m.y};
-}
-
-void UIInput::Press(GameObject* go, int touchId) {
-  if (!go) return;
-  TouchState& t = state().touches[touchId];
-  t.pressed = Ref<GameObject>(go);
-  t.dragStarted = false;
-  Notify(go, "OnPress", std::any(true), touchId);
-}
-
-void UIInput::Drag(GameObject* go, Vector2 delta, int touchId) {
-  auto& touches = state().touches;
-  auto it = touches.find(touchId);
-  if (it == touches.end() || !it->second.pressed) {
-    Press(go, touchId);
-    it = touches.find(touchId);
-    if (it == touches.end()) return;
-  }
-  GameObject* target = it->second.pressed.get();
-  if (!it->second.dragStarted) {
-    it->second.dragStarted = true;
-    Notify(target, "OnDragStart", {}, touchId);
-  }
-  Notify(target, "OnDrag", std::any(delta), touchId);
-}
-
-void UIInput::Release(int touchId) {
-  auto& touches = state().touches;
-  auto it = touches.find(touchId);
-  if (it == touches.end()) return;
-  TouchState t = it->second;
-  touches.erase(it);
-  GameObject* go = t.pressed.get();
-  if (!go) return;
-  if (t.dragStarted) Notify(go, "OnDragEnd", {}, touchId);
-  if (!t.pressed) return;
-  Notify(go, "OnPress", std::any(false), touchId);
-  if (!t.dragStarted && t.pressed) Notify(go, "OnClick", {}, touchId);
-}
-
-void UIInput::Click(GameObject* go, int touchId) {
-  Press(go, touchId);
-  Release(touchId);
-}
-
-void UIInput::DoubleClick(GameObject* go) { Notify(go, "OnDoubleClick", {}, kMouseLeft); }
-void UIInput::Submit(GameObject* go) { Notify(go, "OnSubmit", {}, kMouseLeft); }
-void UIInput::Hover(GameObject* go, bool isOver) { Notify(go, "OnHover", std::any(isOver), kMouseLeft); }
-void UIInput::Select(GameObject* go, bool selected) { Notify(go, "OnSelect", std::any(selected), kMouseLeft); }
-void UIInput::Scroll(GameObject* go, float delta) { Notify(go, "OnScroll", std::any(delta), kMouseLeft); }
-void UIInput::DragOver(GameObject* go, GameObject* dragged) { Notify(go, "OnDragOver", std::any(dragged), kMouseLeft); }
-void UIInput::DragOut(GameObject* go, GameObject* dragged) { Notify(go, "OnDragOut", std::any(dragged), kMouseLeft); }
-void UIInput::Drop(GameObject* go, GameObject* dropped) { Notify(go, "OnDrop", std::any(dropped), kMouseLeft); }
-void UIInput::Key(GameObject* go, int keyCode) { Notify(go, "OnKey", std::any(keyCode), kMouseLeft); }
-void UIInput::Tooltip(GameObject* go, bool show) { Notify(go, "OnTooltip", std::any(show), kMouseLeft); }
-
-namespace {
-Vector3 ScreenToWorld(Vector2 p) {
-  Camera* cam = UICamera::currentCamera();
-  if (!cam) return {p.x, p.y, 0};
-  return cam->ScreenToWorldPoint({p.x, p.y, 0});
-}
-}  // namespace
-
-GameObject* UIInput::Raycast(Vector2 screenPos) {
-  Vector3 w = ScreenToWorld(screenPos);
-  GameObject* best = nullptr;
-  int bestDepth = std::numeric_limits<int>::min();
-  std::function<void(GameObject*)> walk = [&](GameObject* go) {
-    if (!go->activeInHierarchy()) return;
-    for (BoxCollider* c : go->GetComponents<BoxCollider>()) {
-      if (!c->enabled()) continue;
-      Vector3 l = go->transform()->InverseTransformPoint(w);
-      if (std::fabs(l.x - c->center.x) > c->size.x * 0.5f || std::fabs(l.y - c->center.y) > c->size.y * 0.5f) continue;
-      auto* widget = go->GetComponent<UIWidget>();
-      int depth = widget ? widget->depth : std::numeric_limits<int>::min() + 1;
-      if (!best || depth >= bestDepth) {
-        best = go;
-        bestDepth = depth;
-      }
-      break;
-    }
-    for (Transform* child : go->transform()->children()) walk(child->gameObject());
+UIInput::UIInput() {
+  static const MessageTable messages{
+      {"OnSelect",
+       [](Component* c, const std::any& a) {
+         const bool* v = std::any_cast<bool>(&a);
+         static_cast<UIInput*>(c)->OnSelect(v && *v);
+       }},
   };
-  for (GameObject* root : GameObject::RootObjects()) walk(root);
-  return best;
+  UseMessages(messages);
 }
 
-void UIInput::Press(Vector2 screenPos, int touchId) {
-  state().lastPoint[touchId] = screenPos;
-  Input::SetMousePosition({screenPos.x, screenPos.y, 0});
-  if (UICamera::onPressHook) UICamera::onPressHook(screenPos);
-  if (GameObject* go = Raycast(screenPos)) Press(go, touchId);
+namespace {
+// The 2 x 2 white texture of carets and highlights.
+class WhitePixels : public Texture {
+ public:
+  int width() const override { return 2; }
+  int height() const override { return 2; }
+};
+}  // namespace
+
+std::shared_ptr<Texture> UIInput::WhiteTexture() {
+  static const std::shared_ptr<Texture> white = std::make_shared<WhitePixels>();
+  return white;
 }
 
-void UIInput::Drag(Vector2 screenPos, int touchId) {
-  auto& s = state();
-  auto it = s.touches.find(touchId);
-  if (it == s.touches.end() || !it->second.pressed) {
-    Press(screenPos, touchId);
+void UIInput::Init() {
+  if (!mDoInit || !label) return;
+  mDoInit = false;
+  mDefaultText = label->text();
+  mDefaultColor = label->color;
+  mAlignment = label->alignment;
+}
+
+void UIInput::Start() {
+  if (!label) label = Ref<UILabel>(GetComponentInChildren<UILabel>(true));
+  Init();
+  if (label && !mValue.empty()) UpdateLabel();
+}
+
+std::string UIInput::value() const { return Utf16ToUtf8(mValue); }
+
+void UIInput::SetValue(const std::string& v) {
+  if (mDoInit) Init();
+  mDrawStart = 0;
+  const std::u16string next = Utf8ToUtf16(v);
+  if (next == mValue) return;
+  mValue = next;
+  if (isSelected()) mSelectionStart = mSelectionEnd = static_cast<int>(mValue.size());
+  else mSelectionStart = mSelectionEnd = std::min(mSelectionEnd, static_cast<int>(mValue.size()));
+  UpdateLabel();
+  UIInput* before = current;
+  current = this;
+  EventDelegate::Execute(onChange);
+  current = before;
+}
+
+void UIInput::SetDefaultText(const std::string& t) {
+  if (mDoInit) Init();
+  mDefaultText = t;
+  UpdateLabel();
+}
+
+void UIInput::SetSelected(bool selected) {
+  if (selected == isSelected()) return;
+  if (GameObject* go = gameObject()) go->SendMessage("OnSelect", std::any(selected));
+}
+
+void UIInput::SetCursorPosition(int pos) { SetSelection(pos, pos); }
+
+void UIInput::SetSelection(int start, int end) {
+  const int n = static_cast<int>(mValue.size());
+  mSelectionStart = std::clamp(start, 0, n);
+  mSelectionEnd = std::clamp(end, 0, n);
+  UpdateLabel();
+}
+
+void UIInput::OnSelect(bool isSelected) {
+  if (isSelected)
+    OnSelectEvent();
+  else
+    OnDeselectEvent();
+}
+
+void UIInput::OnSelectEvent() {
+  selection = this;
+  if (mDoInit) Init();
+  if (label) label->color = activeTextColor;
+  mSelectionStart = mSelectionEnd = static_cast<int>(mValue.size());
+  UpdateLabel();
+}
+
+void UIInput::OnDeselectEvent() {
+  if (mDoInit) Init();
+  if (selection == this) selection = nullptr;
+  if (label) label->color = mValue.empty() ? mDefaultColor : activeTextColor;
+  compositionString.clear();
+  UpdateLabel();
+  if (submitOnUnselect) Submit();
+}
+
+std::u16string UIInput::GetLeftText() const { return mValue.substr(0, std::min<size_t>(selectionStart(), mValue.size())); }
+std::u16string UIInput::GetRightText() const {
+  const size_t end = std::min<size_t>(selectionEnd(), mValue.size());
+  return mValue.substr(end);
+}
+
+void UIInput::Insert(const std::string& text) {
+  const std::u16string add = Utf8ToUtf16(text);
+  std::u16string left = GetLeftText();
+  const std::u16string right = GetRightText();
+  for (char16_t c : add) {
+    if (c == u'\b') {
+      if (!left.empty()) left.pop_back();
+      continue;
+    }
+    if (characterLimit > 0 && static_cast<int>(left.size() + right.size()) >= characterLimit) break;
+    if (onValidate) c = onValidate(left, static_cast<int>(left.size()), c);
+    if (c != 0) left += c;
+  }
+  mSelectionStart = mSelectionEnd = static_cast<int>(left.size());
+  std::u16string out = left;
+  for (char16_t c : right) {
+    if (onValidate) c = onValidate(out, static_cast<int>(out.size()), c);
+    if (c != 0) out += c;
+  }
+  mValue = out;
+  UpdateLabel();
+  UIInput* before = current;
+  current = this;
+  EventDelegate::Execute(onChange);
+  current = before;
+}
+
+void UIInput::Submit() {
+  UIInput* before = current;
+  current = this;
+  EventDelegate::Execute(onSubmit);
+  current = before;
+}
+
+void UIInput::Cleanup() {
+  if (UITexture* t = mCaret.get()) DestroyImmediate(t->gameObject());
+  if (UITexture* t = mHighlight.get()) DestroyImmediate(t->gameObject());
+  mCaret.reset();
+  mHighlight.reset();
+  mCaretGeometry.clear();
+  mHighlightGeometry.clear();
+}
+
+void UIInput::UpdateLabel() {
+  UILabel* lab = label.get();
+  if (!lab) return;
+  if (mDoInit) Init();
+  const bool selected = isSelected();
+  std::u16string processed;
+  if (mValue.empty() && compositionString.empty()) {
+    processed = selected ? u"" : Utf8ToUtf16(mDefaultText);
+    lab->color = selected ? activeTextColor : mDefaultColor;
+    lab->alignment = mAlignment;
+    mDrawStart = 0;
+  } else {
+    std::u16string shown;
+    if (inputType == InputType::Password) {
+      const UIFont* f = lab->bitmapFont() ? lab->bitmapFont().get() : nullptr;
+      const char16_t star = !f || f->advances.count(U'*') || f->advance > 0 ? u'*' : u'x';
+      shown.assign(mValue.size(), star);
+    } else {
+      shown = mValue;
+    }
+    const int caretAt = std::min(mSelectionEnd, static_cast<int>(shown.size()));
+    if (selected && !compositionString.empty()) shown.insert(caretAt, Utf8ToUtf16(compositionString));
+    if (selected && !lab->multiLine() && lab->overflowMethod() == UILabel::Overflow::ClampContent) {
+      lab->UpdateLayoutSettings();
+      const int offset = TextLayout::CalculateOffsetToFit(shown);
+      if (offset == 0) {
+        mDrawStart = 0;
+        lab->alignment = mAlignment;
+      } else if (caretAt < mDrawStart) {
+        mDrawStart = caretAt;
+        lab->alignment = TextLayout::Alignment::Left;
+      } else if (offset < mDrawStart) {
+        mDrawStart = offset;
+        lab->alignment = TextLayout::Alignment::Left;
+      } else {
+        lab->UpdateLayoutSettings();
+        const int fit = TextLayout::CalculateOffsetToFit(shown.substr(0, caretAt));
+        if (fit > mDrawStart) {
+          mDrawStart = fit;
+          lab->alignment = TextLayout::Alignment::Right;
+        }
+      }
+      processed = shown.substr(std::min<size_t>(mDrawStart, shown.size()));
+    } else {
+      mDrawStart = 0;
+      lab->alignment = mAlignment;
+      processed = shown;
+    }
+  }
+  lab->SetText(Utf16ToUtf8(processed));
+  if (!selected || (keyboardShown && !hideInput)) {
+    Cleanup();
     return;
   }
-  Vector2 last = s.lastPoint.count(touchId) ? s.lastPoint[touchId] : screenPos;
-  s.lastPoint[touchId] = screenPos;
-  Input::SetMousePosition({screenPos.x, screenPos.y, 0});
-  GameObject* go = it->second.pressed.get();
-  Transform* root = go->transform()->root();
-  Vector3 a = root->InverseTransformPoint(ScreenToWorld(last));
-  Vector3 b = root->InverseTransformPoint(ScreenToWorld(screenPos));
-  Drag(go, Vector2{b.x - a.x, b.y - a.y}, touchId);
+  const int start = selectionStart() - mDrawStart, end = selectionEnd() - mDrawStart;
+  auto child = [&](const char* name) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetParent(lab->transform(), false);
+    go->layer = lab->gameObject()->layer;
+    auto* t = go->AddComponent<UITexture>();
+    t->mainTexture = WhiteTexture();
+    t->pivot = lab->pivot;
+    t->width = lab->width;
+    t->height = lab->height;
+    t->depth = lab->depth + 1;
+    t->SetAnchor(lab->transform());
+    return Ref<UITexture>(t);
+  };
+  if (start != end && !mHighlight) mHighlight = child("Input Highlight");
+  if (!mCaret) mCaret = child("Input Caret");
+  mCaret->color = caretColor;
+  mCaretGeometry.clear();
+  mHighlightGeometry.clear();
+  lab->UpdateLayoutSettings();
+  TextLayout::PrintCaretAndSelection(Utf8ToUtf16(lab->text()), start, end, &mCaretGeometry,
+                                     start != end ? &mHighlightGeometry : nullptr);
+  if (UITexture* h = mHighlight.get()) {
+    h->color = selectionColor;
+    h->SetEnabled(!mHighlightGeometry.empty());
+  }
+  mNextBlink = Time::realtimeSinceStartup() + 0.5f;
+  mLastAlpha = lab->alpha();
 }
 
-void UIInput::Release(Vector2 screenPos, int touchId) {
-  auto& s = state();
-  if (s.touches.count(touchId) && s.lastPoint.count(touchId) && !(s.lastPoint[touchId] == screenPos))
-    Drag(screenPos, touchId);
-  s.lastPoint.erase(touchId);
-  Input::SetMousePosition({screenPos.x, screenPos.y, 0});
-  if (UICamera::onReleaseHook) UICamera::onReleaseHook(screenPos);
-  Release(touchId);
+void UIInput::Update() {
+  if (!isSelected()) return;
+  if (UITexture* c = mCaret.get(); c && mNextBlink < Time::realtimeSinceStartup()) {
+    mNextBlink = Time::realtimeSinceStartup() + 0.5f;
+    c->SetEnabled(!c->enabled());
+  }
 }
 
-void UIInput::Click(Vector2 screenPos, int touchId) {
-  Press(screenPos, touchId);
-  Release(screenPos, touchId);
-}
-
-void UIInput::Reset() {
-  state().touches.clear();
-  state().lastPoint.clear();
-  state().currentTouchID = kMouseLeft;
-  state().currentObject.reset();
+void UIInput::OnDestroy() {
+  if (selection == this) selection = nullptr;
+  if (current == this) current = nullptr;
 }
 
 }  // namespace engine

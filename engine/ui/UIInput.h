@@ -1,64 +1,112 @@
 #pragma once
-// The toolkit's input, as tests and tools inject it: each call sends the toolkit's message to the
-// touched object ("OnPress" with a bool, "OnClick", "OnDragStart", "OnDrag" with the Vector2 delta,
-// "OnDragEnd", ...), which reaches every component of that object that handles it (inactive
-// objects get nothing). A touch is pressed, maybe dragged, and released; a release without a drag
-// is a click. While UICamera::ignoreAllEvents is on, no message is sent.
-#include <map>
+// The toolkit's input field: a value edited through its label. Selecting it ("OnSelect" true, or
+// isSelected) shows the value with a caret; typing inserts at the caret (replacing the selection),
+// runs the validator and the change list; submitting runs the submit list with `current` set.
+// Positions (caret, selection) are UTF-16 indices into the value. Subclasses override OnSelect,
+// Insert and UpdateLabel. Tests type, select and submit through the public calls.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Math.h"
+#include "engine/scene/Color.h"
+#include "engine/ui/EventDelegate.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UITexture.h"
 
 namespace engine {
 
-class UIInput {
+class UIInput : public Component {
  public:
-  // Touch ids: 0.. fingers; the mouse buttons -1 (left), -2 (right), -3 (middle).
-  static constexpr int kMouseLeft = -1;
+  enum class InputType { Standard, AutoCorrect, Password };
+  // The character to insert instead of addedChar (0: refuse it).
+  using OnValidate = std::function<char16_t(const std::u16string& text, int charIndex, char16_t addedChar)>;
 
-  // The touch being handled and its object (valid while a message is delivered; kept afterwards).
-  static int currentTouchID();
-  static GameObject* currentTouchObject();
-  // The last screen point of a touch of the screen-point forms; the pointer position otherwise.
-  static Vector2 touchPosition(int touchId);
+  UIInput();
 
-  // "OnPress"(true) on the object; the touch starts.
-  static void Press(GameObject* go, int touchId = kMouseLeft);
-  // "OnDragStart" on the pressed object at the touch's first drag, then "OnDrag"(delta). A touch
-  // that is not pressed is pressed on go first.
-  static void Drag(GameObject* go, Vector2 delta, int touchId = kMouseLeft);
-  // Ends the touch: "OnDragEnd" when it was dragged, "OnPress"(false), then "OnClick" when it was
-  // not dragged. Releasing a touch that is not pressed does nothing.
-  static void Release(int touchId = kMouseLeft);
-  // Press and release without a drag.
-  static void Click(GameObject* go, int touchId = kMouseLeft);
+  // The field being submitted or changed (valid while its lists run).
+  static inline UIInput* current = nullptr;
+  // The selected field (none when none).
+  static inline UIInput* selection = nullptr;
+  // The first shown character of a scrolled single-line label, shared by all fields.
+  static inline int mDrawStart = 0;
+  // The input method's pending composition (the platform's composition string).
+  static inline std::string compositionString;
 
-  // Single messages.
-  static void DoubleClick(GameObject* go);
-  static void Submit(GameObject* go);
-  static void Hover(GameObject* go, bool isOver);
-  static void Select(GameObject* go, bool selected);
-  static void Scroll(GameObject* go, float delta);
-  static void DragOver(GameObject* go, GameObject* dragged);
-  static void DragOut(GameObject* go, GameObject* dragged);
-  static void Drop(GameObject* go, GameObject* dropped);
-  static void Key(GameObject* go, int keyCode);
-  static void Tooltip(GameObject* go, bool show);
+  Ref<UILabel> label;
+  InputType inputType = InputType::Standard;
+  int characterLimit = 0;
+  // Submitting when the selection is lost.
+  bool submitOnUnselect = false;
+  // On-screen keyboard: shown while selected when keyboardShown; hideInput hides the field's text.
+  bool hideInput = false;
+  bool keyboardShown = false;
+  Color activeTextColor = Color::white();
+  Color caretColor{1, 1, 1, 0.8f};
+  Color selectionColor{1, 223.0f / 255.0f, 141.0f / 255.0f, 0.5f};
+  std::vector<EventDelegate> onSubmit;
+  std::vector<EventDelegate> onChange;
+  OnValidate onValidate;
 
-  // Screen-point forms: the touch hits the topmost active object with an enabled box collider
-  // under the point (highest widget depth, then the later in scene order), seen through the first
-  // interface camera (without one, screen points are world points). A drag's delta is the move
-  // from the touch's last point in the pressed object's root space. Press and release also run
-  // the interface camera's press and release hooks with the point.
-  static GameObject* Raycast(Vector2 screenPos);
-  static void Press(Vector2 screenPos, int touchId = kMouseLeft);
-  static void Drag(Vector2 screenPos, int touchId);
-  static void DragTo(Vector2 screenPos, int touchId = kMouseLeft) { Drag(screenPos, touchId); }
-  static void Release(Vector2 screenPos, int touchId = kMouseLeft);
-  static void Click(Vector2 screenPos, int touchId = kMouseLeft);
+  // The value; setting it moves the caret to the end and runs the change list when it changed.
+  std::string value() const;
+  void SetValue(const std::string& v);
+  const std::u16string& value16() const { return mValue; }
+  std::string defaultText() const { return mDefaultText; }
+  void SetDefaultText(const std::string& t);
+  bool isSelected() const { return selection == this; }
+  void SetSelected(bool selected);
+  int cursorPosition() const { return mSelectionEnd; }
+  void SetCursorPosition(int pos);
+  int selectionStart() const { return std::min(mSelectionStart, mSelectionEnd); }
+  int selectionEnd() const { return std::max(mSelectionStart, mSelectionEnd); }
+  void SetSelection(int start, int end);
+  // The caret and highlight textures while shown (none otherwise), and the geometry the label
+  // printed into them (four corners a rectangle).
+  UITexture* caret() const { return mCaret.get(); }
+  UITexture* highlight() const { return mHighlight.get(); }
+  const std::vector<Vector3>& caretGeometry() const { return mCaretGeometry; }
+  const std::vector<Vector3>& highlightGeometry() const { return mHighlightGeometry; }
+  // Real time of the next caret blink.
+  float nextBlink() const { return mNextBlink; }
 
-  // Forgets every touch (tests).
-  static void Reset();
+  // Selection changes ("OnSelect" message).
+  virtual void OnSelect(bool isSelected);
+  // Inserts a text at the caret, replacing the selection (the validator sees each character).
+  virtual void Insert(const std::string& text);
+  // Shows the value (or the default text) in the label, with caret and selection.
+  virtual void UpdateLabel();
+  // Runs the submit list.
+  void Submit();
+
+  // Test API: select, type (as Insert), submit, deselect.
+  void Type(const std::string& text) { Insert(text); }
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ protected:
+  void Init();
+  void OnSelectEvent();
+  void OnDeselectEvent();
+  void Cleanup();
+  std::u16string GetLeftText() const;
+  std::u16string GetRightText() const;
+
+  std::u16string mValue;
+  std::string mDefaultText;
+  Color mDefaultColor = Color::white();
+  bool mDoInit = true;
+  int mSelectionStart = 0;
+  int mSelectionEnd = 0;
+  TextLayout::Alignment mAlignment = TextLayout::Alignment::Left;
+  Ref<UITexture> mCaret;
+  Ref<UITexture> mHighlight;
+  std::vector<Vector3> mCaretGeometry, mHighlightGeometry;
+  float mNextBlink = 0;
+  float mLastAlpha = 0;
+  static std::shared_ptr<Texture> WhiteTexture();
 };
 
 }  // namespace engine

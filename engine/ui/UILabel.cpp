@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/runtime/Utf16.h"
 #include "engine/ui/TextTags.h"
 
 namespace engine {
@@ -33,7 +34,39 @@ void UILabel::SetSpacingY(int value) {
   ProcessText();
 }
 
-std::string UILabel::processedText() const { return supportEncoding ? TextTags::Strip(text_) : text_; }
+std::string UILabel::processedText() const {
+  const std::string wrapped = Utf16ToUtf8(wrappedText());
+  return supportEncoding ? TextTags::Strip(wrapped) : wrapped;
+}
+
+bool UILabel::hasGeometry() const {
+  // Wrapping moves characters to other lines but prints the same ones.
+  return !(supportEncoding ? TextTags::Strip(text_) : text_).empty();
+}
+
+void UILabel::UpdateLayoutSettings() const {
+  TextLayout::font = font ? font.get() : UIFont::Default().get();
+  TextLayout::fontSize = fontSize_;
+  TextLayout::fontScale = 1;
+  TextLayout::spacingX = spacingX_;
+  TextLayout::spacingY = spacingY_;
+  TextLayout::encoding = supportEncoding;
+  TextLayout::useSymbols = useSymbols;
+  TextLayout::maxLines = maxLineCount;
+  TextLayout::rectWidth = overflow_ == Overflow::ResizeFreely ? 1000000 : width;
+  TextLayout::rectHeight = overflow_ == Overflow::ClampContent ? height : 1000000;
+  TextLayout::alignment = alignment == TextLayout::Alignment::Automatic ? TextLayout::Alignment::Left : alignment;
+  TextLayout::isMarkTheEndOfWord = mIsMarkTheEndOfWord;
+}
+
+std::u16string UILabel::wrappedText() const {
+  const std::u16string text = Utf8ToUtf16(text_);
+  if (overflow_ == Overflow::ResizeFreely && maxLineCount == 0) return text;
+  UpdateLayoutSettings();
+  std::u16string wrapped;
+  TextLayout::WrapText(text, wrapped);
+  return wrapped;
+}
 
 void UILabel::SetBitmapFont(std::shared_ptr<const BitmapFont> value) {
   bitmapFont_ = value;
@@ -42,26 +75,14 @@ void UILabel::SetBitmapFont(std::shared_ptr<const BitmapFont> value) {
 }
 
 Vector2 UILabel::CalculatePrintedSize(const std::string& markup) const {
-  const std::string value = supportEncoding ? TextTags::Strip(markup) : markup;
-  if (value.empty()) return {};
-  const UIFont& f = font ? *font : *UIFont::Default();
-  float widest = 0;
-  int lines = 0;
-  size_t start = 0;
-  while (true) {
-    size_t end = value.find('\n', start);
-    std::string_view line(value.data() + start, (end == std::string::npos ? value.size() : end) - start);
-    widest = std::max(widest, f.LineWidth(line, fontSize_, spacingX_));
-    ++lines;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  float h = static_cast<float>(lines * fontSize_ + (lines - 1) * spacingY_);
-  return {widest, h};
+  UpdateLayoutSettings();
+  return TextLayout::CalculatePrintedSize(Utf8ToUtf16(markup));
 }
 
 void UILabel::ProcessText() {
-  printedSize_ = CalculatePrintedSize(text_);
+  const std::u16string wrapped = wrappedText();
+  UpdateLayoutSettings();
+  printedSize_ = TextLayout::CalculatePrintedSize(wrapped);
   if (overflow_ == Overflow::ResizeFreely) {
     width = static_cast<int>(std::ceil(printedSize_.x));
     height = static_cast<int>(std::ceil(printedSize_.y));
@@ -72,31 +93,16 @@ void UILabel::ProcessText() {
 
 void UILabel::PrintCharacterPositions(const std::string& value, std::vector<Vector3>& verts,
                                       std::vector<int>& indices) const {
-  const UIFont& f = font ? *font : *UIFont::Default();
-  float x = 0;
-  int line = 0, index = 0;
-  size_t i = 0;
-  while (i < value.size()) {
-    unsigned char c = static_cast<unsigned char>(value[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    char32_t cp = c < 0x80 ? c : c & (0xFF >> (len + 1));
-    for (int k = 1; k < len && i + k < value.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(value[i + k]) & 0x3F);
-    i += len;
-    if (cp == '\n') {
-      x = 0;
-      ++line;
-      ++index;
-      continue;
-    }
-    float y = -static_cast<float>(line * (fontSize_ + spacingY_));
-    float adv = f.Advance(cp, fontSize_);
-    verts.emplace_back(x, y, 0);
-    verts.emplace_back(x + adv, y, 0);
-    indices.push_back(index);
-    indices.push_back(index);
-    x += adv + static_cast<float>(spacingX_);
-    index += cp >= 0x10000 ? 2 : 1;
-  }
+  PrintCharacterPositions(Utf8ToUtf16(value), verts, indices, true);
+}
+
+void UILabel::PrintCharacterPositions(const std::u16string& value, std::vector<Vector3>& verts,
+                                      std::vector<int>& indices, bool exact) const {
+  UpdateLayoutSettings();
+  if (exact)
+    TextLayout::PrintExactCharacterPositions(value, verts, indices);
+  else
+    TextLayout::PrintApproximateCharacterPositions(value, verts, indices);
 }
 
 void UILabel::Start() {

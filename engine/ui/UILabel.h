@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ui/BitmapFont.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UIFont.h"
 #include "engine/ui/UIWidget.h"
 
@@ -29,12 +30,30 @@ class UILabel : public UIWidget {
   enum class Effect { None, Shadow, Outline };
   Effect effectStyle = Effect::None;
 
+  // Spaces end words when this label wraps (handed to TextLayout::isMarkTheEndOfWord).
+  bool mIsMarkTheEndOfWord = false;
+  // The font's symbols are printed.
+  bool useSymbols = false;
+  // Lines at most (0: any number); one line is not multi-line.
+  int maxLineCount = 0;
+  bool multiLine() const { return maxLineCount != 1; }
+  TextLayout::Alignment alignment = TextLayout::Alignment::Automatic;
+
+  // Hands the label's settings to the text layout: font, size, spacing, encoding, symbols, the
+  // region (its width unless it resizes freely; its height when it clamps its content), lines and
+  // the word switch.
+  void UpdateLayoutSettings() const;
+  // Wraps the text again under the current settings (after a change of size or switches).
+  void MarkAsChanged() { ProcessText(); }
+  // The text as wrapped into the label, with its tags (UTF-16).
+  std::u16string wrappedText() const;
+
   // Called from every label's Start (set by the system).
   static inline std::function<void(UILabel*)> onStart;
 
   const std::string& text() const { return text_; }
   void SetText(const std::string& value);
-  // The text as printed: without its tags when supportEncoding.
+  // The text as printed: wrapped, without its tags when supportEncoding.
   std::string processedText() const;
   // The bitmap font set last (none when another font or none was set).
   const std::shared_ptr<const BitmapFont>& bitmapFont() const { return bitmapFont_; }
@@ -55,14 +74,16 @@ class UILabel : public UIWidget {
 
   void Start() override;
 
-  bool hasGeometry() const override { return !processedText().empty(); }
+  bool hasGeometry() const override;
   const void* batchKey() const override { return font ? static_cast<const void*>(font.get()) : UIFont::Default().get(); }
   // A label is valid once it has a font.
   bool isValid() const { return font != nullptr; }
-  // The printed positions of a text's characters in the label's settings: two per glyph (left
-  // edge at 2k, right edge at 2k+1) on line y = -line x (font size + spacingY), and for each the
-  // character's index in the text (UTF-16 units). Line breaks print nothing.
+  // The printed positions of a text's characters in the label's settings (TextLayout.h): two per
+  // glyph (bottom left at 2k, top right at 2k+1) on line y = -line x (font size + spacingY), and
+  // for each the character's index in the text (UTF-16 units). Line breaks print nothing.
   void PrintCharacterPositions(const std::string& value, std::vector<Vector3>& verts, std::vector<int>& indices) const;
+  void PrintCharacterPositions(const std::u16string& value, std::vector<Vector3>& verts, std::vector<int>& indices,
+                               bool exact = true) const;
 
  private:
   void ProcessText();

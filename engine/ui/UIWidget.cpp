@@ -31,6 +31,11 @@ void UIWidget::GetLocalCorners(Vector3 out[4]) const {
   out[3] = {x1, y0, 0};
 }
 
+void UIWidget::SetAnchor(Transform* target) {
+  for (AnchorPoint* a : {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor}) *a = {Ref<Transform>(target), 0, 0};
+  rightAnchor.relative = topAnchor.relative = 1;
+}
+
 UIPanel* UIWidget::panel() const { return GetComponentInParent<UIPanel>(true); }
 
 bool UIWidget::isDrawn() const {

@@ -52,6 +52,17 @@ class UIWidget : public Component {
   std::shared_ptr<UIDrawCall> drawCall() const { return drawCall_.lock(); }
   void SetDrawCall(const std::shared_ptr<UIDrawCall>& dc) { drawCall_ = dc; }
 
+  // The widget's sides anchored to another object (none: not anchored).
+  struct AnchorPoint {
+    Ref<Transform> target;
+    float relative = 0;
+    int absolute = 0;
+  };
+  AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+  bool isAnchoredHorizontally() const { return leftAnchor.target || rightAnchor.target; }
+  // Anchors all four sides to a target (none: unanchors them).
+  void SetAnchor(Transform* target);
+
   // Decides whether a touch at a world position hits the widget (none: every touch hits).
   std::function<bool(Vector3 worldPos)> hitCheck;
 

@@ -9,7 +9,7 @@
 #include "battle/Joystick.h"
 #include "engine/runtime/Application.h"
 #include "engine/ui/UICamera.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "tests/core/module/ModuleTestFixture.h"
 
 namespace {
@@ -47,7 +47,7 @@ class JoystickTest : public ModuleTest {
   void TearDown() override {
     Joystick::Ev_JsCont.Clear();
     engine::Input::Reset();
-    engine::UIInput::Reset();
+    engine::InputInjector::Reset();
     ModuleTest::TearDown();
   }
   // The knob in screen pixels.
@@ -92,7 +92,7 @@ TEST_F(JoystickTest, TheReportAndTheKnobForOneFinger) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
-    engine::UIInput::Press(stickGo, 0);
+    engine::InputInjector::Press(stickGo, 0);
     Touches({c.start});
     engine::Application::RunFrame();
     EXPECT_EQ(stick->int_touchIndex, 0);
@@ -100,7 +100,7 @@ TEST_F(JoystickTest, TheReportAndTheKnobForOneFinger) {
     engine::Application::RunFrame();
     EXPECT_EQ(LastReport(), c.report);
     ExpectNear(Knob(), c.knob);
-    engine::UIInput::Release(0);
+    engine::InputInjector::Release(0);
     EXPECT_EQ(LastReport(), "0.00,-1.00");
     EXPECT_EQ(stick->int_touchIndex, -1);
     EXPECT_EQ(stick->tra_pre->position(), rest);
@@ -111,7 +111,7 @@ TEST_F(JoystickTest, TheReportAndTheKnobForOneFinger) {
 }
 
 TEST_F(JoystickTest, ASecondTouchChangesNothingAndTheKnobFollowsTheDrivingTouch) {
-  engine::UIInput::Press(stickGo, 0);
+  engine::InputInjector::Press(stickGo, 0);
   Touches({{320, 200}});
   engine::Application::RunFrame();
   const int before = Reports();
@@ -122,10 +122,10 @@ TEST_F(JoystickTest, ASecondTouchChangesNothingAndTheKnobFollowsTheDrivingTouch)
   EXPECT_EQ(Reports(), before + 2);
   EXPECT_EQ(LastReport(), "90.00,0.40");
   ExpectNear(Knob(), {320, 200});
-  engine::UIInput::Release(0);
+  engine::InputInjector::Release(0);
   // The driving touch is the second one; the first lies outside the area, between the centre and
   // the bound on x. Beyond the radius the knob follows the driving touch, not the first touch.
-  engine::UIInput::Press(stickGo, 1);
+  engine::InputInjector::Press(stickGo, 1);
   Touches({{310, 700}, {320, 220}});
   engine::Application::RunFrame();
   EXPECT_EQ(stick->int_touchIndex, 1);
@@ -137,7 +137,7 @@ TEST_F(JoystickTest, ASecondTouchChangesNothingAndTheKnobFollowsTheDrivingTouch)
 }
 
 TEST_F(JoystickTest, WithoutListenersNothingIsReportedAndOnlyTheKnobAndTouchChangeOnRelease) {
-  engine::UIInput::Press(stickGo, 0);
+  engine::InputInjector::Press(stickGo, 0);
   Touches({{320, 200}});
   engine::Application::RunFrame();
   ExpectNear(Knob(), {320, 200});
@@ -147,7 +147,7 @@ TEST_F(JoystickTest, WithoutListenersNothingIsReportedAndOnlyTheKnobAndTouchChan
   engine::Application::RunFrames(3);
   ExpectNear(Knob(), {320, 200});  // the knob does not follow
   const engine::Vector2 center = stick->ve2_center;
-  engine::UIInput::Release(0);
+  engine::InputInjector::Release(0);
   EXPECT_EQ(Reports(), before);
   EXPECT_EQ(stick->int_touchIndex, -1);
   EXPECT_EQ(stick->tra_pre->position(), rest);
@@ -162,7 +162,7 @@ TEST_F(JoystickTest, WithoutListenersNothingIsReportedAndOnlyTheKnobAndTouchChan
 
 TEST_F(JoystickTest, WhileMovingIsNotAllowedEveryFrameReportsStopped) {
   Run("Modules.Fight.Joystick.bool_canMove = false");
-  engine::UIInput::Press(stickGo, 0);
+  engine::InputInjector::Press(stickGo, 0);
   Touches({{320, 200}});
   const int before = Reports();
   engine::Application::RunFrames(3);

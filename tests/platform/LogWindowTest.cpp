@@ -4,7 +4,7 @@
 
 #include "engine/ui/Text.h"
 #include "engine/ui/UIButton.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "platform/LogManager.h"
 #include "platform/PlatformComponents.h"
 #include "tests/platform/PlatformFixture.h"
@@ -79,17 +79,17 @@ TEST_F(LogWindowTest, TheInterfaceIgnoresInputWhileTheWindowIsOpen) {
   auto* ui = button->AddComponent<engine::UIButton>();
   int clicks = 0;
   engine::EventDelegate::Add(ui->onClick, [&] { ++clicks; });
-  engine::UIInput::Click(button);
+  engine::InputInjector::Click(button);
   EXPECT_EQ(clicks, 1);
   manager->LogHandler("e", "", engine::LogType::Error);
-  engine::UIInput::Click(button);
+  engine::InputInjector::Click(button);
   EXPECT_EQ(clicks, 1);
   ClickButton("BtnClose");
-  engine::UIInput::Click(button);
+  engine::InputInjector::Click(button);
   EXPECT_EQ(clicks, 2);
   manager->LogHandler("e", "", engine::LogType::Error);
   ClickButton("BtnClear");
-  engine::UIInput::Click(button);
+  engine::InputInjector::Click(button);
   EXPECT_EQ(clicks, 3);
 }
 

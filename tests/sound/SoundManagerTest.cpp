@@ -4,7 +4,7 @@
 
 #include "engine/lua/EngineBindings.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "platform/HttpPostDingDingRobot.h"
 #include "core/base/LuaMainState.h"
 #include "sound/SoundBindings.h"
@@ -316,7 +316,7 @@ TEST_F(SoundPlayerTest, AClickSoundPlaysThroughThePoolAfterTheClickHandler) {
   engine::UIEventListener::SetSoundUrl(button, kClick);
   size_t soundsAtClick = 99;
   engine::UIEventListener::Get(button)->onClick.Add([&](engine::GameObject*) { soundsAtClick = m->soundList.size(); });
-  engine::UIInput::Click(button);
+  engine::InputInjector::Click(button);
   EXPECT_EQ(soundsAtClick, 0u);
   EXPECT_EQ(m->soundList.size(), 1u);
   ASSERT_TRUE(Until([&] { return Plays("click") == 1; }));

@@ -15,7 +15,7 @@
 #include "engine/runtime/Input.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/UITweener.h"
@@ -34,11 +34,11 @@ class DragSelectorsTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     Application::UseVirtualClock(0.05);
-    UIInput::Reset();
+    InputInjector::Reset();
     GameVars::tickUtils = GameObject::Create("ticks")->AddComponent<TickUtils>();
   }
   void TearDown() override {
-    UIInput::Reset();
+    InputInjector::Reset();
     CoreTest::TearDown();
   }
   static GameObject* Child(GameObject* parent, const std::string& name) {
@@ -95,11 +95,11 @@ TEST_F(DragSelectorsTest, ACarouselStepsOneFullDragRightAndBackLeft) {
     int selection;
   } steps[] = {{80, 11}, {-80, 0}, {-80, 1}, {80, 0}};
   for (const Step& s : steps) {
-    UIInput::Drag(pad, {s.dx, 0});
+    InputInjector::Drag(pad, {s.dx, 0});
     EXPECT_EQ(m->CurSelectIndex(), s.selection) << s.dx;
     EXPECT_EQ(m->dragOffset, Vector2(0, 0));
     EXPECT_TRUE(m->beginChangeNextPos);
-    UIInput::Release();
+    InputInjector::Release();
     RunSeconds(0.5f);
     EXPECT_FALSE(m->beginChangeNextPos);
     // The selected item stands on slot 0; every item on its slot, scaled.
@@ -134,7 +134,7 @@ TEST_F(DragSelectorsTest, APartDragPreviewsAndItsReleaseStepsOrRecoversAfterATen
     std::vector<GameObject*> items;
     CircleDragManager* m = Carousel(pad, items);
     RunSeconds(0.5f);
-    UIInput::Drag(pad, {c.dx, 0});
+    InputInjector::Drag(pad, {c.dx, 0});
     EXPECT_EQ(m->CurSelectIndex(), 0) << c.dx;
     EXPECT_NEAR(items[1]->GetComponent<TweenPosition>()->to.x, c.previewItem1, 1e-4) << c.dx;
     float p = std::fabs(c.dx) / 80;
@@ -144,7 +144,7 @@ TEST_F(DragSelectorsTest, APartDragPreviewsAndItsReleaseStepsOrRecoversAfterATen
     EXPECT_EQ(items[0]->transform()->Find("panel")->GetComponent<UIWidget>()->alpha(), 0) << c.dx;
     EXPECT_EQ(items[11]->transform()->Find("panel")->GetComponent<UIWidget>()->alpha(), 0) << c.dx;
     EXPECT_EQ(items[5]->transform()->Find("panel")->GetComponent<UIWidget>()->alpha(), 1) << c.dx;
-    UIInput::Release();
+    InputInjector::Release();
     Application::RunFrame();
     EXPECT_EQ(m->CurSelectIndex(), 0) << c.dx << ": not before 0.1 s";
     EXPECT_FALSE(m->beginChangeNextPos) << c.dx;
@@ -169,10 +169,10 @@ TEST_F(DragSelectorsTest, DragsWithinTheLockAfterAnEndAnimationAreIgnoredByBoth)
   circle->DragLeft();
   EXPECT_EQ(circle->CurSelectIndex(), 1);
   RunSeconds(0.2f);
-  UIInput::Drag(pad, {-80, 0});
+  InputInjector::Drag(pad, {-80, 0});
   EXPECT_EQ(circle->CurSelectIndex(), 1);
   EXPECT_EQ(circle->dragOffset, Vector2(0, 0));
-  UIInput::Release();
+  InputInjector::Release();
 
   GameObject* pad2 = GameObject::Create("pad2");
   GameObject* go = GameObject::Create("turner");
@@ -183,12 +183,12 @@ TEST_F(DragSelectorsTest, DragsWithinTheLockAfterAnEndAnimationAreIgnoredByBoth)
   GameObject* panel = GameObject::Create("turned");
   turner->InitDragManagerData(Scales(3), panel);
   turner->InitDragManager(Items(3), 0);
-  UIInput::Drag(pad2, {100, 0});
+  InputInjector::Drag(pad2, {100, 0});
   EXPECT_EQ(turner->dragOffset, Vector2(0, 0));
   EXPECT_EQ(panel->transform()->localRotation, Quaternion::identity());
-  UIInput::Release();
+  InputInjector::Release();
   RunSeconds(0.4f);
-  UIInput::Drag(pad2, {100, 0});
+  InputInjector::Drag(pad2, {100, 0});
   EXPECT_EQ(turner->dragOffset, Vector2(100, 0)) << "after the lock the drag counts";
   EXPECT_NEAR(panel->transform()->localEulerAngles().y, 358, 1e-3) << "turned by -0.02 x 100 degrees";
 }
@@ -203,14 +203,14 @@ TEST_F(DragSelectorsTest, ATurningSelectorReleasedAtThreeHundredCoastsAndStops) 
   GameObject* panel = GameObject::Create("turned");
   m->InitDragManagerData({}, panel);
   // A reversal restarts the offset.
-  UIInput::Drag(pad, {50, 0});
-  UIInput::Drag(pad, {-10, 0});
+  InputInjector::Drag(pad, {50, 0});
+  InputInjector::Drag(pad, {-10, 0});
   EXPECT_EQ(m->dragOffset, Vector2(-10, 0));
-  UIInput::Drag(pad, {310, 0});
+  InputInjector::Drag(pad, {310, 0});
   EXPECT_EQ(m->dragOffset, Vector2(310, 0));
   Application::RunFrame();  // pressed, and a drag came: the offset stays
   m->dragOffset = {300, 0};
-  UIInput::Release();
+  InputInjector::Release();
   EXPECT_FALSE(m->isPress);
   auto angle = [&] { return panel->transform()->localEulerAngles().y; };
   std::vector<float> turns;
@@ -242,12 +242,12 @@ TEST_F(DragSelectorsTest, AHeldFingerStillStopsTheTurn) {
   m->GoDrag = Ref<GameObject>(pad);
   go->SetActive(true);
   m->InitDragManagerData({}, GameObject::Create("turned"));
-  UIInput::Drag(pad, {200, 0});
+  InputInjector::Drag(pad, {200, 0});
   Application::RunFrame();
   EXPECT_EQ(m->dragOffset.x, 200);
   Application::RunFrame();
   EXPECT_EQ(m->dragOffset.x, 0) << "no drag event in a pressed frame";
-  UIInput::Release();
+  InputInjector::Release();
 }
 
 // Equal to a thousandth (the camera's projection rounds).
@@ -311,10 +311,10 @@ TEST_F(DragPanelTest, ThePanelStaysInsideTheViewPerAxis) {
   };
   for (const Case& c : cases) {
     UIDragPanel* p = Panel(c.w, c.h);
-    UIInput::Press(Vector2{500, 400}, 0);
-    UIInput::Drag(c.to, 0);
+    InputInjector::Press(Vector2{500, 400}, 0);
+    InputInjector::Drag(c.to, 0);
     EXPECT_TRUE(Near(p->transform()->localPosition, c.expect)) << c.name;
-    UIInput::Release(c.to, 0);
+    InputInjector::Release(c.to, 0);
     Destroy(p->gameObject());
     Application::RunFrame();
   }
@@ -322,29 +322,29 @@ TEST_F(DragPanelTest, ThePanelStaysInsideTheViewPerAxis) {
 
 TEST_F(DragPanelTest, OnlyTheFingerThatPressedMovesThePanel) {
   UIDragPanel* p = Panel(200, 100);
-  UIInput::Press(Vector2{500, 400}, 0);
-  UIInput::Press(Vector2{550, 400}, 1);
-  UIInput::Drag(Vector2{800, 400}, 1);
+  InputInjector::Press(Vector2{500, 400}, 0);
+  InputInjector::Press(Vector2{550, 400}, 1);
+  InputInjector::Drag(Vector2{800, 400}, 1);
   EXPECT_TRUE(Near(p->transform()->localPosition, Vector3(0, 0, 0))) << "the second finger moves nothing";
-  UIInput::Drag(Vector2{600, 450}, 0);
+  InputInjector::Drag(Vector2{600, 450}, 0);
   EXPECT_TRUE(Near(p->transform()->localPosition, Vector3(100, 50, 0)));
-  UIInput::Release(Vector2{800, 400}, 1);
-  UIInput::Release(Vector2{600, 450}, 0);
+  InputInjector::Release(Vector2{800, 400}, 1);
+  InputInjector::Release(Vector2{600, 450}, 0);
   // Once released, another finger takes it; the right button never does.
-  UIInput::Press(Vector2{600, 450}, Input::kRightMouseTouchId);
-  UIInput::Drag(Vector2{700, 450}, Input::kRightMouseTouchId);
+  InputInjector::Press(Vector2{600, 450}, Input::kRightMouseTouchId);
+  InputInjector::Drag(Vector2{700, 450}, Input::kRightMouseTouchId);
   EXPECT_TRUE(Near(p->transform()->localPosition, Vector3(100, 50, 0)));
-  UIInput::Release(Vector2{700, 450}, Input::kRightMouseTouchId);
-  UIInput::Press(Vector2{600, 450}, 3);
-  UIInput::Drag(Vector2{650, 450}, 3);
+  InputInjector::Release(Vector2{700, 450}, Input::kRightMouseTouchId);
+  InputInjector::Press(Vector2{600, 450}, 3);
+  InputInjector::Drag(Vector2{650, 450}, 3);
   EXPECT_TRUE(Near(p->transform()->localPosition, Vector3(150, 50, 0)));
-  UIInput::Release(Vector2{650, 450}, 3);
+  InputInjector::Release(Vector2{650, 450}, 3);
   // Disabled, it stays.
   p->SetEnabled(false);
-  UIInput::Press(Vector2{650, 450}, 0);
-  UIInput::Drag(Vector2{750, 450}, 0);
+  InputInjector::Press(Vector2{650, 450}, 0);
+  InputInjector::Drag(Vector2{750, 450}, 0);
   EXPECT_TRUE(Near(p->transform()->localPosition, Vector3(150, 50, 0)));
-  UIInput::Release(Vector2{750, 450}, 0);
+  InputInjector::Release(Vector2{750, 450}, 0);
 }
 
 TEST_F(DragPanelTest, AGonePanelLeavesTheListenerItsOtherHandlers) {
@@ -357,9 +357,9 @@ TEST_F(DragPanelTest, AGonePanelLeavesTheListenerItsOtherHandlers) {
   Application::RunFrame();
   EXPECT_EQ(listener->onPress.size(), 1u);
   EXPECT_EQ(listener->onDrag.size(), 0u);
-  UIInput::Press(Vector2{500, 400}, 0);
-  UIInput::Drag(Vector2{600, 400}, 0);
-  UIInput::Release(Vector2{600, 400}, 0);
+  InputInjector::Press(Vector2{500, 400}, 0);
+  InputInjector::Drag(Vector2{600, 400}, 0);
+  InputInjector::Release(Vector2{600, 400}, 0);
   EXPECT_EQ(presses, 2);
   EXPECT_EQ(win->transform()->localPosition, Vector3(0, 0, 0));
 }
@@ -433,8 +433,8 @@ TEST_F(DragSelectorsTest, TheScriptsSetUpBothSelectorsAndAKeptSelectorWhoseObjec
   EXPECT_EQ(turner->dragDataList.size(), 3u);
   EXPECT_FLOAT_EQ(turner->dragDataList[1].defaultScaleValue, 0.9f);
   // A release whose timer outlives its carousel: the timer finds it gone.
-  UIInput::Drag(pad, {-10, 0});
-  UIInput::Release();
+  InputInjector::Drag(pad, {-10, 0});
+  InputInjector::Release();
   Destroy(circle->gameObject());
   Destroy(turnerGo);
   RunSeconds(0.3f);

@@ -148,16 +148,17 @@ TEST_F(InterfaceToolsTest, PrintedPositionsOfLabels) {
     int index;
     Vector3 pos;
   };
-  // Two positions per glyph: a at 0, b at 2, c at 4, d at 6; line 2 at y = -10.
-  for (const Case& c : {Case{0, {0, 0, 0}}, Case{1, {10, 0, 0}}, Case{2, {10, 0, 0}}, Case{4, {0, -10, 0}},
-                        Case{7, {20, -10, 0}}, Case{8, {10, -10, 0}}, Case{50, {10, -10, 0}}}) {
+  // Two positions per glyph, bottom left and top right: a at 0, b at 2, c at 4, d at 6; line 2
+  // from y = -10 down to -20.
+  for (const Case& c : {Case{0, {0, -10, 0}}, Case{1, {10, 0, 0}}, Case{2, {10, -10, 0}}, Case{4, {0, -20, 0}},
+                        Case{7, {20, -10, 0}}, Case{8, {10, -20, 0}}, Case{50, {10, -20, 0}}}) {
     EXPECT_EQ(ZulnExpand::GetPositionAtCharacterIndex(label, c.index, true), c.pos) << c.index;
   }
-  EXPECT_EQ(ZulnExpand::GetLabelFontSize(label, true), Vector4(0, 0, 20, -10));
+  EXPECT_EQ(ZulnExpand::GetLabelFontSize(label, true), Vector4(0, 0, 20, -20));
   EXPECT_TRUE(ZulnExpand::mTempVerts.empty() && ZulnExpand::mTempIndices.empty());
   // One glyph: an index past its two positions answers the one two before the end.
   label->SetText("x");
-  EXPECT_EQ(ZulnExpand::GetPositionAtCharacterIndex(label, 2, true), Vector3(0, 0, 0));
+  EXPECT_EQ(ZulnExpand::GetPositionAtCharacterIndex(label, 2, true), Vector3(0, -10, 0));
   EXPECT_EQ(ZulnExpand::GetPositionAtCharacterIndex(label, 1, true), Vector3(10, 0, 0));
 }
 

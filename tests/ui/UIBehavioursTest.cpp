@@ -13,7 +13,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UITweener.h"
@@ -40,10 +40,10 @@ class UIBehavioursTest : public enginetest::EngineTest {
     EngineTest::SetUp();
     Application::UseVirtualClock(0.05);
     RegisterUiComponents();
-    UIInput::Reset();
+    InputInjector::Reset();
   }
   void TearDown() override {
-    UIInput::Reset();
+    InputInjector::Reset();
     UIMultiLanguage::dic.clear();
     UIToggleIDHelp::maxId = 20000;
     EngineTest::TearDown();
@@ -70,10 +70,10 @@ TEST_F(UIBehavioursTest, ClickCoolDownRunsOncePerCoolDownAndNeverOnADisabledButt
     EventDelegate::Add(cd->onClick, [&] { ++runs; });
     Run(0.5f);  // past the first cool-down from start-up, and Start found the button
     go->GetComponent<UIButton>()->SetIsEnabled(c.buttonEnabled);
-    UIInput::Click(go);
+    InputInjector::Click(go);
     EXPECT_TRUE(c.buttonEnabled ? cd->isCding() : !cd->isCding());
     Run(c.gap);
-    UIInput::Click(go);
+    InputInjector::Click(go);
     EXPECT_EQ(runs, c.runs) << "gap " << c.gap << " enabled " << c.buttonEnabled;
     DestroyImmediate(go);
   }
@@ -82,23 +82,23 @@ TEST_F(UIBehavioursTest, ClickCoolDownRunsOncePerCoolDownAndNeverOnADisabledButt
 TEST_F(UIBehavioursTest, PressScaleShrinksWhilePressedAndReturnsOnRelease) {
   GameObject* go = Load(R"({"name": "btn", "components": [{"type": "UIClickScale"}]})");
   auto* scale = go->GetComponent<UIClickScale>();
-  UIInput::Press(go);
+  InputInjector::Press(go);
   ASSERT_TRUE(scale->tmp);
   EXPECT_EQ(scale->tmp->method, UITweener::Method::EaseOut);
   Run(0.1f);
   EXPECT_NEAR(go->transform()->localScale.x, 0.9f, 1e-4);
-  UIInput::Release();
+  InputInjector::Release();
   Run(0.05f);
   EXPECT_LT(go->transform()->localScale.x, 1.0f) << "the way back takes 0.16 s";
   Run(0.2f);
   EXPECT_NEAR(go->transform()->localScale.x, 1.0f, 1e-4);
 
   // Disabled: presses do nothing; enabled again: a running tween is finished first.
-  UIInput::Press(go);
+  InputInjector::Press(go);
   Run(0.05f);
   scale->SetEnabled(false);
   float before = go->transform()->localScale.x;
-  UIInput::Release();
+  InputInjector::Release();
   Run(0.05f);
   EXPECT_FALSE(scale->vaild);
   scale->SetEnabled(true);
@@ -121,15 +121,15 @@ TEST_F(UIBehavioursTest, BinderForwardsClicksOfItsListAsOneMessageToItsOwnObject
   GameObject* b = Child(view, "b");
   EXPECT_EQ(UIEventListener::Get(b)->m_soundUrl, "Sound/click");
   Run(0.1f);
-  UIInput::Click(b);
+  InputInjector::Click(b);
   EXPECT_EQ(forwarded, 1);
-  UIInput::Click(view);
+  InputInjector::Click(view);
   EXPECT_EQ(forwarded, 3) << "a binder that lists its own object: the click itself and one forward";
 
   // The listener's handler is replaced, not added to.
   view->GetComponent<UIEventBinder>()->clickList = {a};
   view->GetComponent<UIEventBinder>()->Awake();
-  UIInput::Click(a);
+  InputInjector::Click(a);
   EXPECT_EQ(oldHandler, 0);
   EXPECT_EQ(forwarded, 4);
   UIEventListener::DefaultSoundUrl.clear();
@@ -216,7 +216,7 @@ TEST_F(UIBehavioursTest, PagerStepsClampsAndTellsItsHandlers) {
                                    {"first", "1/3", false, true}, {"prev", "1/3", false, true}};
   for (const Step& s : steps) {
     int before = changes;
-    UIInput::Click(Child(go, s.click));
+    InputInjector::Click(Child(go, s.click));
     EXPECT_EQ(pager->text(), s.text) << s.click;
     EXPECT_EQ(changes, before + 1) << "every click tells the handlers, also when nothing changed";
     EXPECT_EQ(btn("first")->isEnabled(), s.firstPrevOn);

@@ -116,13 +116,13 @@ TEST_F(UIComponentsTest, TabPanelSelectsOnePageAndTellsItsScriptOnce) {
   EXPECT_FALSE(page(2));
 
   // A click on another tab: its page, the index and one more change.
-  UIInput::Click(tabs->tabButtons[2]->gameObject());
+  InputInjector::Click(tabs->tabButtons[2]->gameObject());
   EXPECT_EQ(Global("Changes"), "2");
   EXPECT_EQ(tabs->selectedIndex(), 2);
   EXPECT_TRUE(page(2));
   EXPECT_FALSE(page(1));
   EXPECT_FALSE(tabs->tabButtons[1]->value());
-  UIInput::Click(tabs->tabButtons[2]->gameObject());
+  InputInjector::Click(tabs->tabButtons[2]->gameObject());
   EXPECT_EQ(Global("Changes"), "2") << "the selected tab of a group stays on";
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIToolkit.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/UiBindings.h"
@@ -169,10 +169,10 @@ TEST_F(UIListViewTest, ClicksSelectOnlyOnceTheSelectionWasTouched) {
   for (int i = 0; i < 10; ++i) list->dataList.push_back(i);
   list->Invalidate();
   Application::RunFrame();
-  UIInput::Click(list->dirCurItems.at(2)->gameObject());
+  InputInjector::Click(list->dirCurItems.at(2)->gameObject());
   EXPECT_EQ(list->_selectedIndex, -1);
   list->selectedIndex();
-  UIInput::Click(list->dirCurItems.at(2)->gameObject());
+  InputInjector::Click(list->dirCurItems.at(2)->gameObject());
   EXPECT_EQ(list->_selectedIndex, 2);
 }
 
@@ -195,14 +195,14 @@ TEST_F(UIListViewTest, HeldEntryRecycledDuringADragEndsThePress) {
   Fill(10);
   Application::RunFrame();
   GameObject* held = list->dirCurItems.at(1)->gameObject();
-  UIInput::Press(held);
-  UIInput::Drag(held, {0, 10});
+  InputInjector::Press(held);
+  InputInjector::Drag(held, {0, 10});
   EXPECT_TRUE(list->isDraging);
   EXPECT_EQ(list->pressObj.get(), held);
-  UIInput::Drag(held, {0, 200});  // entry 1 leaves the range
+  InputInjector::Drag(held, {0, 200});  // entry 1 leaves the range
   EXPECT_FALSE(sv->isPressed());
   EXPECT_EQ(list->pressObj.get(), nullptr);
-  UIInput::Release();
+  InputInjector::Release();
 }
 
 TEST_F(UIListViewTest, ADestroyedListLeavesThePanelScrollingSafely) {

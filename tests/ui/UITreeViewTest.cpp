@@ -7,7 +7,7 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIToolkit.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/UiBindings.h"
@@ -137,10 +137,10 @@ TEST_F(UITreeViewTest, SelectionFollowsTheTrunkAndLeafRules) {
   EXPECT_EQ(std::any_cast<int>(tree->selectedData()), 2);
 
   // The selected node clicked again: toggled, no event unless forced.
-  UIInput::Click(tree->Node("x")->gameObject());
+  InputInjector::Click(tree->Node("x")->gameObject());
   EXPECT_EQ(Calls(), "");
   tree->isForceNotify = true;
-  UIInput::Click(tree->Node("x")->gameObject());
+  InputInjector::Click(tree->Node("x")->gameObject());
   EXPECT_EQ(Calls(), "change:x");
 
   // Deleting the selected node: no selection, no event.
@@ -209,12 +209,12 @@ TEST_F(UITreeViewTest, TrunksSelectTheirLeavesInTheSubclass) {
   t->AddNode("g", "a", 1, true);
   t->AddNode("g", "b", 2, true);
   calls.clear();
-  UIInput::Click(t->Node("g")->gameObject());
+  InputInjector::Click(t->Node("g")->gameObject());
   EXPECT_EQ(t->selectedNodeKey(), "a");
   EXPECT_EQ(Calls(), "a+,g+,change:a");
-  UIInput::Click(t->Node("b")->gameObject());
+  InputInjector::Click(t->Node("b")->gameObject());
   EXPECT_EQ(Calls(), "a-,g-,b+,g+,change:b");
-  UIInput::Click(t->Node("g")->gameObject());  // the selection is one of its children: kept
+  InputInjector::Click(t->Node("g")->gameObject());  // the selection is one of its children: kept
   EXPECT_EQ(t->selectedNodeKey(), "b");
   EXPECT_EQ(Calls(), "");
 }

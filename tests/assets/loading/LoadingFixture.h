@@ -31,7 +31,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/DynamicFont.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIRoot.h"
 #include "tests/core/CoreTestFixture.h"
 
@@ -91,7 +91,7 @@ class LoadingTest : public CoreTest {
  protected:
   // Packs and loads the bundle; `forcePanel`: the prompt template has a reinstall variant.
   void SetUpLoading(bool forcePanel = false) {
-    engine::UIInput::Reset();
+    engine::InputInjector::Reset();
     engine::DynamicFont::SetOSInstalledFontNames({});
     LoadingUI::_osDefaultFont.reset();
     LoadingUI::_osDefaultFontMade = false;
@@ -151,7 +151,7 @@ class LoadingTest : public CoreTest {
     LoadingUI::_osDefaultFont.reset();
     LoadingUI::_osDefaultFontMade = false;
     engine::UIEventListener::DefaultSoundUrl.clear();
-    engine::UIInput::Reset();
+    engine::InputInjector::Reset();
     engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     GameDataManager::Inst()->m_playerBaseData.isLoginIn = false;
     LocalGameConfig::SetJsonText("{}");

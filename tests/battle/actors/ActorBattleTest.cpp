@@ -3,7 +3,7 @@
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/WallCharacter.h"
 #include "battle/field/CharacterManager.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "tests/battle/BattleFieldFixture.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST_F(ActorBattleTest, ATapOnAHeroOpensItsInfoWindowModalWithTypeId) {
   HeroCharacter* hero = PlaceHero(3);
   EXPECT_EQ(hero->transform()->parent(), field()->heroRoot(3)->transform());
   ClearNotes();
-  engine::UIInput::Click(hero->gameObject());
+  engine::InputInjector::Click(hero->gameObject());
   ASSERT_TRUE(RunUntil([&] { return OpenedWindows().find("HeroBattleFieldInfoUI") != std::string::npos; }))
       << OpenedWindows();
   EXPECT_NE(Lua<std::string>("LogText()").find("Show:2,11,false"), std::string::npos) << Lua<std::string>("LogText()");

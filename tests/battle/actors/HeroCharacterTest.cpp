@@ -9,7 +9,7 @@
 #include "core/module/ModuleParams.h"
 #include "engine/mvc/Mediator.h"
 #include "engine/physics/Collider.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UIWidget.h"
@@ -159,7 +159,7 @@ TEST_F(HeroCharacterTest, ATapOpensTheHeroInfoWindowModal) {
   auto requests = std::make_shared<ModuleRequests>();
   AppFacade::instance()->RegisterMediator(requests);
   HeroCharacter* hero = MakeHero();
-  engine::UIInput::Click(hero->gameObject());
+  engine::InputInjector::Click(hero->gameObject());
   ASSERT_EQ(requests->requests.size(), 1u);
   const ModuleParams& p = requests->requests[0];
   EXPECT_EQ(p.moduleName, "HeroBattleFieldInfoUI");

@@ -11,7 +11,7 @@
 #include "core/base/TickUtils.h"
 #include "engine/render/Animator.h"
 #include "engine/runtime/PlayerPrefs.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIProgressBar.h"
 #include "assets/BaseLoader.h"
 #include "sound/SoundHelps.h"
@@ -186,7 +186,7 @@ TEST_F(BattleFieldBannerWindowsTest, TheBossCardOpensOncePerBossBaseAcrossBattle
   EXPECT_EQ(card->spineModel->container->transform()->localScale, engine::Vector3(2, 2, 1));
   RunFrames(90);
   EXPECT_TRUE(Shown("BattleFieldBossInfoUI")) << "the card stays until tapped";
-  engine::UIInput::Click(card->mask.get());
+  engine::InputInjector::Click(card->mask.get());
   ASSERT_TRUE(RunUntil([&] { return !Shown("BattleFieldBossInfoUI"); }));
   // A second boss of that base: the banner only.
   EXPECT_FALSE(BossCardAfter(78));

@@ -42,7 +42,7 @@
 #include "engine/lua/Lua.h"
 #include "engine/proto/ProtoCodec.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIRoot.h"
 #include "net/schema/Schema.h"
 #include "platform/GameDebug.h"

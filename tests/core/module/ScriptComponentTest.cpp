@@ -63,13 +63,13 @@ LuaUIEventListener.AddEvent_OnPress(btn, function(src, down) Note("press2:" .. t
   ASSERT_TRUE(listener);
   EXPECT_EQ(listener->m_soundUrl, engine::UIEventListener::DefaultSoundUrl);
 
-  engine::UIInput::Click(btn);
+  engine::InputInjector::Click(btn);
   EXPECT_EQ(LogText(), "press1:true,press2:true,press1:false,press2:false,ON_BUTTON_CLICK(btn),click:btn");
 
   // SetEvent_OnClick replaces every click handler; no notification any more.
   ClearRecords();
   Run(R"LUA(LuaUIEventListener.SetEvent_OnClick(btn, function(src) Note("only:" .. src.name) end, "ui/click2"))LUA");
-  engine::UIInput::Click(btn);
+  engine::InputInjector::Click(btn);
   EXPECT_EQ(LogText(), "press1:true,press2:true,press1:false,press2:false,only:btn");
   EXPECT_EQ(listener->m_soundUrl, "ui/click2");
 
@@ -100,11 +100,11 @@ LuaUIEventListener.AddEvent_OnKey(go, function(src, k) Note("key:" .. k) end)
   ASSERT_TRUE(button);
   button->OnClick();
   button->OnClick();
-  engine::UIInput::Drag(go, {3, -4});
-  engine::UIInput::Release();
-  engine::UIInput::Drop(go, engine::GameObject::Find("dropped"));
-  engine::UIInput::Scroll(go, 0.5f);
-  engine::UIInput::Key(go, 27);
+  engine::InputInjector::Drag(go, {3, -4});
+  engine::InputInjector::Release();
+  engine::InputInjector::Drop(go, engine::GameObject::Find("dropped"));
+  engine::InputInjector::Scroll(go, 0.5f);
+  engine::InputInjector::Key(go, 27);
   EXPECT_EQ(LogText(), "list,once,list,drag:3:-4,drop:dropped,scroll:0.5,key:27");
 }
 

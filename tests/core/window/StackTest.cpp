@@ -45,14 +45,14 @@ TEST_F(StackTest, DepthBandsMasksAndOrderByPress) {
   EXPECT_EQ(MasksActive({"W1", "W2", "W3"}), (std::vector<bool>{false, false, true})) << "only the highest mask";
 
   // A press on the first brings it to the top.
-  engine::UIInput::Press(Win("W1")->gameObject());
-  engine::UIInput::Release();
+  engine::InputInjector::Press(Win("W1")->gameObject());
+  engine::InputInjector::Release();
   EXPECT_EQ(Depths({"W2", "W3", "W1"}), (std::vector<int>{3901, 4001, 4101}));
   EXPECT_EQ(MasksActive({"W1", "W2", "W3"}), (std::vector<bool>{true, false, false}));
 
   // Without automatic depth a press changes nothing.
   PopUpCenter::autoDepth = false;
-  engine::UIInput::Click(Win("W2")->gameObject());
+  engine::InputInjector::Click(Win("W2")->gameObject());
   EXPECT_EQ(Depths({"W2", "W3", "W1"}), (std::vector<int>{3901, 4001, 4101}));
   PopUpCenter::autoDepth = true;
 
@@ -177,7 +177,7 @@ TopUpCenter.notCloseList = { "A", "B" }
   EXPECT_EQ(btn->GetComponent<engine::UIEventListener>()->onClick.size(), 1u) << "hooked once";
 
   ClearRecords();
-  engine::UIInput::Click(btn);
+  engine::InputInjector::Click(btn);
   EXPECT_EQ(LogText(), "Close:ScriptWin,Dispose:ScriptWin");
   EXPECT_EQ(Heard(), "") << "a close button sends no request";
   EXPECT_FALSE(PopUpCenter::ContainsWin("Win_2"));

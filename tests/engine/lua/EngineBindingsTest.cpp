@@ -15,7 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UILabel.h"
 #include "tests/support/EngineFixture.h"
 
@@ -144,10 +144,10 @@ TEST_F(EngineBindingsTest, ListenerHandlersAreReadWrappedAndReplacedByScripts) {
   )");
   EXPECT_TRUE(Global<bool>("emptyBefore"));
   EXPECT_EQ(l->onClick.size(), 1u);  // replaced by the wrapper
-  UIInput::Press(go);
-  UIInput::Drag(go, {7, 0});
-  UIInput::Release();
-  UIInput::Click(go);
+  InputInjector::Press(go);
+  InputInjector::Drag(go, {7, 0});
+  InputInjector::Release();
+  InputInjector::Click(go);
   EXPECT_EQ(calls, (std::vector<std::string>{"native:btn"}));
   EXPECT_EQ(Global<std::string>("clicked"), "btn");
   EXPECT_FALSE(Global<bool>("lastPress"));

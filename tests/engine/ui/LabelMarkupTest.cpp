@@ -62,6 +62,7 @@ TEST_F(LabelMarkupTest, PrintedSizeIgnoresTagsAndUsesTheBitmapFont) {
   EXPECT_EQ(label->bitmapFont(), font);
   EXPECT_EQ(label->printedSize(), Vector2(24, 20));
   label->supportEncoding = false;
+  label->width = 400;  // the tags printed as text: wider than the default width
   EXPECT_EQ(label->processedText(), "[ff0000]-12[-]");
 }
 

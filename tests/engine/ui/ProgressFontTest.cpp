@@ -14,7 +14,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/DynamicFont.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgressBar.h"
 #include "tests/support/EngineFixture.h"
@@ -28,13 +28,13 @@ class ProgressFontTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    UIInput::Reset();
+    InputInjector::Reset();
     DynamicFont::SetOSInstalledFontNames({});
   }
   void TearDown() override {
     DynamicFont::SetOSInstalledFontNames({});
     UIEventListener::onSoundManagerEventPlayOneShot2DHandler = nullptr;
-    UIInput::Reset();
+    InputInjector::Reset();
     EngineTest::TearDown();
   }
 };
@@ -113,11 +113,11 @@ TEST_F(ProgressFontTest, ClickBindingRunsOnAnInjectedClickOfAnActiveButtonOnly) 
     ++clicks;
   });
   UIEventListener::SetSoundUrl(btn, "click.ogg");
-  UIInput::Click(btn);
+  InputInjector::Click(btn);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(sounds, std::vector<std::string>{"click.ogg"});
   btn->SetActive(false);
-  UIInput::Click(btn);
+  InputInjector::Click(btn);
   EXPECT_EQ(clicks, 1);
 }
 

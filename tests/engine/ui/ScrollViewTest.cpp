@@ -9,7 +9,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/ui/SpringPanel.h"
 #include "engine/ui/UICamera.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIMath.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIScrollView.h"
@@ -28,7 +28,7 @@ class ScrollViewTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    UIInput::Reset();
+    InputInjector::Reset();
     root = GameObject::Create("UI Root");
     GameObject* p = UIToolkit::AddChild(root);
     p->name = "Scroll";
@@ -50,7 +50,7 @@ class ScrollViewTest : public EngineTest {
     }
   }
   void TearDown() override {
-    UIInput::Reset();
+    InputInjector::Reset();
     UICamera::onPressHook = nullptr;
     UICamera::onReleaseHook = nullptr;
     EngineTest::TearDown();
@@ -251,8 +251,8 @@ TEST_F(ScrollViewTest, DragScrollViewForwardsInputAndReleasesThePressWhenDisable
   int finished = 0;
   sv->onDragFinished.Add([&] { ++finished; });
   auto* item = rows[1]->AddComponent<UIDragScrollView>();
-  UIInput::Press(rows[1]);
-  UIInput::Drag(rows[1], {0, 30});
+  InputInjector::Press(rows[1]);
+  InputInjector::Drag(rows[1], {0, 30});
   EXPECT_EQ(item->scrollView.get(), sv);
   EXPECT_EQ(y(), 30);
   EXPECT_TRUE(sv->isDragging());
@@ -275,18 +275,18 @@ TEST_F(ScrollViewTest, ScreenPointInputHitsTheTopmostColliderAndDragsByTheMove) 
   ow->height = 20;
   over->transform()->localPosition = {0, 50, 0};
   UIToolkit::AddWidgetCollider(over);
-  EXPECT_EQ(UIInput::Raycast({0, 50}), over);
-  EXPECT_EQ(UIInput::Raycast({50, 50}), rows[1]);
-  EXPECT_EQ(UIInput::Raycast({50, -50}), rows[2]);
-  EXPECT_EQ(UIInput::Raycast({500, -50}), nullptr);
+  EXPECT_EQ(InputInjector::Raycast({0, 50}), over);
+  EXPECT_EQ(InputInjector::Raycast({50, 50}), rows[1]);
+  EXPECT_EQ(InputInjector::Raycast({50, -50}), rows[2]);
+  EXPECT_EQ(InputInjector::Raycast({500, -50}), nullptr);
 
   std::vector<Vector2> presses, releases;
   UICamera::onPressHook = [&](Vector2 p) { presses.push_back(p); };
   UICamera::onReleaseHook = [&](Vector2 p) { releases.push_back(p); };
-  UIInput::Press(Vector2{50, -50});
-  UIInput::DragTo(Vector2{50, -10});
+  InputInjector::Press(Vector2{50, -50});
+  InputInjector::DragTo(Vector2{50, -10});
   EXPECT_EQ(y(), 40);
-  UIInput::Release(Vector2{50, 20});
+  InputInjector::Release(Vector2{50, 20});
   EXPECT_EQ(y(), 70);
   EXPECT_EQ(presses, std::vector<Vector2>{Vector2(50, -50)});
   EXPECT_EQ(releases, std::vector<Vector2>{Vector2(50, 20)});

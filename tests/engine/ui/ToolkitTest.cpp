@@ -13,7 +13,7 @@
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
@@ -30,12 +30,12 @@ class ToolkitTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    UIInput::Reset();
+    InputInjector::Reset();
   }
   void TearDown() override {
     UILabel::onStart = nullptr;
     UIEventListener::onSoundManagerEventPlayOneShot2DHandler = nullptr;
-    UIInput::Reset();
+    InputInjector::Reset();
     EngineTest::TearDown();
   }
   static GameObject* Load(const char* objectJson) {
@@ -188,16 +188,16 @@ TEST_F(ToolkitTest, ButtonRunsItsClickListWhileEnabled) {
     ++clicks;
     current = UIButton::current;
   });
-  UIInput::Click(go);
+  InputInjector::Click(go);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(current, b);
   EXPECT_EQ(UIButton::current, nullptr);
   b->SetIsEnabled(false);
-  UIInput::Click(go);
+  InputInjector::Click(go);
   EXPECT_EQ(clicks, 1);
   b->SetIsEnabled(true);
   go->SetActive(false);
-  UIInput::Click(go);  // inactive objects get no input
+  InputInjector::Click(go);  // inactive objects get no input
   EXPECT_EQ(clicks, 1);
 }
 
@@ -212,16 +212,16 @@ TEST_F(ToolkitTest, InjectedTouchesSendPressDragReleaseAndClickInOrder) {
   l->onDrag.Add([&](GameObject*, Vector2 d) { calls.push_back("drag " + std::to_string(int(d.x)) + "," + std::to_string(int(d.y))); });
   l->onDragEnd.Add([&](GameObject*) { calls.push_back("dragEnd"); });
 
-  UIInput::Click(go, 0);
+  InputInjector::Click(go, 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"target press", "target release", "click"}));
   calls.clear();
-  UIInput::Press(go, 3);
-  EXPECT_EQ(UIInput::currentTouchID(), 3);
-  EXPECT_EQ(UIInput::currentTouchObject(), go);
-  UIInput::Drag(go, {5, -2}, 3);
-  UIInput::Drag(go, {1, 1}, 3);
-  UIInput::Release(3);
-  UIInput::Release(3);  // not pressed any more: nothing
+  InputInjector::Press(go, 3);
+  EXPECT_EQ(InputInjector::currentTouchID(), 3);
+  EXPECT_EQ(InputInjector::currentTouchObject(), go);
+  InputInjector::Drag(go, {5, -2}, 3);
+  InputInjector::Drag(go, {1, 1}, 3);
+  InputInjector::Release(3);
+  InputInjector::Release(3);  // not pressed any more: nothing
   EXPECT_EQ(calls, (std::vector<std::string>{"target press", "dragStart", "drag 5,-2", "drag 1,1", "dragEnd", "target release"}));
 }
 
@@ -245,22 +245,22 @@ TEST_F(ToolkitTest, EveryListenerHandlerGetsItsEvent) {
   l->onDrop.Add([&](GameObject* g, GameObject* d) { calls.push_back("drop:" + g->name + "<" + d->name); });
   l->onKey.Add([&](GameObject*, int k) { calls.push_back("key:" + std::to_string(k)); });
 
-  UIInput::Submit(go);
-  UIInput::DoubleClick(go);
-  UIInput::Hover(go, true);
-  UIInput::Select(go, false);
-  UIInput::Tooltip(go, true);
-  UIInput::Scroll(go, -1.5f);
-  UIInput::DragOver(go, other);
-  UIInput::DragOut(go, other);
-  UIInput::Drop(go, other);
-  UIInput::Key(go, 27);
+  InputInjector::Submit(go);
+  InputInjector::DoubleClick(go);
+  InputInjector::Hover(go, true);
+  InputInjector::Select(go, false);
+  InputInjector::Tooltip(go, true);
+  InputInjector::Scroll(go, -1.5f);
+  InputInjector::DragOver(go, other);
+  InputInjector::DragOut(go, other);
+  InputInjector::Drop(go, other);
+  InputInjector::Key(go, 27);
   EXPECT_EQ(calls, (std::vector<std::string>{"submit:src", "double:src", "hover:src+", "select:src-", "tooltip:src+",
                                              "scroll:-15", "over:src", "out:src", "drop:src<other", "key:27"}));
   l->ClearHandlers();
   calls.clear();
-  UIInput::Submit(go);
-  UIInput::Key(go, 1);
+  InputInjector::Submit(go);
+  InputInjector::Key(go, 1);
   EXPECT_TRUE(calls.empty());
 }
 
@@ -275,18 +275,18 @@ TEST_F(ToolkitTest, ClickCoolDownSkipsTheHandlerButTheSoundAlwaysPlays) {
   int clicks = 0;
   l->onClick.Add([&](GameObject*) { ++clicks; });
   EXPECT_TRUE(l->isCdEnd());
-  UIInput::Click(go);
+  InputInjector::Click(go);
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(l->isCdEnd());
   Application::RunFrames(2);  // 0.2 s of the virtual clock
-  UIInput::Click(go);
+  InputInjector::Click(go);
   EXPECT_EQ(clicks, 1);
   Application::RunFrames(4);
-  UIInput::Click(go);
+  InputInjector::Click(go);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(played, (std::vector<std::string>(3, "Sound/click.mp3")));
   l->m_soundUrl.clear();
-  UIInput::Click(go);  // no sound without a url
+  InputInjector::Click(go);  // no sound without a url
   EXPECT_EQ(played.size(), 3u);
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Input.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UIRoot.h"
 #include "tests/support/EngineFixture.h"
 
@@ -46,17 +46,17 @@ TEST_F(UIRootAreaTest, TheAdjustmentAndTheCornersFollowTheScreenAndTheRoot) {
 }
 
 TEST_F(UIRootAreaTest, ATouchPositionIsItsLastScreenPointOrThePointer) {
-  UIInput::Reset();
+  InputInjector::Reset();
   Input::SetMousePosition({7, 8, 0});
-  EXPECT_EQ(UIInput::touchPosition(0), Vector2(7, 8));
-  UIInput::Press(Vector2{100, 50}, 0);
-  UIInput::Drag(Vector2{120, 60}, 0);
-  UIInput::Press(Vector2{300, 40}, 1);
-  EXPECT_EQ(UIInput::touchPosition(0), Vector2(120, 60));
-  EXPECT_EQ(UIInput::touchPosition(1), Vector2(300, 40));
-  UIInput::Release(Vector2{120, 60}, 0);
-  EXPECT_EQ(UIInput::touchPosition(0), Vector2(120, 60)) << "the pointer is where it was released";
-  UIInput::Reset();
+  EXPECT_EQ(InputInjector::touchPosition(0), Vector2(7, 8));
+  InputInjector::Press(Vector2{100, 50}, 0);
+  InputInjector::Drag(Vector2{120, 60}, 0);
+  InputInjector::Press(Vector2{300, 40}, 1);
+  EXPECT_EQ(InputInjector::touchPosition(0), Vector2(120, 60));
+  EXPECT_EQ(InputInjector::touchPosition(1), Vector2(300, 40));
+  InputInjector::Release(Vector2{120, 60}, 0);
+  EXPECT_EQ(InputInjector::touchPosition(0), Vector2(120, 60)) << "the pointer is where it was released";
+  InputInjector::Reset();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIGrid.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UISpriteAnimation.h"
 #include "engine/ui/UITexture.h"
@@ -26,7 +26,7 @@ namespace {
 class WidgetsTest : public enginetest::EngineTest {
  protected:
   void TearDown() override {
-    UIInput::Reset();
+    InputInjector::Reset();
     EngineTest::TearDown();
   }
   static GameObject* Load(const std::string& json) { return SceneLoader::Build(nlohmann::json::parse(json), nullptr, "test"); }
@@ -51,7 +51,7 @@ TEST_F(WidgetsTest, TogglesOfAGroupKeepOneOnAndTellTheirChangesWithCurrentSet) {
       heard.push_back(std::string(n) + "=" + (UIToggle::current && UIToggle::current->value() ? "on" : "off"));
     });
 
-  UIInput::Click(tog("b")->gameObject());
+  InputInjector::Click(tog("b")->gameObject());
   EXPECT_EQ(heard, (std::vector<std::string>{"a=off", "b=on"}));
   EXPECT_FLOAT_EQ(mark("b/mb")->alpha(), 1.0f) << "instant";
   EXPECT_FLOAT_EQ(mark("a/ma")->alpha(), 1.0f) << "a tween fades the other";
@@ -60,11 +60,11 @@ TEST_F(WidgetsTest, TogglesOfAGroupKeepOneOnAndTellTheirChangesWithCurrentSet) {
   EXPECT_EQ(UIToggle::current, nullptr);
 
   heard.clear();
-  UIInput::Click(tog("b")->gameObject());
+  InputInjector::Click(tog("b")->gameObject());
   EXPECT_TRUE(tog("b")->value()) << "the active toggle of a group stays on";
   tog("free")->Set(true, false);
   EXPECT_TRUE(heard.empty()) << "no notification asked";
-  UIInput::Click(tog("free")->gameObject());
+  InputInjector::Click(tog("free")->gameObject());
   EXPECT_EQ(heard, (std::vector<std::string>{"free=off"}));
   EXPECT_EQ(root->GetComponentsInChildren<UIToggle>(true).size(), 3u);
   tog("a")->gameObject()->SetActive(false);
@@ -139,10 +139,10 @@ TEST_F(WidgetsTest, TextureWidgetSnapsToItsTextureAndButtonColourSaysWhetherItTa
   int clicks = 0;
   EventDelegate::Add(b->GetComponent<UIButton>()->onClick, [&] { ++clicks; });
   colour->SetIsEnabled(false);
-  UIInput::Click(b);
+  InputInjector::Click(b);
   EXPECT_EQ(clicks, 0);
   colour->SetIsEnabled(true);
-  UIInput::Click(b);
+  InputInjector::Click(b);
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(colour->isEnabled());
 }

@@ -17,7 +17,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/UIEventListener.h"
-#include "engine/ui/UIInput.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/UILabel.h"
 #include "platform/examples/Example_ItemList.h"
 #include "platform/examples/FxTestPlay.h"
@@ -52,7 +52,7 @@ class ExamplesTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     Application::UseVirtualClock(0.1);
-    UIInput::Reset();
+    InputInjector::Reset();
   }
   // Copies of a template among the top-level objects.
   static int Copies(const std::string& name) {
@@ -79,7 +79,7 @@ TEST_F(ExamplesTest, ASceneItemAsksForAnotherMapOnly) {
     go->AddComponent<SceneItem>()->mapId = c.mapId;
     Application::RunFrame();
     EXPECT_EQ(UIEventListener::Get(go)->m_soundUrl, UIEventListener::DefaultSoundUrl);
-    UIInput::Click(go);
+    InputInjector::Click(go);
     EXPECT_EQ(seen, c.sent) << c.mapId;
     EXPECT_EQ(other, 0) << "the item's handler replaced the others";
     Destroy(go);
