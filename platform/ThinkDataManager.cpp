@@ -46,6 +46,8 @@ Properties Convert(lua_State* L, int idx, std::set<const void*>& visited, int de
 Properties ConvertTable(lua_State* L, int t, std::set<const void*>& visited, int depth, bool asArray) {
   const void* id = lua_topointer(L, t);
   if (depth >= kMaxDepth || visited.count(id)) return kRecursive;
+  // Each level holds a key and a value on the stack, and the text conversion a copy.
+  if (!lua_checkstack(L, 4)) return kRecursive;
   visited.insert(id);
   Properties out;
   if (asArray) {

@@ -1,8 +1,6 @@
-// Registration of the toolkit's text-editing and picture components.
+// Registration of the toolkit's text-editing components (the pictures are in ToolkitComponents).
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UIInput.h"
-#include "engine/ui/UISpriteAnimation.h"
-#include "engine/ui/UITexture.h"
 
 namespace engine {
 
@@ -14,17 +12,6 @@ void RegisterTextComponents() {
       .Field("hideInput", &UIInput::hideInput)
       .Property<std::string>("value", [](const UIInput& i) { return i.value(); },
                              [](UIInput& i, std::string v) { i.SetValue(v); });
-  ComponentRegistry::Register<UITexture>("UITexture")
-      .Field("width", &UIWidget::width)
-      .Field("height", &UIWidget::height)
-      .Field("depth", &UIWidget::depth)
-      .Field("pivot", &UIWidget::pivot);
-  ComponentRegistry::Register<UISpriteAnimation>("UISpriteAnimation")
-      .Field("framesPerSecond", &UISpriteAnimation::framesPerSecond)
-      .Field("loop", &UISpriteAnimation::loop)
-      .Field("snap", &UISpriteAnimation::snap)
-      .Property<std::string>("namePrefix", [](const UISpriteAnimation& a) { return a.namePrefix(); },
-                             [](UISpriteAnimation& a, std::string v) { a.SetNamePrefix(v); });
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/ui/InputInjector.h"
 #include "engine/ui/UIProgressBar.h"
+#include "engine/ui/UITexture.h"
 #include "assets/BaseLoader.h"
 #include "sound/SoundHelps.h"
 #include "tests/battle/BattleFieldFixture.h"
@@ -64,7 +65,7 @@ class BattleFieldBannerWindowsTest : public BattleFieldTest {
              std::string(R"({"name": ")") + fx + R"(", "components": [)" + particles + "]}");
     Source("Effect/BossFx.tavno3d/BossFx.prefab", R"({"name": "BossFx", "components": [)" + particles + R"(],
       "children": [{"name": "root", "children": [{"name": "AN", "children": [{"name": "Pos", "children": [
-        {"name": "Image", "components": [{"type": "UIWidget"}]}]}]}]}]})");
+        {"name": "Image", "components": [{"type": "UITexture"}]}]}]}]}]})");
     Source("Texture/UI/BattleFieldModule/icon70.tavno3d/icon70.txt", "icon");
     PackAndLoad();
   }
@@ -158,7 +159,7 @@ TEST_F(BattleFieldBannerWindowsTest, TheBossIconIsPaintedOnlyWhereTheEffectHasAn
       EXPECT_EQ(paints[0]->url(), "Texture/UI/BattleFieldModule/icon70.tavno3d");
       CommonPaintTexture* paint = paints[0];
       ASSERT_TRUE(RunUntil([&] { return !paint->shownUrl().empty(); }, 30));
-      auto* image = paints[0]->GetComponent<engine::UIWidget>();
+      auto* image = paints[0]->GetComponent<engine::UITexture>();
       EXPECT_EQ(image->width, 512);
       EXPECT_EQ(image->height, 512);
       EXPECT_EQ(image->depth, 5);
@@ -244,6 +245,11 @@ TEST_F(BattleFieldBannerWindowsTest, TheGaugeShowsTheCooldownGoneByAndIsLitUntil
     EXPECT_NEAR(view->cdProgress->value(), s.value, 0.02);
     EXPECT_EQ(light->activeSelf(), s.lit);
   }
+  // No cool-down: full and dark at the very release, never NaN.
+  Run("view:UpdateSkillCdProgress(" + std::to_string(field()->GetCurFightTime()) + ", 0)");
+  Run("view:FightUpdate()");
+  EXPECT_FLOAT_EQ(view->cdProgress->value(), 1.0f);
+  EXPECT_FALSE(light->activeSelf());
 }
 
 TEST_F(BattleFieldBannerWindowsTest, TheAnimationHelperActivatesAndPlaysFromTheStart) {

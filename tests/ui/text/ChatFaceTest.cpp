@@ -58,7 +58,7 @@ class ChatFaceTest : public ModuleTest {
   static void Reset() {
     ChatUtil::ResetForTest();
     UIAtlasHelp::ResetForTest();
-    FaceSprite::ResetForTest();
+    UIAtlasHelp::ResetForTest();
     UIClickPos::ResetForTest();
     engine::UIInput::selection = nullptr;
   }
