@@ -8,9 +8,8 @@ engine::lua::LuaFunction LuaPort::GetLuaFun(std::string_view methodName) {
   return state->GetFunction(methodName);
 }
 
-const engine::lua::LuaFunction& LuaPort::GetPoolLuaFun(std::string_view methodName) {
+const engine::lua::LuaFunction& LuaPort::FindPoolLuaFun(std::string_view methodName) {
   static const engine::lua::LuaFunction none;
-  if (lastFun_ && methodName == lastName_) return *lastFun_;
   auto it = luaFuncDic.find(methodName);
   if (it != luaFuncDic.end()) {
     lastName_.assign(methodName);

@@ -65,7 +65,10 @@ class LuaPort {
   // The main state's function of that dotted name; empty without a main state or when absent.
   static engine::lua::LuaFunction GetLuaFun(std::string_view methodName);
   // As GetLuaFun, kept in luaFuncDic (a miss too) once a main state exists.
-  static const engine::lua::LuaFunction& GetPoolLuaFun(std::string_view methodName);
+  static const engine::lua::LuaFunction& GetPoolLuaFun(std::string_view methodName) {
+    if (lastFun_ && methodName == lastName_) return *lastFun_;
+    return FindPoolLuaFun(methodName);
+  }
 
   // Empties the cache (tests).
   static void ResetForTest() {
@@ -75,6 +78,8 @@ class LuaPort {
   }
 
  private:
+  // GetPoolLuaFun past the last name.
+  static const engine::lua::LuaFunction& FindPoolLuaFun(std::string_view methodName);
   // The last name found in luaFuncDic (compared by content) and its entry.
   static inline std::string lastName_;
   static inline const engine::lua::LuaFunction* lastFun_ = nullptr;

@@ -56,6 +56,12 @@ void GetFieldProtected(lua_State* L, int idx, std::string_view key);
 // Number conversions: truncation toward zero with a range check before every cast.
 template <class I>
 I NumberTo(lua_State* L, int idx, double d) {
+  if constexpr (std::numeric_limits<I>::digits < std::numeric_limits<double>::digits) {
+    // Exact bounds for narrow types: d in (min - 1, max + 1) truncates into range (NaN fails).
+    constexpr double lo = static_cast<double>(std::numeric_limits<I>::min()) - 1.0;
+    constexpr double hi = static_cast<double>(std::numeric_limits<I>::max()) + 1.0;
+    if (d > lo && d < hi) return static_cast<I>(d);
+  }
   if (!std::isfinite(d)) ArgError(L, idx, "finite number");
   double t = std::trunc(d);
   if constexpr (std::is_signed_v<I>) {
@@ -532,27 +538,30 @@ void Push(lua_State* L, const T& v) {
 
 template <class... A>
 void LuaFunction::Call(const A&... args) const {
-  lua_State* L = detail::CheckedCallState(*this);
+  // The reference's life read once: a dead or empty reference throws before the stack is touched.
+  const detail::RefCore* core = core_.get();
+  detail::StateLife* life = core ? core->life.get() : nullptr;
+  lua_State* L = life ? life->L : nullptr;
+  if (!L) detail::ThrowDeadRef(*this);
   detail::StackGuard guard(L);
-  detail::StateLife* life = core_->life.get();
   lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
-  int h = guard.top + 1;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->ref);
   (detail::PushValue(L, args), ...);
-  int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 0, h);
+  int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 0, guard.top + 1);
   if (st != 0) throw life->state->TakeError(L, st);
 }
 
 template <class R, class... A>
 R LuaFunction::Invoke(const A&... args) const {
-  lua_State* L = detail::CheckedCallState(*this);
+  const detail::RefCore* core = core_.get();
+  detail::StateLife* life = core ? core->life.get() : nullptr;
+  lua_State* L = life ? life->L : nullptr;
+  if (!L) detail::ThrowDeadRef(*this);
   detail::StackGuard guard(L);
-  detail::StateLife* life = core_->life.get();
   lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
-  int h = guard.top + 1;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->ref);
   (detail::PushValue(L, args), ...);
-  int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 1, h);
+  int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 1, guard.top + 1);
   if (st != 0) throw life->state->TakeError(L, st);
   return Stack<R>::Get(L, -1);
 }

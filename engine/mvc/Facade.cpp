@@ -177,8 +177,18 @@ std::shared_ptr<IProxy> Facade::RemoveProxy(const std::string& name) {
 
 bool Facade::HasProxy(const std::string& name) const { return proxies_.count(name) > 0; }
 
+void Facade::SendNotification(NotificationName name, std::any body) {
+  // The body moved once, into the notification; no type text.
+  Notification n(name);
+  n.body_ = std::move(body);
+  NotifyObservers(n);
+}
+
 void Facade::SendNotification(NotificationName name, std::any body, const std::string& type) {
-  NotifyObservers(Notification(name, std::move(body), type));
+  Notification n(name);
+  n.body_ = std::move(body);
+  n.type_ = type;
+  NotifyObservers(n);
 }
 
 void Facade::NotifyObservers(const INotification& n) {

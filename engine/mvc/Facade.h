@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/mvc/Command.h"
@@ -66,7 +67,16 @@ class Facade {
 
   // Notifications. What an observer throws propagates to the sender (the rest of that dispatch is
   // not called), as a direct call would.
-  void SendNotification(NotificationName name, std::any body = {}, const std::string& type = {});
+  void SendNotification(NotificationName name, std::any body = {});
+  void SendNotification(NotificationName name, std::any body, const std::string& type);
+  // A body of another type is built in the notification itself (what std::any(body) would hold).
+  template <class T>
+    requires(!std::is_same_v<std::decay_t<T>, std::any>)
+  void SendNotification(NotificationName name, T&& body) {
+    Notification n(name);
+    n.body_.emplace<std::decay_t<T>>(std::forward<T>(body));
+    NotifyObservers(n);
+  }
   virtual void NotifyObservers(const INotification& notification);
 
   // Number of observers of a name (tests and diagnostics).

@@ -28,7 +28,8 @@ class NotificationName {
 class Notification {
  public:
   Notification() = default;
-  explicit Notification(NotificationName name, std::any body = {}, std::string type = {})
+  explicit Notification(NotificationName name) : name_(name) {}
+  Notification(NotificationName name, std::any body, std::string type = {})
       : name_(name), body_(std::move(body)), type_(std::move(type)) {}
 
   const std::string& Name() const { return name_.str(); }
@@ -46,6 +47,8 @@ class Notification {
   std::string ToString() const;
 
  private:
+  friend class Facade;  // builds a sent notification in place
+
   NotificationName name_;
   std::any body_;
   std::string type_;
