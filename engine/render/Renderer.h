@@ -19,6 +19,7 @@ namespace engine {
 class Renderer : public Component {
  public:
   std::vector<MaterialPtr> sharedMaterials;
+  bool receiveShadows = true;
 
   MaterialPtr sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front(); }
   void SetSharedMaterial(MaterialPtr m);

@@ -9,6 +9,8 @@
 #include "engine/ui/UIPopupList.h"
 #include "engine/ui/UIScrollBar.h"
 #include "engine/ui/UISlider.h"
+#include "ui/UIMultiLanguage.h"
+#include "ui/UIPagePart.h"
 #include "ui/lists/UIDragRefresh.h"
 
 using namespace engine;
@@ -21,10 +23,34 @@ std::string TextOf(const std::any& v) {
 }  // namespace
 
 void UIExample::Start() {
+  UIMultiLanguage::dic["key1"] = "多语言文本";
   if (lblMultiLanguage) lblMultiLanguage->gameObject()->SetActive(true);
   InitList();
+  InitTabs();
   InitBars();
+  InitPager();
   InitTree();
+}
+
+void UIExample::InitTabs() {
+  UITabPanel* tabs = tabPanel.get();
+  if (!tabs) return;
+  EventDelegate::Add(tabs->onChange, [] {
+    if (UITabPanel::current) Debug::Log("OnChange UITabPanel " + std::to_string(UITabPanel::current->selectedIndex()));
+  });
+  tabs->SetSelectedIndex(0);
+}
+
+void UIExample::InitPager() {
+  GameObject* go = GameObject::Find("PagePart");
+  UIPagePart* pager = go ? go->GetComponent<UIPagePart>() : nullptr;
+  if (!pager) return;
+  EventDelegate::Add(pager->onChange, [] {
+    if (UIPagePart* p = UIPagePart::current)
+      Debug::Log("UIPagePart onChange PageCount:" + std::to_string(p->pageCount()) + "  Index:" +
+                 std::to_string(p->currentIndex()));
+  });
+  pager->InitPage(0, 5);
 }
 
 void UIExample::AddItems(int n) {

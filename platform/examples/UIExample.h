@@ -1,15 +1,17 @@
 #pragma once
-// The widget demonstration: wires the list with its pull-to-refresh, the slider, progress and
-// scroll bars, the popup list and the tree of the demonstration scene, each handler logging what
-// it saw.
+// The widget demonstration: wires the multi-language label, the list with its pull-to-refresh, the
+// tabs, the slider, progress and scroll bars, the pager, the popup list and the tree of the
+// demonstration scene, each handler logging what it saw.
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UILabel.h"
+#include "ui/UITabPanel.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UITreeView.h"
 
 class UIExample : public engine::Component {
  public:
   engine::Ref<UIListView> uiList;
+  engine::Ref<UITabPanel> tabPanel;
   engine::Ref<engine::UILabel> lblMultiLanguage;
   // Items added so far.
   int maxCount = 0;
@@ -21,5 +23,7 @@ class UIExample : public engine::Component {
   void AddItems(int n);
   void InitList();
   void InitBars();
+  void InitTabs();
+  void InitPager();
   void InitTree();
 };

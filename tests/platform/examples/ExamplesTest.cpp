@@ -22,6 +22,8 @@
 #include "platform/examples/Example_ItemList.h"
 #include "platform/examples/FxTestPlay.h"
 #include "platform/examples/SceneItem.h"
+#include "platform/examples/TestCharacterLight.h"
+#include "platform/examples/TestLightShadow.h"
 #include "platform/examples/TestWrite.h"
 #include "platform/examples/UIExample.h"
 #include "engine/ui/SpringPanel.h"
@@ -32,6 +34,13 @@
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UIToolkit.h"
+#include "effects/image/ShaderManager.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UIToggle.h"
+#include "ui/UIMultiLanguage.h"
+#include "ui/UIPagePart.h"
+#include "ui/UITabPanel.h"
 #include "ui/lists/UIDragRefresh.h"
 #include "ui/lists/UITreeNodeRenders.h"
 #include "tests/core/CoreTestFixture.h"
@@ -219,6 +228,149 @@ TEST_F(ExamplesTest, TheDebugGuiDrawsEveryPassAndAnswersAClickedButtonOnce) {
   EXPECT_EQ(GUI::color, Color::white()) << "the pass restores the style";
 }
 
+// The lighting test tool on a scene with the main light and the terrain renderer.
+class LightToolTest : public ExamplesTest {
+ protected:
+  void SetUp() override {
+    ExamplesTest::SetUp();
+    ShaderManager::ResetForTest();
+    cascades = QualitySettings::shadowCascades;
+    QualitySettings::shadowCascades = 2;
+    GameObject* lightGo = GameObject::Create("Directional light");
+    lightGo->transform()->localRotation = Quaternion::Euler(50, -30, 0);
+    main = lightGo->AddComponent<Light>();
+    main->type = LightType::Directional;
+    main->renderMode = LightRenderMode::ForcePixel;
+    main->cullingMask = 5;
+    main->shadows = LightShadows::Soft;
+    main->shadowStrength = 0.5f;
+    GameObject::Create("fill")->AddComponent<Light>();
+    GameObject* terrain = GameObject::Create("Scene1_1_Terrain02");
+    terrain->layer = 9;
+    renderer = terrain->AddComponent<MeshRenderer>();
+    material = std::make_shared<Material>(Shader::FindOrMake("Mobile/Diffuse"));
+    material->renderQueue = 2450;
+    renderer->SetSharedMaterial(material);
+    GameObject::Create("tool")->AddComponent<TestLightShadow>();
+  }
+  void TearDown() override {
+    QualitySettings::shadowCascades = cascades;
+    ShaderManager::ResetForTest();
+    ExamplesTest::TearDown();
+  }
+  std::vector<std::string> Labels() const {
+    std::vector<std::string> out;
+    for (const GUI::Drawn& d : GUI::drawn())
+      if (!d.isButton) out.push_back(d.text);
+    return out;
+  }
+  void Press(const std::string& text) {
+    GUI::Click(text);
+    Application::RunFrame();
+    Application::RunFrame();
+  }
+  int cascades = 1;
+  Light* main = nullptr;
+  MeshRenderer* renderer = nullptr;
+  MaterialPtr material;
+};
+
+TEST_F(LightToolTest, ShowsTheLightsTheMainShadowAndTheTerrainInRed) {
+  Application::RunFrame();
+  Application::RunFrame();
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"lights enabled count : 2", "light main renderMode : ForcePixel",
+                                                "light main culling : 5", "light main shadow info : Soft : 0.5",
+                                                "renderer receiveShadows : True", "renderer layer : 9",
+                                                "render renderQ : 2450", "quality  shadowCascades : 2"}));
+  float y = 70;
+  for (const GUI::Drawn& d : GUI::drawn()) {
+    EXPECT_EQ(d.color, Color(1, 0, 0, 1));
+    EXPECT_EQ(d.fontSize, 24);
+    if (d.isButton) continue;
+    EXPECT_EQ(d.rect, (Rect{550, y, 200, 40})) << d.text;
+    y += 30;
+  }
+  std::vector<std::pair<std::string, float>> buttons;
+  for (const GUI::Drawn& d : GUI::drawn())
+    if (d.isButton) buttons.emplace_back(d.text, d.rect.y);
+  EXPECT_EQ(buttons, (std::vector<std::pair<std::string, float>>{
+                         {"测试1", 300}, {"测试2", 350}, {"测试3", 400}, {"测试4", 450}, {"测试5", 500}, {"测试6", 550}}));
+}
+
+TEST_F(LightToolTest, ItsButtonsChangeTheTerrainAndAddALight) {
+  ShaderPtr t4m = Shader::AddKnown("T4MShaders/ShaderModel2/Diffuse/T4M 4 Textures");
+  Application::RunFrame();
+  struct Case {
+    const char* button;
+    int queue;
+    bool receives;
+    const char* shader;
+  } cases[] = {{"测试1", 2000, true, "Mobile/Diffuse"},
+               {"测试2", 3000, true, "Mobile/Diffuse"},
+               {"测试3", 3000, false, "Mobile/Diffuse"},
+               {"测试3", 3000, true, "Mobile/Diffuse"},
+               {"测试4", 3000, true, "T4MShaders/ShaderModel2/Diffuse/T4M 4 Textures"},
+               {"测试5", 3000, true, "Diffuse"}};
+  for (const Case& c : cases) {
+    Press(c.button);
+    EXPECT_EQ(material->renderQueue, c.queue) << c.button;
+    EXPECT_EQ(renderer->receiveShadows, c.receives) << c.button;
+    EXPECT_EQ(material->shaderName(), c.shader) << c.button;
+    EXPECT_FALSE(renderer->hasOwnMaterial()) << "the shared material is changed";
+  }
+  Press("测试6");
+  ASSERT_EQ(Light::allLights().size(), 3u);
+  Light* added = Light::allLights().back();
+  EXPECT_EQ(added->type, LightType::Directional);
+  EXPECT_EQ(added->intensity, 2);
+  EXPECT_EQ(added->transform()->localRotation, main->transform()->localRotation);
+  Application::RunFrame();
+  EXPECT_EQ(Labels().front(), "lights enabled count : 3");
+}
+
+TEST_F(ExamplesTest, TheCharacterLightToolSendsItsColoursWhenTheyChange) {
+  Shader::ClearGlobals();
+  const std::string light = "_GlobalCharacterLightColor", ambience = "_GlobalAmbienceLightColor";
+  GameObject* go = GameObject::Create("sun");
+  auto* sun = go->AddComponent<Light>();
+  sun->color = Color(1, 0.5f, 0.25f, 1);
+  auto* tool = go->AddComponent<TestCharacterLight>();
+  Application::RunFrame();
+  EXPECT_EQ(Shader::GetGlobalColor(light), Color(1, 0.5f, 0.25f, 1));
+  EXPECT_EQ(Shader::GetGlobalColor(ambience), Color(0.4f, 0.4f, 0.4f, 1));
+  EXPECT_EQ(tool->color, sun->color);
+  // Values overwritten elsewhere stay while the tool's colours are unchanged, or nearly so.
+  struct Step {
+    Color sun;
+    Color ambience;
+    bool lightSent;
+    bool ambienceSent;
+  } steps[] = {{Color(1, 0.5f, 0.25f, 1), Color(0.4f, 0.4f, 0.4f, 1), false, false},
+               {Color(1, 0.500001f, 0.25f, 1), Color(0.4f, 0.400001f, 0.4f, 1), false, false},
+               {Color(0, 0.5f, 0.25f, 1), Color(0.4f, 0.4f, 0.4f, 1), true, false},
+               {Color(0, 0.5f, 0.25f, 1), Color(0.2f, 0.4f, 0.4f, 1), false, true},
+               {Color(0, 0.5f, 0.25f, 0.5f), Color(0.2f, 0.4f, 0.4f, 0), true, true}};
+  const Color mark(0, 0, 1, 1);
+  for (const Step& s : steps) {
+    Shader::SetGlobalColor(light, mark);
+    Shader::SetGlobalColor(ambience, mark);
+    sun->color = s.sun;
+    tool->ambienceColor = s.ambience;
+    Application::RunFrame();
+    EXPECT_EQ(Shader::GetGlobalColor(light), s.lightSent ? s.sun : mark);
+    EXPECT_EQ(Shader::GetGlobalColor(ambience), s.ambienceSent ? s.ambience : mark);
+  }
+  // Without a light only the ambience is sent.
+  Shader::ClearGlobals();
+  GameObject* bare = GameObject::Create("bare");
+  bare->AddComponent<TestCharacterLight>();
+  Destroy(go);
+  Application::RunFrame();
+  EXPECT_FALSE(Shader::HasGlobalColor(light));
+  EXPECT_EQ(Shader::GetGlobalColor(ambience), Color(0.4f, 0.4f, 0.4f, 1));
+  Shader::ClearGlobals();
+}
+
 // The demonstration scene: a list of Example_ItemList entries in a pulled scroll view, the bars
 // found by name, a tree and a multi-language label.
 class DemonstrationTest : public ExamplesTest {
@@ -264,6 +416,27 @@ class DemonstrationTest : public ExamplesTest {
     multi = GameObject::Create("multi");
     multi->SetActive(false);
     auto* multiLabel = multi->AddComponent<UILabel>();
+    UIMultiLanguage::dic.clear();
+    multi->AddComponent<UIMultiLanguage>()->key = "key1";
+
+    GameObject* tabsGo = UIToolkit::AddChild(root);
+    tabsGo->SetActive(false);
+    tabs = tabsGo->AddComponent<UITabPanel>();
+    GameObject* toggles = UIToolkit::AddChild(tabsGo);
+    GameObject* pages = UIToolkit::AddChild(tabsGo);
+    for (int i = 0; i < 3; ++i) {
+      toggles_.push_back(UIToolkit::AddChild(toggles)->AddComponent<UIToggle>());
+      pages_.push_back(UIToolkit::AddChild(pages));
+    }
+    tabs->rootToggle = Ref<Transform>(toggles->transform());
+    tabs->rootContent = Ref<Transform>(pages->transform());
+    tabsGo->SetActive(true);
+
+    GameObject* pagerGo = GameObject::Create("PagePart");
+    pagerGo->SetActive(false);
+    pager = pagerGo->AddComponent<UIPagePart>();
+    pager->textLabel = Ref<UILabel>(UIToolkit::AddChild(pagerGo)->AddComponent<UILabel>());
+    pagerGo->SetActive(true);
 
     GameObject* go = GameObject::Create("example");
     go->SetActive(false);
@@ -271,6 +444,7 @@ class DemonstrationTest : public ExamplesTest {
     example->uiList = Ref<UIListView>(list);
     example->treeView = Ref<UITreeView>(tree);
     example->lblMultiLanguage = Ref<UILabel>(multiLabel);
+    example->tabPanel = Ref<UITabPanel>(tabs);
     go->SetActive(true);
   }
   static GameObject* Node(GameObject* templates, int height) {
@@ -310,6 +484,10 @@ class DemonstrationTest : public ExamplesTest {
   UISlider* slider = nullptr;
   UIPopupList* popup = nullptr;
   UIExample* example = nullptr;
+  UITabPanel* tabs = nullptr;
+  std::vector<UIToggle*> toggles_;
+  std::vector<GameObject*> pages_;
+  UIPagePart* pager = nullptr;
 };
 
 TEST_F(DemonstrationTest, TheListStartsWithFifteenAndEachPullAddsFive) {
@@ -366,6 +544,28 @@ TEST_F(DemonstrationTest, TheTreeHoldsItsFixedNodesWithBranchOneSortedDescending
   EXPECT_GE(CountLogs(LogType::Log, "treeView onLayout"), 1);
   tree->SetSelectedNode(std::string("4"));
   EXPECT_EQ(CountLogs(LogType::Log, "onChange 任务4"), 1);
+}
+
+TEST_F(DemonstrationTest, TheMultiLanguageLabelTabsAndPagerAreWired) {
+  Application::RunFrame();
+  EXPECT_EQ(UIMultiLanguage::GetValue("key1"), "多语言文本");
+  ASSERT_TRUE(multi->activeSelf());
+  EXPECT_EQ(multi->GetComponent<UILabel>()->text(), "多语言文本") << "the shown label reads its key";
+
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+  EXPECT_EQ(CountLogs(LogType::Log, "OnChange UITabPanel 0"), 1);
+  toggles_[2]->SetValue(true);
+  EXPECT_EQ(tabs->selectedIndex(), 2);
+  EXPECT_EQ(CountLogs(LogType::Log, "OnChange UITabPanel 2"), 1);
+  EXPECT_FALSE(toggles_[0]->value());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pages_[static_cast<size_t>(i)]->activeSelf(), i == 2) << i;
+
+  EXPECT_EQ(pager->pageCount(), 5);
+  EXPECT_EQ(pager->text(), "1/5");
+  EXPECT_EQ(CountLogs(LogType::Log, "UIPagePart onChange PageCount:5  Index:0"), 1);
+  pager->SetCurrentIndex(3);
+  EXPECT_EQ(CountLogs(LogType::Log, "UIPagePart onChange PageCount:5  Index:3"), 1);
+  EXPECT_EQ(pager->text(), "4/5");
 }
 
 }  // namespace
