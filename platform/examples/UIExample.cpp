@@ -4,7 +4,9 @@
 
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/StringUtil.h"
+#include "engine/runtime/Utf16.h"
 #include "engine/ui/EventDelegate.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UIPopupList.h"
 #include "engine/ui/UIScrollBar.h"
@@ -27,6 +29,7 @@ void UIExample::Start() {
   if (lblMultiLanguage) lblMultiLanguage->gameObject()->SetActive(true);
   InitList();
   InitTabs();
+  InitInput();
   InitBars();
   InitPager();
   InitTree();
@@ -39,6 +42,23 @@ void UIExample::InitTabs() {
     if (UITabPanel::current) Debug::Log("OnChange UITabPanel " + std::to_string(UITabPanel::current->selectedIndex()));
   });
   tabs->SetSelectedIndex(0);
+}
+
+void UIExample::InitInput() {
+  GameObject* go = GameObject::Find("TextInput");
+  UIInput* input = go ? go->GetComponent<UIInput>() : nullptr;
+  if (!input) return;
+  EventDelegate::Add(input->onChange, [] {
+    if (UIInput::current) Debug::Log("text onChange " + UIInput::current->value());
+  });
+  EventDelegate::Add(input->onSubmit, [] {
+    if (UIInput::current) Debug::Log("text onSubmit " + UIInput::current->value());
+  });
+  input->onValidate = [](const std::u16string&, int charIndex, char16_t addedChar) {
+    Debug::Log("onValidate charIndex: " + std::to_string(charIndex) +
+               "  addedChar: " + Utf16ToUtf8(std::u16string(1, addedChar)));
+    return addedChar;
+  };
 }
 
 void UIExample::InitPager() {

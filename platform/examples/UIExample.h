@@ -24,6 +24,7 @@ class UIExample : public engine::Component {
   void InitList();
   void InitBars();
   void InitTabs();
+  void InitInput();
   void InitPager();
   void InitTree();
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/GUI.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/InputInjector.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
 #include "platform/examples/Example_ItemList.h"
 #include "platform/examples/FxTestPlay.h"
@@ -438,6 +439,10 @@ class DemonstrationTest : public ExamplesTest {
     pager->textLabel = Ref<UILabel>(UIToolkit::AddChild(pagerGo)->AddComponent<UILabel>());
     pagerGo->SetActive(true);
 
+    GameObject* inputGo = GameObject::Create("TextInput");
+    input = inputGo->AddComponent<UIInput>();
+    input->label = Ref<UILabel>(UIToolkit::AddChild(inputGo)->AddComponent<UILabel>());
+
     GameObject* go = GameObject::Create("example");
     go->SetActive(false);
     example = go->AddComponent<UIExample>();
@@ -488,6 +493,7 @@ class DemonstrationTest : public ExamplesTest {
   std::vector<UIToggle*> toggles_;
   std::vector<GameObject*> pages_;
   UIPagePart* pager = nullptr;
+  UIInput* input = nullptr;
 };
 
 TEST_F(DemonstrationTest, TheListStartsWithFifteenAndEachPullAddsFive) {
@@ -566,6 +572,18 @@ TEST_F(DemonstrationTest, TheMultiLanguageLabelTabsAndPagerAreWired) {
   pager->SetCurrentIndex(3);
   EXPECT_EQ(CountLogs(LogType::Log, "UIPagePart onChange PageCount:5  Index:3"), 1);
   EXPECT_EQ(pager->text(), "4/5");
+}
+
+TEST_F(DemonstrationTest, TheTextInputLogsEachTypedCharacterItsChangesAndItsSubmit) {
+  Application::RunFrame();
+  input->SetSelected(true);
+  input->Type("ab");
+  EXPECT_EQ(input->value(), "ab") << "characters are accepted unchanged";
+  EXPECT_EQ(CountLogs(LogType::Log, "onValidate charIndex: 0  addedChar: a"), 1);
+  EXPECT_EQ(CountLogs(LogType::Log, "onValidate charIndex: 1  addedChar: b"), 1);
+  EXPECT_EQ(CountLogs(LogType::Log, "text onChange ab"), 1);
+  input->Submit();
+  EXPECT_EQ(CountLogs(LogType::Log, "text onSubmit ab"), 1);
 }
 
 }  // namespace
