@@ -8,9 +8,12 @@
 #include "battle/SkillBaseItem.h"
 #include "battle/bonus/ConditionController.h"
 
+class HeroCharacter;
 class SkillConditionManager;
+class SkillEffectItemConfig;
 
-// A child skill of a passive skill; it knows whether its parent is active.
+// A child skill of a passive skill. When its parent becomes active it hands its camp props to
+// the battle manager once; they count while its bond conditions hold.
 class HeroChildSkillItem {
  public:
   const SkillItemConfig* info = nullptr;
@@ -18,8 +21,16 @@ class HeroChildSkillItem {
   int32_t parentSkillId = 0;
 
   void Init(int32_t ownerId, int32_t skillId, int32_t parentSkillId);
-  void OnParentActive() { _isParentActive = true; }
+  // Marks the parent active (for good) and hands over every AddSameCampHeroProps effect.
+  void OnParentActive();
   bool isParentActive() const { return _isParentActive; }
+  // The parent is active and the bond conditions hold.
+  bool CheckActive() const;
+  // Every condition in order, stopping at the first that fails; an empty list passes.
+  bool CheckActiveCondition() const;
+  // A bond condition: the bond value1 counted with at least value2 heroes; other keys fail.
+  bool CheckCondition(int32_t conditionId) const;
+  void OnEffectAddSameCampHeroProps(HeroCharacter* hero, const SkillEffectItemConfig& effectCfg);
 
  private:
   bool _isParentActive = false;

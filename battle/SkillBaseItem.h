@@ -74,23 +74,61 @@ class HeroSkillBaseItem : public SkillBaseItem {
   bool _inRelease = false;  // a release's own triggers never re-enter it
 };
 
-class MonsterSkillBaseItem : public SkillBaseItem {
+class BaseCharacter;
+class BulletItemConfig;
+class EffectThing;
+class MonsterBulletCharacter;
+class MonsterBulletCharacterInfo;
+class SkillEffectItemConfig;
+
+// Shared by its controller and by the bullets it fires, so a bullet that lands after its monster
+// is gone still runs the effect step. Every battle timer of a release carries the releasing
+// monster's instance id and does nothing when that monster is missing or dead when it fires.
+class MonsterSkillBaseItem : public SkillBaseItem, public std::enable_shared_from_this<MonsterSkillBaseItem> {
  public:
   virtual void Init(int32_t cId, int32_t skillId, int32_t skillIndex);
+  // Cancels the volley timer and every damage series.
   virtual void OnRemove();
-  // The start of a release: the monster is told, the release time, the cooldown, the animation;
-  // never re-entered by the triggers it fires.
+  // The monster is told, the release time, the cooldown, the animation, the animation effect,
+  // the release sound, then the bullets or the effect step (at once or after the start delay).
+  // Never re-entered by the triggers it fires.
   virtual void ReleaseSkill();
+  // A bullet of this skill ended its flight: the effect step.
+  virtual void OnHandlerSkillBulletHitEffect();
   // A normal attack is disarmed (last release -1) and armed (now) by the monster's movement.
   virtual void ResetNormalAttack();
   virtual void StartNormalAttack();
   virtual void CalcCd(bool isInit);
-  // Called by a monster bullet when it reaches the wall's height.
-  virtual void OnHandlerSkillBulletHitEffect() {}
+  virtual void OnHandlerShowAniEffect(MonsterCharacter* monster);
+  virtual void ShowAniEffect(MonsterCharacter* monster);
+  virtual void OnReleaseSkill(MonsterCharacter* monster);
+  virtual void OnHandlerFireBullet(MonsterCharacter* monster);
+  virtual void OnCallFireBullet(int32_t monsterId);
+  virtual void FireBullet(MonsterCharacter* monster);
+  virtual MonsterBulletCharacter* GetBullet(const BulletItemConfig& cfg, MonsterCharacter* monster,
+                                            std::shared_ptr<MonsterBulletCharacterInfo> bulletInfo, int32_t index);
+  virtual void OnHandlerSkillEffect();
+  virtual void OnHandlerSkillHitEffect(MonsterCharacter* monster, const std::vector<BaseCharacter*>& targets);
+  virtual void AddBuffToTarget(BaseCharacter* target);
+  virtual void OnCallHandlerDamage(int32_t monsterId);
+  virtual void OnHandlerDamage(MonsterCharacter* monster);
+  virtual void OnEffectCharacterPropsPlus(const std::vector<BaseCharacter*>& targets, const SkillEffectItemConfig& cfg);
+  virtual void OnEffectSummon(MonsterCharacter* monster, const SkillEffectItemConfig& cfg);
+  virtual void OnEffectGetCoin(const SkillEffectItemConfig& cfg);
+  virtual void OnEffectRecoverHp(const std::vector<BaseCharacter*>& targets, const SkillEffectItemConfig& cfg);
+  // Each target's x drawn from [x - d, x + d] kept 10 inside either edge of the battle width; a
+  // target beyond the margin draws between the margin and its reach (the range is ordered).
+  virtual void OnEffectHorizontalJump(const std::vector<BaseCharacter*>& targets, const SkillEffectItemConfig& cfg);
 
   float cd() const { return _cd; }
   float lastReleaseTime() const { return _lastReleaseTime; }
   int32_t idx() const { return _idx; }
+  uint32_t timerId() const { return _timerId; }
+  uint32_t damageTimerId() const { return _damageTimerId; }
+  // Every damage series started and not yet run out.
+  const std::vector<uint32_t>& damageTimerIds() const { return _damageTimerIds; }
+  // The release animation effect last shown; a handle only, never read by the item.
+  EffectThing* aniEffectThing = nullptr;
 
  protected:
   MonsterCharacter* Owner() const;
@@ -99,7 +137,8 @@ class MonsterSkillBaseItem : public SkillBaseItem {
   float _cd = 0;
   float _lastReleaseTime = -1;
   uint32_t _timerId = 0;
-  uint32_t _damageTimerId = 0;
+  uint32_t _damageTimerId = 0;  // the latest damage series
+  std::vector<uint32_t> _damageTimerIds;
   int32_t _idx = 0;
   bool _inRelease = false;  // a release's own triggers never re-enter it
 };
