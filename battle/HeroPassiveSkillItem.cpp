@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "battle/HeroActiveChildSkillManager.h"
+#include "battle/actors/BuffController.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/HeroPassiveSkillController.h"
 #include "battle/bonus/FetterInfo.h"
@@ -93,5 +94,28 @@ double HeroActiveChildSkillManager::GetPropValueDouble(int32_t propId) const {
 void HeroActiveChildSkillManager::OnHeroRemove(int32_t heroTypeId) {
   for (size_t i = _skills.size(); i-- > 0;) {
     if (_skills[i].heroTypeId == heroTypeId) _skills.erase(_skills.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void HeroPassiveSkillItem::OnRemove() {
+  HeroSkillBaseItem::OnRemove();
+  if (info && info->skillEffectTargetType == SkillEffectTargetType::HighestAttackHero) RemoveAddBuffs();
+}
+
+void HeroPassiveSkillItem::OnHandlerSkillEffect(BaseCharacter* hitTarget, double finalDamageRate,
+                                                bool isDirectTrigger) {
+  if (info && info->skillEffectTargetType == SkillEffectTargetType::HighestAttackHero) RemoveAddBuffs();
+  HeroSkillBaseItem::OnHandlerSkillEffect(hitTarget, finalDamageRate, isDirectTrigger);
+}
+
+void HeroPassiveSkillItem::RemoveAddBuffs() {
+  BattleFieldManager* field = BattleFieldManager::ins;
+  if (!field || !field->characterManager) return;
+  const std::vector<int32_t> buffIds = GetSkillBuffIds();
+  for (int32_t id : _lastTargetIds) {
+    BaseCharacter* target = field->characterManager->GetCharacter(id);
+    BuffController* buffs = target ? target->buffController() : nullptr;
+    if (!buffs) continue;
+    for (int32_t buffId : buffIds) buffs->RemoveBuffByCfgId(buffId);
   }
 }

@@ -39,6 +39,11 @@ class HeroChildSkillItem {
 class HeroPassiveSkillItem : public HeroSkillBaseItem {
  public:
   void Init(int32_t cId, int32_t skillId, int32_t skillIndex) override;
+  // The base's, then a HighestAttackHero skill takes its buffs back from its last targets.
+  void OnRemove() override;
+  // A HighestAttackHero skill first takes its buffs back from its last targets, so they stay on
+  // one hero at a time; then the base effect step.
+  void OnHandlerSkillEffect(BaseCharacter* hitTarget, double finalDamageRate, bool isDirectTrigger) override;
   void InitConditionController(SkillConditionManager* skillConditionManager);
   // True when this call activated the skill (its hero reached the fight level).
   bool CheckActiveSkill();
@@ -51,6 +56,7 @@ class HeroPassiveSkillItem : public HeroSkillBaseItem {
  private:
   void InitChildSkills();
   void OnSkillActive();
+  void RemoveAddBuffs();
 
   std::unique_ptr<ConditionController> _conditionCtrl;
   std::vector<HeroChildSkillItem> _childSkills;

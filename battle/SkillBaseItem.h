@@ -9,6 +9,7 @@
 #include "battle/config/SkillItemConfig.h"
 #include "engine/scene/Math.h"
 
+class BaseCharacter;
 class BuffPropsPlusItemConfig;
 class HeroCharacter;
 class MonsterCharacter;
@@ -39,6 +40,10 @@ class HeroSkillBaseItem : public SkillBaseItem {
   // the cooldown bar. What the release then fires comes with the skills' effects. The triggers
   // the release fires (a passive of trigger 2) never release this skill again inside it.
   virtual void ReleaseSkill();
+  // The effect step: the skill's effect records on its targets, then the hit step.
+  virtual void OnHandlerSkillEffect(BaseCharacter* hitTarget, double finalDamageRate, bool isDirectTrigger);
+  // New list: the record's buffs, then those gained in battle, then the bond's.
+  virtual std::vector<int32_t> GetSkillBuffIds() const;
 
   // Called by the bullet and area actors: a bullet hit a monster, a bullet reached its end point,
   // an area took effect on the monsters inside it; the drag a drag effect gave the bullets.
