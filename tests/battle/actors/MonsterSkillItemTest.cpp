@@ -45,6 +45,7 @@ constexpr const char* kMonsterSkills = R"(
     [617] = skill(617, { delay_time = 0.5, ani_effect_id = 950, ani_effect_delay_time = 0.5, skill_effect_ids = { 901 } }),
     [618] = skill(618, { ani_bullet_id = 72, ani_bullet_count = 1, ani_bullet_times = 1, effect_target_type = 1,
                          damage_rate = 80, damage_times = 3, damage_interval = 0.5 }),
+    [620] = skill(620, { type = 1, cd = 0, delay_time = 0.5, effect_target_type = 11, damage_rate = 100 }),
     [619] = skill(619, { effect_target_type = 11, skill_effect_ids = { 903, 904 }, buff_ids = {} }),
   }
   DB.monsterSkillEffectCfg = {
@@ -61,6 +62,7 @@ constexpr const char* kMonsterSkills = R"(
              skill_ids = skills }
   end
   DB.monsterBaseCfg[521] = monster(21, { 611 })
+  DB.monsterBaseCfg[523] = monster(23, { 620 })
   DB.monsterBaseCfg[522] = monster(22, { 612, 613, 614, 615, 616, 617, 618, 619 })
 )";
 
@@ -280,6 +282,26 @@ TEST_F(MonsterSkillItemTest, AHorizontalJumpLandsInsideItsOrderedRange) {
     EXPECT_LT(lo, c.lo + (c.hi - c.lo) * 0.05f);
     EXPECT_GT(hi, c.hi - (c.hi - c.lo) * 0.05f);
     Kill(m);
+  }
+}
+
+// A normal attack's start delay shrinks with an attack cooldown below 1 s.
+TEST_F(MonsterSkillItemTest, TheAttackDelayScalesWithAShortCooldown) {
+  struct Case {
+    double attackSpeed;
+    float strikeAfter;
+  };
+  for (const Case& c : std::vector<Case>{{250, 0.2f}, {100 / 1.5, 0.5f}, {100, 0.5f}}) {
+    SCOPED_TRACE(c.attackSpeed);
+    MonsterCharacter* m = Monster(523, {0, -250, 0}, c.attackSpeed);
+    const float t0 = Now();
+    Skill(m, 620)->ReleaseSkill();
+    EXPECT_EQ(Strikes(), 0);
+    const std::vector<float> at = RunStrikes(0.75f, t0, 0.05f);
+    ASSERT_FALSE(at.empty());
+    EXPECT_NEAR(at[0], c.strikeAfter, 0.051f);
+    Kill(m);
+    strikes0 = BattleFieldRecord::ins()->monsterAttackTimes;
   }
 }
 
