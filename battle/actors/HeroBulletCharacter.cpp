@@ -98,7 +98,15 @@ bool ListsEffect(const std::vector<int32_t>& list, int32_t v) {
 
 }  // namespace
 
-HeroBulletCharacter::HeroBulletCharacter() = default;
+HeroBulletCharacter::HeroBulletCharacter() {
+  static const engine::MessageTable messages(
+      {{"OnTriggerEnter", engine::MessageThunkOf<&HeroBulletCharacter::OnTriggerEnterMessage>}}, &Messages());
+  UseMessages(messages);
+}
+
+void HeroBulletCharacter::OnTriggerEnterMessage(const std::any& arg) {
+  if (auto* other = std::any_cast<engine::GameObject*>(&arg)) OnTriggerEnter(*other);
+}
 HeroBulletCharacter::~HeroBulletCharacter() = default;
 
 HeroSkillBaseItem* HeroBulletCharacter::skillItem() const {
@@ -314,6 +322,8 @@ void HeroBulletCharacter::Recycle() {
 }
 
 void HeroBulletCharacter::OnMoveEnd() {
+  // The point reached: a boomerang's or loop's next leg below replaces the end point.
+  const engine::Vector3 reached = GetEndPosition();
   bool recycle = true;
   int32_t kind = _bulletParam ? _bulletParam->bulletType : 0;
   if (kind == SkillBulletType::Boomerang && !_isBack) {
@@ -333,7 +343,7 @@ void HeroBulletCharacter::OnMoveEnd() {
     }
   }
   if (_targetType == SkillBulletTargetType::TargetPosition || _targetType == SkillBulletTargetType::RandomTargetPosition) {
-    OnMoveToEndPosition();
+    if (HeroSkillBaseItem* skill = skillItem(); skill && info) skill->OnHandlerSkillBulletHitEffect(info->typeId, reached);
     Recycle();
     return;
   }
