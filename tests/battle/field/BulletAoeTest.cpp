@@ -426,8 +426,11 @@ TEST_F(BulletAoeTest, The41stAreaOfAConfigurationIsDestroyedAndTheCacheGoesWithT
 
   engine::Ref<engine::GameObject> cache(aoes->cacheRoot());
   ASSERT_TRUE(cache);
+  Run("Kept = Field().aoeManager");
+  EXPECT_EQ(Lua<int>("Kept.aoeCount"), 1);
   engine::Destroy(field()->gameObject());
   RunFrames(2);
+  EXPECT_FALSE(Lua<bool>("pcall(function() return Kept.aoeCount end)")) << "a kept manager of a gone battle";
   EXPECT_EQ(BattleFieldManager::ins, nullptr);
   EXPECT_FALSE(cache) << "CacheAoe goes with the battle field";
   EXPECT_FALSE(made[1]) << "and what was parked under it";
