@@ -56,6 +56,7 @@ DB.skillAoeCfg = {
   [2] = { model_id = 4, begin_effect_time = 0, life_time = 0, loop_time = 0, box_bounding = { radius = 40 } },
   [3] = { model_id = 3, begin_effect_time = 0, life_time = -1, loop_time = 0, box_bounding = { width = 100, height = 60 } },
 }
+DB.monsterBaseCfg[2].immune_effects = { 23 }
 function Field() return BattleFieldManager.ins end
 )LUA";
 
@@ -274,6 +275,26 @@ TEST_F(BulletAoeTest, AHomingTargetDeadOrGoneGivesStraightUpAndOneDyingInFlightK
   engine::Vector3 moved = b->transform()->localPosition - p0;
   EXPECT_NEAR(moved.x, moved.y, 1e-3) << "still along the diagonal";
   EXPECT_GT(moved.x, 0);
+  EXPECT_EQ(Faults(), 0);
+}
+
+TEST_F(BulletAoeTest, ADragPullsTheMonstersWithinItsRadiusTowardTheBoxCentreExceptTheImmune) {
+  ASSERT_TRUE(Started());
+  MonsterCharacter* near = MakeMonster({}, {60, 10, 0});
+  MonsterCharacter* far = MakeMonster({}, {200, 10, 0});
+  field()->OnMonsterBirth(field()->characterInfoLogic->CreateMonsterCharacterInfo(2), {-60, 10, 0});
+  MonsterCharacter* immune = Monsters().back();
+  auto skill = Skill(501);
+  skill->dragSpeed = 30;
+  skill->dragRadius = 100;
+  HeroBulletCharacter* b = Fire(3, skill, {0, 0, 0});
+  b->SetDirection({0, 0, 0}, false);  // it stays where it is; the box centre is (0, 10)
+  EXPECT_EQ(b->dragMonsterSpeed(), 30);
+  RunFrames(3);
+  EXPECT_NEAR(near->transform()->localPosition.x, 60 - 3 * 30 / 30.0f, 1e-3) << "one unit a frame";
+  EXPECT_NEAR(near->transform()->localPosition.y, 10, 1e-3);
+  EXPECT_EQ(far->transform()->localPosition.x, 200);
+  EXPECT_EQ(immune->transform()->localPosition.x, -60);
   EXPECT_EQ(Faults(), 0);
 }
 
