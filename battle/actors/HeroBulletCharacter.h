@@ -2,6 +2,7 @@
 // A hero bullet: its hit box sized from the model, its visual effect, the monsters hit in the
 // current pass, the hit limit, the four special kinds (loop, special position, bounce, boomerang)
 // and the drag of nearby monsters. Its contacts come from the engine's trigger pass.
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,6 +73,7 @@ class HeroBulletCharacter : public BaseCharacter {
   const ModelItemConfig* modelCfg = nullptr;
 
  private:
+  void OnTriggerEnterMessage(const std::any& arg);
   void ChooseLoopEndPosition();
   void CheckBounce(MonsterCharacter* monster);
   void DragMonsters();
