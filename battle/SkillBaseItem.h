@@ -7,6 +7,7 @@
 
 #include "battle/config/SkillExtraInfo.h"
 #include "battle/config/SkillItemConfig.h"
+#include "engine/scene/Math.h"
 
 class BuffPropsPlusItemConfig;
 class HeroCharacter;
@@ -38,6 +39,16 @@ class HeroSkillBaseItem : public SkillBaseItem {
   // the cooldown bar. What the release then fires comes with the skills' effects. The triggers
   // the release fires (a passive of trigger 2) never release this skill again inside it.
   virtual void ReleaseSkill();
+
+  // Called by the bullet and area actors: a bullet hit a monster, a bullet reached its end point,
+  // an area took effect on the monsters inside it; the drag a drag effect gave the bullets.
+  virtual void OnHandlerSkillBulletHitEffect(int32_t /*bulletCfgId*/, MonsterCharacter* /*monster*/,
+                                             const engine::Vector3& /*moveDir*/, double /*damageRatePlus*/) {}
+  virtual void OnHandlerSkillBulletHitEffect(int32_t /*bulletCfgId*/, const engine::Vector3& /*hitPosition*/) {}
+  virtual void OnHandlerSkillAoeHitEffect(const std::vector<MonsterCharacter*>& /*monsterList*/,
+                                          int32_t /*aoeCfgId*/, double /*damageRatePlus*/) {}
+  virtual double GetBulletDragSpeed() const { return 0; }
+  virtual double GetBulletDragRadius() const { return 0; }
 
   // The skill's own extra value plus the bond bonus of its skill base.
   double GetExtraInfoPropValueDouble(int32_t propId) const;
@@ -74,6 +85,8 @@ class MonsterSkillBaseItem : public SkillBaseItem {
   virtual void ResetNormalAttack();
   virtual void StartNormalAttack();
   virtual void CalcCd(bool isInit);
+  // Called by a monster bullet when it reaches the wall's height.
+  virtual void OnHandlerSkillBulletHitEffect() {}
 
   float cd() const { return _cd; }
   float lastReleaseTime() const { return _lastReleaseTime; }

@@ -18,4 +18,11 @@ class BoxCollider : public Collider {
   Vector3 size = Vector3::one();
 };
 
+// Makes its object's colliders take part in the trigger pass. Nothing falls or moves by itself.
+class Rigidbody : public Component {
+ public:
+  bool useGravity = true;
+  bool isKinematic = false;
+};
+
 }  // namespace engine
