@@ -381,7 +381,7 @@ void HeroSkillBaseItem::OnHandlerAoe() {
   for (const engine::Vector3& p : positions) field->ShowHeroSkillAoe(info->aoeId, ownerId, this, p);
 }
 
-void HeroSkillBaseItem::OnHandlerHitAoe(engine::Vector3 position) {
+void HeroSkillBaseItem::OnHandlerHitAoe(const engine::Vector3& position) {
   const int32_t aoeId = extraHitAoeId > 0 ? extraHitAoeId : info->hitAoeId;
   BattleFieldManager* field = BattleFieldManager::ins;
   if (aoeId <= 0 || !field) return;
@@ -453,7 +453,7 @@ void HeroSkillBaseItem::ShowHitEffect(BaseCharacter* target, int32_t hitEffectId
   ShowHitEffect(RootPosition(target), hitEffectId);
 }
 
-void HeroSkillBaseItem::ShowHitEffect(engine::Vector3 position, int32_t hitEffectId) {
+void HeroSkillBaseItem::ShowHitEffect(const engine::Vector3& position, int32_t hitEffectId) {
   BattleFieldManager* field = BattleFieldManager::ins;
   if (field) field->ShowHeroSkillEffect(hitEffectId, position);
 }

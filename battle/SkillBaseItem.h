@@ -85,13 +85,13 @@ class HeroSkillBaseItem : public SkillBaseItem, public std::enable_shared_from_t
   virtual void OnCallFireBullet();
   virtual void FireBullet();
   virtual void OnHandlerAoe();
-  virtual void OnHandlerHitAoe(engine::Vector3 position);
+  virtual void OnHandlerHitAoe(const engine::Vector3& position);
   // The hit step: hit sound, hit effects, buffs, damage and (direct) hit areas on the live targets.
   virtual void OnHandlerSkillHitEffect(HeroCharacter* hero, const std::vector<BaseCharacter*>& targetList,
                                        double finalDamageRate, bool isDirectTrigger);
   virtual void OnExecuteSkillDamage(HeroCharacter* hero, MonsterCharacter* monster, double finalDamageRate);
   virtual void ShowHitEffect(BaseCharacter* target, int32_t hitEffectId);
-  virtual void ShowHitEffect(engine::Vector3 position, int32_t hitEffectId);
+  virtual void ShowHitEffect(const engine::Vector3& position, int32_t hitEffectId);
   // The skill's buffs on the target, minus those of a state the monster is immune to.
   virtual void AddBuffToTarget(BaseCharacter* target);
 
