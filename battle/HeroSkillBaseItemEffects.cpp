@@ -22,6 +22,7 @@
 #include "battle/config/SkillPropsPlusConfig.h"
 #include "battle/field/BattleFieldManager.h"
 #include "core/base/LuaFacade.h"
+#include "core/base/NoticeConst.h"
 #include "engine/runtime/Random.h"
 
 using Id = CharacterPropsId;
@@ -170,7 +171,7 @@ void HeroSkillBaseItem::OnEffectAddSameCampHeroProps(const SkillEffectItemConfig
 
 void HeroSkillBaseItem::OnEffectGetCoin(const SkillEffectItemConfig& cfg) {
   const int32_t coin = BaseProps::TruncateToInt(GetEffectValue(cfg.baseId, cfg.paramValue1));
-  LuaFacade::SendNotification("BATTLE_FIELD_COIN_ADD", std::any(coin));
+  LuaFacade::SendNotification(NoticeConst::BATTLE_FIELD_COIN_ADD, std::any(coin));
 }
 
 void HeroSkillBaseItem::OnEffectGlobalMonsterProps(const SkillEffectItemConfig& cfg, HeroCharacter* caster) {
@@ -224,7 +225,7 @@ void HeroSkillBaseItem::OnEffectSkillEffectValuePlus(const SkillEffectItemConfig
 
 void HeroSkillBaseItem::OnEffectRefreshCostPlus(const SkillEffectItemConfig& cfg) {
   const int32_t rate = BaseProps::TruncateToInt(GetEffectValue(cfg.baseId, cfg.paramValue1));
-  LuaFacade::SendNotification("BATTLE_FIELD_REFRESH_COST_RATE_CHANGE", std::any(rate));
+  LuaFacade::SendNotification(NoticeConst::BATTLE_FIELD_REFRESH_COST_RATE_CHANGE, std::any(rate));
 }
 
 void HeroSkillBaseItem::OnEffectReplaceHitParamsId(const SkillEffectItemConfig& cfg, const TargetList& targets) {
