@@ -9,6 +9,7 @@
 #include "battle/config/BattleConstants.h"
 #include "battle/config/HeroSkillConfig.h"
 #include "battle/config/SkillAoeConfig.h"
+#include "battle/field/AoeCharacter.h"
 #include "tests/battle/actors/HeroSkillFixture.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST_F(BattleFieldUtilsTest, AreaAndBulletBoxesAreStrictAndCirclesInclusive) {
     }
     Gone(m);
   }
+}
+
+TEST_F(BattleFieldUtilsTest, AnAreaCoversNothingWithoutABoundingInItsRecord) {
+  Lua(R"(DB.skillAoeCfg = { [1] = { box_bounding = { width = 10, height = 10 } }, [2] = {} })");
+  MonsterCharacter* m = Monster({100, 100, 0});
+  engine::GameObject* go = Child(map, "Aoe");
+  go->transform()->localPosition = engine::Vector3(100, 90, 0);
+  AoeCharacter* aoe = go->AddComponent<AoeCharacter>();
+  SkillAoeBoxBounding scaled;  // the area's own bounding, already scaled
+  scaled.width = 40;
+  scaled.height = 40;
+  struct Case {
+    int32_t cfgId;
+    bool covered;
+  } cases[] = {{1, true}, {2, false}};
+  for (const Case& c : cases) {
+    aoe->info = &SkillAoeConfig::GetSkillAoeItemConfig(c.cfgId);
+    EXPECT_EQ(IndexOf(BattleFieldUtils::GetAoeEffectTargetList(aoe, scaled), m) >= 0, c.covered) << c.cfgId;
+  }
+  EXPECT_TRUE(BattleFieldUtils::GetAoeEffectTargetList(nullptr, scaled).empty());
 }
 
 TEST_F(BattleFieldUtilsTest, RotationZTurnsClockwiseAndLeavesZeroUntouched) {

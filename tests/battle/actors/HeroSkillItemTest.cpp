@@ -107,6 +107,17 @@ TEST_F(HeroSkillItemTest, VolleysFollowTheIntervalAndStopWhenTheHeroGoes) {
   for (const auto& item : field->fightTickUtils->itemList()) EXPECT_NE(item->id, timer);
 }
 
+TEST_F(HeroSkillItemTest, ADelayedStartOutlivingItsSkillDoesNothing) {
+  HeroCharacter* hero = Hero(0);
+  auto skill = MakeItem<HeroSkillItem>(hero, 101);
+  skill->ReleaseSkill();
+  EXPECT_EQ(field->fightTickUtils->itemList().size(), 1u) << "the delayed start waits";
+  field->characterManager->RemoveCharacter(hero->info->id);
+  skill.reset();  // the hero's skill list goes with the hero
+  RunTo(field->fightTickUtils->curTime + 1.0f);
+  EXPECT_TRUE(Bullets(1).empty());
+}
+
 TEST_F(HeroSkillItemTest, BulletCountAddsTheGemAndTheNormalAttacksDevelopBonus) {
   HeroCharacter* hero = Hero(0);
   field->gemEffectController->OnHandleHeroPropsToAll(GemEffectConfig::GetGemEffectItemConfig(1));
