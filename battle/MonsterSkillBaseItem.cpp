@@ -18,7 +18,6 @@
 #include "battle/actors/WallCharacter.h"
 #include "battle/config/BulletAngleConfig.h"
 #include "battle/config/BulletConfig.h"
-#include "battle/config/BulletOffsetConfig.h"
 #include "battle/config/CharacterPropsId.h"
 #include "battle/config/MonsterSkillConfig.h"
 #include "battle/config/SkillEffectConfig.h"
@@ -47,48 +46,6 @@ int32_t InstanceId(const MonsterCharacter* monster) {
 FightTickUtils* Clock() {
   BattleFieldManager* field = BattleFieldManager::ins;
   return field ? field->fightTickUtils.get() : nullptr;
-}
-
-// The actors a monster skill's effects take, by its effect target type: the wall, every live
-// monster in list order, the monster itself, or nothing.
-std::vector<BaseCharacter*> EffectTargets(MonsterCharacter* monster, int32_t targetType) {
-  std::vector<BaseCharacter*> out;
-  BattleFieldManager* field = BattleFieldManager::ins;
-  if (!field) return out;
-  switch (targetType) {
-    case SkillEffectTargetType::Wall:
-      if (WallCharacter* wall = field->wallCharacter.get()) out.push_back(wall);
-      break;
-    case SkillEffectTargetType::AllMonster:
-      if (field->monsterBirthLogic) {
-        for (const auto& ref : field->monsterBirthLogic->monsterList()) {
-          MonsterCharacter* m = ref.get();
-          if (m && !m->isDead()) out.push_back(m);
-        }
-      }
-      break;
-    case SkillEffectTargetType::Self:
-      if (monster) out.push_back(monster);
-      break;
-    default:
-      break;
-  }
-  return out;
-}
-
-// The skill's start offsets, then the bullet's offset of that index; z unchanged.
-engine::Vector3 BulletPosition(const SkillItemConfig& info, engine::Vector3 position, const BulletItemConfig& cfg,
-                               int32_t index) {
-  position.x += info.initPosition.offsetX;
-  position.y += info.initPosition.offsetY;
-  if (cfg.offsetId > 0) {
-    const BulletOffsetItemConfig& offsets = BulletOffsetConfig::GetBulletOffsetItemConfig(cfg.offsetId);
-    if (offsets.offsetPositions && index >= 0 && static_cast<size_t>(index) < offsets.offsetPositions->size()) {
-      position.x += (*offsets.offsetPositions)[index].offsetX;
-      position.y += (*offsets.offsetPositions)[index].offsetY;
-    }
-  }
-  return position;
 }
 
 bool Alive(BaseCharacter* target) { return target && target->info && !target->isDead(); }
@@ -269,7 +226,7 @@ MonsterBulletCharacter* MonsterSkillBaseItem::GetBullet(const BulletItemConfig& 
   if (!bullet) return nullptr;
   engine::Transform* t = bullet->transform();
   t->SetPosition(monster->transform()->position());
-  t->localPosition = BulletPosition(*info, t->localPosition, cfg, index);
+  t->localPosition = GetBulletPosition(t->localPosition, cfg, index);
   bullet->ownerId = InstanceId(monster);
   return bullet;
 }
@@ -279,7 +236,7 @@ void MonsterSkillBaseItem::OnHandlerSkillBulletHitEffect() { OnHandlerSkillEffec
 void MonsterSkillBaseItem::OnHandlerSkillEffect() {
   MonsterCharacter* monster = Owner();
   if (monster && monster->isDead()) monster = nullptr;
-  std::vector<BaseCharacter*> targets = EffectTargets(monster, info->skillEffectTargetType);
+  std::vector<BaseCharacter*> targets = BattleFieldUtils::GetMonsterSkillEffectTargetList(monster, info->skillEffectTargetType);
   for (int32_t id : info->skillEffectIds) {
     const SkillEffectItemConfig& cfg = SkillEffectConfig::GetMonsterSkillEffectItemConfig(id);
     switch (cfg.effectType) {

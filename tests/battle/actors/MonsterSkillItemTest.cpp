@@ -315,11 +315,14 @@ TEST_F(MonsterSkillItemTest, PropsAndRecoveryTakeTheRawValues) {
   EXPECT_EQ(CountNotes("BATTLE_FIELD_WALL_HP_CHANGE"), 1);
 }
 
+// Far above the wall: its bullets stay in flight for the whole test.
+const engine::Vector3 kHigh{0, 2000, 0};
+
 // A monster killed, its object taken again from the pool under a new id, while its volley, its
 // damage series, its delayed start and its delayed animation effect are pending: none of them
 // fires for the new monster.
 TEST_F(MonsterSkillItemTest, PendingTimersOfAKilledMonsterStayQuietWhenItsObjectIsReused) {
-  MonsterCharacter* m = Monster(522);
+  MonsterCharacter* m = Monster(522, kHigh);
   const int32_t oldId = m->info->GetValueInt(Id::Id);
   const size_t shown = EffectManager::ins()->shownIds.size();
   Skill(m, 616)->ReleaseSkill();  // volleys at 0, 0.5, 1.0
@@ -334,7 +337,7 @@ TEST_F(MonsterSkillItemTest, PendingTimersOfAKilledMonsterStayQuietWhenItsObject
   ASSERT_EQ(held->damageTimerIds().size(), 1u);
 
   Kill(m);
-  MonsterCharacter* again = Monster(522);
+  MonsterCharacter* again = Monster(522, kHigh);
   ASSERT_EQ(again, m);  // the same object
   EXPECT_NE(again->info->GetValueInt(Id::Id), oldId);
   EXPECT_TRUE(RunStrikes(2, Now()).empty());
@@ -346,7 +349,7 @@ TEST_F(MonsterSkillItemTest, PendingTimersOfAKilledMonsterStayQuietWhenItsObject
 
 // Without the kill the same releases play out in full.
 TEST_F(MonsterSkillItemTest, TheSameTimersFireForALiveMonster) {
-  MonsterCharacter* m = Monster(522);
+  MonsterCharacter* m = Monster(522, kHigh);
   const size_t shown = EffectManager::ins()->shownIds.size();
   Skill(m, 616)->ReleaseSkill();
   Skill(m, 614)->ReleaseSkill();

@@ -36,6 +36,7 @@ DB.monsterSkillConfig = {
 DB.monsterSkillEffectCfg = { [901] = { base_id = 901, effect_type = 10, param_value1 = 5.5 } }
 DB.monsterBaseCfg[1].skill_ids = { 801 }
 DB.battleFieldSoundCfg = { [1] = { skill_sounds = { { release_sound = "", hit_sound = "" } } } }
+for t = 11, 13 do DB.battleFieldSoundCfg[t] = { skill_sounds = {} } end
 function Field() return BattleFieldManager.ins end
 function Pool(...)
   for _, t in ipairs({ ... }) do Field():InitHeroPool(t):SetStar(1) end
