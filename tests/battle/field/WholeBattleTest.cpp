@@ -100,7 +100,9 @@ TEST_F(WholeBattleTest, TheHeroesWinTheStage) {
   ASSERT_FALSE(kills.empty());
   EXPECT_GE(ends[0].time - kills.back().time, 1.0 - 1e-3) << run.log;
   for (const Note& n : notes) {
-    if (n.name.rfind("BATTLE_FIELD_", 0) == 0) EXPECT_LE(n.frame, ends[0].frame) << n.name;
+    if (n.name.rfind("BATTLE_FIELD_", 0) == 0) {
+      EXPECT_LE(n.frame, ends[0].frame) << n.name;
+    }
   }
 
   // Every hit point of the stage's monsters was dealt by a hero, and the total is the sum of the
