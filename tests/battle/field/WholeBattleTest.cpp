@@ -49,6 +49,7 @@ struct Result {
   int kills = -1;
   double damage = -1, wall = 0, sumOfSums = 0;
   int types = 0;
+  int idleTypes = 0;  // types whose sum is 0
 };
 Result ParseResult(const std::string& text) {
   Result r;
@@ -60,8 +61,10 @@ Result ParseResult(const std::string& text) {
   while (std::getline(in, item, '/')) {
     const auto colon = item.find(':');
     if (colon == std::string::npos) continue;
-    r.sumOfSums += std::stod(item.substr(colon + 1));
+    const double sum = std::stod(item.substr(colon + 1));
+    r.sumOfSums += sum;
     ++r.types;
+    r.idleTypes += sum == 0;
   }
   return r;
 }
@@ -109,6 +112,7 @@ TEST_F(WholeBattleTest, TheHeroesWinTheStage) {
   // two types' sums.
   EXPECT_DOUBLE_EQ(result.damage, 3 * 60 + 90 + 2 * 60 + 240) << run.result;
   EXPECT_EQ(result.types, 2) << run.result;
+  EXPECT_EQ(result.idleTypes, 0) << "the bullets and the areas both hurt: " << run.result;
   EXPECT_DOUBLE_EQ(result.damage, result.sumOfSums) << run.result;
   EXPECT_DOUBLE_EQ(result.wall, 1000 - Named(notes, "BATTLE_FIELD_WALL_HP_CHANGE").size()) << run.log;
 
