@@ -23,6 +23,7 @@ struct Box2 {
 struct Entry {
   Collider* collider;
   Box2 box;
+  int body;  // has a Rigidbody: -1 not asked yet
 };
 
 struct State {
@@ -176,34 +177,37 @@ void Physics::RunTriggerPass() {
     Collider* second;
     std::pair<uint64_t, uint64_t> key;
   };
-  std::set<std::pair<uint64_t, uint64_t>> now;
+  std::vector<std::pair<uint64_t, uint64_t>> now;
   std::vector<Found> entered;
   std::vector<Entry> firsts;
   std::vector<Entry> seconds;
   auto gather = [&](int layer, std::vector<Entry>& out) {
     out.clear();
     for (Collider* c : s.colliders) {
-      auto* box = dynamic_cast<BoxCollider*>(c);
-      if (!box || !c->isActiveAndEnabled() || c->gameObject()->layer != layer) continue;
-      Entry e{c, {}};
-      if (MakeBox(box, toSpacePtr, e.box)) out.push_back(e);
+      if (!c->isBox_ || c->gameObject()->layer != layer || !c->isActiveAndEnabled()) continue;
+      Entry e{c, {}, -1};
+      if (MakeBox(static_cast<BoxCollider*>(c), toSpacePtr, e.box)) out.push_back(e);
     }
+  };
+  auto hasBody = [](Entry& e) {
+    if (e.body < 0) e.body = HasRigidbody(e.collider) ? 1 : 0;
+    return e.body == 1;
   };
   for (const auto& [la, lb] : s.layerPairs) {
     gather(la, firsts);
     gather(lb, seconds);
-    for (const Entry& p : firsts) {
-      bool pBody = HasRigidbody(p.collider);
-      for (const Entry& q : seconds) {
+    for (Entry& p : firsts) {
+      for (Entry& q : seconds) {
         if (p.collider == q.collider || !Overlap(p.box, q.box)) continue;
-        if (!pBody && !HasRigidbody(q.collider)) continue;
+        if (!hasBody(p) && !hasBody(q)) continue;
         std::pair<uint64_t, uint64_t> key{p.collider->serial_, q.collider->serial_};
-        now.insert(key);
+        now.push_back(key);
         if (!s.touching.count(key)) entered.push_back({p.collider, q.collider, key});
       }
     }
   }
-  s.touching = std::move(now);
+  std::sort(now.begin(), now.end());
+  s.touching = std::set<std::pair<uint64_t, uint64_t>>(now.begin(), now.end());
   std::stable_sort(entered.begin(), entered.end(), [](const Found& x, const Found& y) {
     if (x.first->contactOrder != y.first->contactOrder) return x.first->contactOrder < y.first->contactOrder;
     if (x.first->serial_ != y.first->serial_) return x.first->serial_ < y.first->serial_;
