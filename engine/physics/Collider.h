@@ -24,6 +24,9 @@ class Collider : public Component {
 
   uint64_t serial() const { return serial_; }
 
+ protected:
+  bool isBox_ = false;
+
  private:
   friend class Physics;
   uint64_t serial_;
@@ -33,6 +36,7 @@ class Collider : public Component {
 // A box centred at `center` (local space) with the edge lengths `size`.
 class BoxCollider : public Collider {
  public:
+  BoxCollider() { isBox_ = true; }
   Vector3 center;
   Vector3 size = Vector3::one();
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -23,11 +22,14 @@ struct Box2 {
 struct Entry {
   Collider* collider;
   Box2 box;
+  int body;  // has a Rigidbody: -1 not asked yet
 };
 
 struct State {
   std::vector<Collider*> colliders;  // enabled and active
-  std::set<std::pair<uint64_t, uint64_t>> touching;  // (first layer's serial, second layer's serial)
+  // (first layer's serial, second layer's serial), sorted.
+  std::vector<std::pair<uint64_t, uint64_t>> touching;
+  std::vector<std::pair<uint64_t, uint64_t>> now;  // reused by every pass
   std::vector<std::pair<int, int>> layerPairs;       // (first, second) in the order they were set
   Ref<Transform> space;
   bool hasSpace = false;
@@ -117,12 +119,12 @@ void Physics::Remove(Collider* c) {
     s.colliders.pop_back();
     c->listIndex_ = -1;
   }
-  for (auto it = s.touching.begin(); it != s.touching.end();) {
-    if (it->first == c->serial_ || it->second == c->serial_)
-      it = s.touching.erase(it);
-    else
-      ++it;
-  }
+  const uint64_t serial = c->serial_;
+  s.touching.erase(std::remove_if(s.touching.begin(), s.touching.end(),
+                                  [serial](const std::pair<uint64_t, uint64_t>& p) {
+                                    return p.first == serial || p.second == serial;
+                                  }),
+                   s.touching.end());
 }
 
 void Physics::SetLayersMeet(int a, int b, bool meet) {
@@ -176,34 +178,41 @@ void Physics::RunTriggerPass() {
     Collider* second;
     std::pair<uint64_t, uint64_t> key;
   };
-  std::set<std::pair<uint64_t, uint64_t>> now;
+  auto touches = [&s](const std::pair<uint64_t, uint64_t>& key) {
+    return std::binary_search(s.touching.begin(), s.touching.end(), key);
+  };
+  std::vector<std::pair<uint64_t, uint64_t>>& now = s.now;
+  now.clear();
   std::vector<Found> entered;
   std::vector<Entry> firsts;
   std::vector<Entry> seconds;
   auto gather = [&](int layer, std::vector<Entry>& out) {
     out.clear();
     for (Collider* c : s.colliders) {
-      auto* box = dynamic_cast<BoxCollider*>(c);
-      if (!box || !c->isActiveAndEnabled() || c->gameObject()->layer != layer) continue;
-      Entry e{c, {}};
-      if (MakeBox(box, toSpacePtr, e.box)) out.push_back(e);
+      if (!c->isBox_ || c->gameObject()->layer != layer || !c->isActiveAndEnabled()) continue;
+      Entry e{c, {}, -1};
+      if (MakeBox(static_cast<BoxCollider*>(c), toSpacePtr, e.box)) out.push_back(e);
     }
+  };
+  auto hasBody = [](Entry& e) {
+    if (e.body < 0) e.body = HasRigidbody(e.collider) ? 1 : 0;
+    return e.body == 1;
   };
   for (const auto& [la, lb] : s.layerPairs) {
     gather(la, firsts);
     gather(lb, seconds);
-    for (const Entry& p : firsts) {
-      bool pBody = HasRigidbody(p.collider);
-      for (const Entry& q : seconds) {
+    for (Entry& p : firsts) {
+      for (Entry& q : seconds) {
         if (p.collider == q.collider || !Overlap(p.box, q.box)) continue;
-        if (!pBody && !HasRigidbody(q.collider)) continue;
+        if (!hasBody(p) && !hasBody(q)) continue;
         std::pair<uint64_t, uint64_t> key{p.collider->serial_, q.collider->serial_};
-        now.insert(key);
-        if (!s.touching.count(key)) entered.push_back({p.collider, q.collider, key});
+        now.push_back(key);
+        if (!touches(key)) entered.push_back({p.collider, q.collider, key});
       }
     }
   }
-  s.touching = std::move(now);
+  std::sort(now.begin(), now.end());
+  s.touching.swap(now);
   std::stable_sort(entered.begin(), entered.end(), [](const Found& x, const Found& y) {
     if (x.first->contactOrder != y.first->contactOrder) return x.first->contactOrder < y.first->contactOrder;
     if (x.first->serial_ != y.first->serial_) return x.first->serial_ < y.first->serial_;
@@ -217,12 +226,12 @@ void Physics::RunTriggerPass() {
   for (size_t i = 0; i < entered.size(); ++i) {
     Collider* a = refs[i].first.get();
     Collider* b = refs[i].second.get();
-    if (!a || !b || !s.touching.count(entered[i].key)) continue;
+    if (!a || !b || !touches(entered[i].key)) continue;
     if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
     Deliver(a, b);
     a = refs[i].first.get();
     b = refs[i].second.get();
-    if (a && b && s.touching.count(entered[i].key) && b->isActiveAndEnabled()) Deliver(b, a);
+    if (a && b && touches(entered[i].key) && b->isActiveAndEnabled()) Deliver(b, a);
   }
 }
 

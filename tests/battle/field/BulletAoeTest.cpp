@@ -115,6 +115,8 @@ class BulletAoeTest : public BattleFieldTest {
     // An area visual that plays for more than two seconds.
     Source("Effect/Ring.tavno3d/Ring.prefab",
            R"({"name": "Ring", "components": [{"type": "ParticleSystem", "fields": {"duration": 2, "startLifetime": 0.5}}]})");
+    Source("Effect/Blast.tavno3d/Blast.prefab",
+           R"({"name": "Blast", "components": [{"type": "ParticleSystem", "fields": {"duration": 5, "startLifetime": 1}}]})");
     PackBattle();
     Run(kTables);
   }
@@ -409,9 +411,8 @@ TEST_F(BulletAoeTest, AScaleBonusOf50MakesTheBoundsAndTheVisualHalfAgainAsLarge)
   ASSERT_EQ(skill->aoeHits.size(), 1u);
   EXPECT_EQ(skill->aoeHits[0].second, (std::vector<int32_t>{IdOf(inside)}));
   ASSERT_NE(aoe->effectThing(), nullptr);
-  if (aoe->effectThing()->isLoaded()) {
-    EXPECT_EQ(aoe->effectThing()->transform()->localScale, engine::Vector3(3, 4.5f, 1));
-  }
+  ASSERT_TRUE(RunUntil([&] { return aoe->effectThing()->isLoaded(); }, 30));
+  EXPECT_EQ(aoe->effectThing()->transform()->localScale, engine::Vector3(3, 4.5f, 1)) << "model scale 2, 3 x 1.5";
   EXPECT_EQ(Faults(), 0);
 }
 
