@@ -6,6 +6,8 @@
 // a seeded engine::Random and the virtual clock at 30 frames a second. The scripts record every
 // battle notification as name(body)@frame:battle time in Battle[].
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -428,19 +430,25 @@ class BattleFieldTest : public ModuleTest {
     std::string log;     // every notification, as Game.log keeps it
     std::string result;  // Game.Result() at the end
     std::vector<bool> ends;
-    int frames = 0;      // frames played until the end
+    std::vector<float> spawnX;  // each monster's x where it was born, in birth order
+    int frames = 0;             // frames played until the end
   };
   // One battle from Game.Start(options) with both random streams seeded, until it ends (at most
-  // maxFrames), then two more seconds in which a second end would show.
+  // maxFrames), then two more seconds in which a second end would show. onFrame runs after each
+  // frame.
   BattleRun PlayBattle(const std::string& options, uint32_t seed = 20240611, uint32_t presentationSeed = 7,
-                       int maxFrames = 3000) {
+                       int maxFrames = 3000, const std::function<void()>& onFrame = {}) {
     engine::Random::InitState(seed);
     engine::Random::InitPresentationState(presentationSeed);
     Run("Game.Start(" + options + ")");
     BattleRun r;
+    std::set<int32_t> born;
     auto frame = [&] {
       Run("Game.Update()");
       engine::Application::RunFrame();
+      for (MonsterCharacter* m : Monsters())
+        if (m->info && born.insert(m->info->id).second) r.spawnX.push_back(m->transform()->localPosition.x);
+      if (onFrame) onFrame();
     };
     for (; r.frames < maxFrames && Lua<int32_t>("#Game.ends") == 0; ++r.frames) frame();
     for (int i = 0; i < 60; ++i) frame();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/HeroSkillItem.h"
+#include "battle/actors/HeroSkillController.h"
 #include "tests/battle/BattleFieldFixture.h"
 
 namespace {
@@ -155,6 +157,89 @@ TEST_F(WholeBattleTest, AWallOfAFewHitPointsFalls) {
   EXPECT_EQ(ends[0].frame, hits.back().frame);
   EXPECT_EQ(LogsWith("Game Over"), 1);
   EXPECT_TRUE(Named(notes, "BATTLE_FIELD_KILL_MONSTER_EXP_ADD").empty());
+  EXPECT_EQ(Errors(), 0);
+}
+
+// The scripts pause the battle at 6 s for two seconds of frames: no battle time passes, no
+// notification of the battle comes, no monster moves or loses hit points and no hero fires; then
+// the battle goes on and is won as before.
+TEST_F(WholeBattleTest, AStretchPausedByTheScripts) {
+  struct Snapshot {
+    float time;
+    std::vector<std::pair<float, double>> monsters;  // y and hp
+    std::vector<float> heroReleases;
+    size_t notes;
+  };
+  std::vector<Snapshot> paused;
+  auto snap = [&] {
+    Snapshot s{field()->GetCurFightTime(), {}, {}, static_cast<size_t>(Lua<int32_t>("#Game.log"))};
+    for (MonsterCharacter* m : Monsters())
+      if (!m->isDead()) s.monsters.push_back({m->transform()->localPosition.y, m->info->GetValueDouble(CharacterPropsId::Hp)});
+    for (const auto& h : field()->heroCharacters)
+      if (h)
+        for (const auto& item : h->skillController->skillList()) s.heroReleases.push_back(item->lastReleaseTime());
+    return s;
+  };
+  const BattleRun run = PlayBattle("{ heroes = { 11, 12 }, pauseAt = 6, pauseFrames = 60 }", 20240611, 7, 3000, [&] {
+    if (Lua<std::string>("Game.step") == "paused") paused.push_back(snap());
+  });
+  ASSERT_EQ(paused.size(), 60u);
+  EXPECT_GE(paused.front().time, 6.0f);
+  EXPECT_FALSE(paused.front().monsters.empty()) << "monsters on the field while paused";
+  for (const Snapshot& s : paused) {
+    EXPECT_EQ(s.time, paused.front().time);
+    EXPECT_EQ(s.monsters, paused.front().monsters);
+    EXPECT_EQ(s.heroReleases, paused.front().heroReleases);
+  }
+  // Nothing of the battle is heard while it is paused.
+  const std::vector<Note> notes = Parse(run.log);
+  const size_t from = paused.front().notes, to = paused.back().notes;
+  for (size_t i = from; i < to && i < notes.size(); ++i) EXPECT_NE(notes[i].name.rfind("BATTLE_FIELD_", 0), 0u) << notes[i].name;
+  EXPECT_EQ(run.ends, (std::vector<bool>{true})) << run.log;
+  EXPECT_EQ(ParseResult(run.result).kills, 7);
+  const std::vector<Note> ends = Named(notes, "BATTLE_FIELD_GAME_END");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_GT(ends[0].time, paused.front().time + 1);
+  EXPECT_EQ(Errors(), 0);
+}
+
+// One seed plays the same battle bit for bit, battle after battle in one session; another seed of
+// the battle stream changes what is drawn (spawn positions); another seed of the presentation
+// stream alone changes nothing.
+TEST_F(WholeBattleTest, OneSeedOneBattle) {
+  const std::string heroes = "{ heroes = { 11, 12 } }";
+  auto play = [&](uint32_t seed, uint32_t presentation) {
+    BattleRun r = PlayBattle(heroes, seed, presentation);
+    EndBattle();
+    return r;
+  };
+  // A first battle loads the bundles, which later battles find loaded: a few frames sooner.
+  const BattleRun cold = play(20240611, 7);
+  ASSERT_EQ(cold.ends, (std::vector<bool>{true})) << cold.log;
+  const BattleRun first = play(20240611, 7);
+  ASSERT_EQ(first.ends, (std::vector<bool>{true})) << first.log;
+  EXPECT_EQ(first.result, cold.result);
+  EXPECT_EQ(first.spawnX, cold.spawnX);
+  struct Case {
+    const char* name;
+    uint32_t seed, presentation;
+    bool same;
+  };
+  for (const Case& c : {Case{"the same seeds", 20240611, 7, true}, Case{"another presentation seed", 20240611, 99, true},
+                        Case{"another battle seed", 5, 7, false}}) {
+    SCOPED_TRACE(c.name);
+    const BattleRun again = play(c.seed, c.presentation);
+    EXPECT_EQ(again.ends, first.ends);
+    if (c.same) {
+      EXPECT_EQ(again.log, first.log);
+      EXPECT_EQ(again.result, first.result);
+      EXPECT_EQ(again.spawnX, first.spawnX);
+      EXPECT_EQ(again.frames, first.frames);
+    } else {
+      ASSERT_EQ(again.spawnX.size(), first.spawnX.size());
+      EXPECT_NE(again.spawnX, first.spawnX);
+    }
+  }
   EXPECT_EQ(Errors(), 0);
 }
 
