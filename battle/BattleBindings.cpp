@@ -11,6 +11,7 @@
 #include "battle/bonus/DevelopEffectMgr.h"
 #include "battle/bonus/FetterInfo.h"
 #include "battle/bonus/RaidFeatureManager.h"
+#include "battle/field/AoeBindings.h"
 #include "battle/field/AoeManager.h"
 #include "battle/field/CharacterManager.h"
 #include "battle/actors/DamageTipManager.h"
@@ -135,7 +136,7 @@ void BindProviders(engine::lua::State& s) {
       .Field("cd", &HeroSkillBaseItem::cd, true)
       .Property("lastReleaseTime", +[](HeroSkillBaseItem& i) { return i.lastReleaseTime(); });
   Class<DamageTipManager>(s, "DamageTipManager");
-  Class<AoeManager>(s, "AoeManager");
+  BindAoeManager(s);
   Class<CharacterManager>(s, "CharacterManager")
       .Property("characterCount", +[](CharacterManager& m) { return m.characterCount(); })
       .Method("GetCharacter", +[](CharacterManager& m, int32_t id) { return static_cast<engine::Component*>(m.GetCharacter(id)); });

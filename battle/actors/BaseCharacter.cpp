@@ -15,15 +15,17 @@ int32_t Saturate(int64_t v) {
 }
 }  // namespace
 
-BaseCharacter::BaseCharacter() {
+const engine::MessageTable& BaseCharacter::Messages() {
   static const engine::MessageTable messages{
       {"FightUpdate", engine::MessageThunkOf<&BaseCharacter::FightUpdate>},
       {"AniUpdate", engine::MessageThunkOf<&BaseCharacter::AniUpdate>},
       {"FightPause", engine::MessageThunkOf<&BaseCharacter::FightPause>},
       {"FightResume", engine::MessageThunkOf<&BaseCharacter::FightResume>},
   };
-  UseMessages(messages);
+  return messages;
 }
+
+BaseCharacter::BaseCharacter() { UseMessages(Messages()); }
 
 BaseCharacter::~BaseCharacter() = default;
 

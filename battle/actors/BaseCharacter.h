@@ -49,6 +49,8 @@ class BaseCharacter : public engine::Component {
   virtual void OnAddEffect() {}
 
  protected:
+  // The battle broadcasts' handlers, the base of a derived kind's own table.
+  static const engine::MessageTable& Messages();
   // Hp + addValue, kept within 0 and MaxHpFinal; then OnHpChange.
   void AddHp(int32_t addValue);
   // The remaining damage of a hurt as a floating number (through the battle's tip manager).

@@ -29,8 +29,8 @@ class HeroPassiveSkillController {
   const HeroChildSkillItem* GetChildSkillItem(int32_t skillId, int32_t childSkillId) const;
   void OnRemove();
 
-  const std::vector<std::unique_ptr<HeroPassiveSkillItem>>& skillList() const { return _skillList; }
+  const std::vector<std::shared_ptr<HeroPassiveSkillItem>>& skillList() const { return _skillList; }
 
  private:
-  std::vector<std::unique_ptr<HeroPassiveSkillItem>> _skillList;
+  std::vector<std::shared_ptr<HeroPassiveSkillItem>> _skillList;
 };

@@ -32,7 +32,7 @@ void HeroSkillController::InitSkillList() {
   ForEachHeroSkill(
       owner, [](const SkillItemConfig& cfg) { return cfg.skillType != SkillTypeEnum::PassiveSkill; },
       [&](int32_t i, int32_t skillId) {
-        auto item = std::make_unique<HeroSkillItem>();
+        auto item = std::make_shared<HeroSkillItem>();
         item->Init(owner->info->GetValueInt(Id::Id), skillId, i);
         _skillList.push_back(std::move(item));
       });
@@ -70,7 +70,7 @@ void HeroPassiveSkillController::InitSkillList() {
   ForEachHeroSkill(
       owner, [](const SkillItemConfig& cfg) { return cfg.skillType == SkillTypeEnum::PassiveSkill; },
       [&](int32_t i, int32_t skillId) {
-        auto item = std::make_unique<HeroPassiveSkillItem>();
+        auto item = std::make_shared<HeroPassiveSkillItem>();
         item->Init(owner->info->GetValueInt(Id::Id), skillId, i);
         item->InitConditionController(owner->skillConditionManager.get());
         _skillList.push_back(std::move(item));

@@ -31,9 +31,9 @@ class HeroSkillController {
 
   float lastReleaseTime() const { return _lastReleaseTime; }
   void SetLastReleaseTime(float value) { _lastReleaseTime = value; }
-  const std::vector<std::unique_ptr<HeroSkillItem>>& skillList() const { return _skillList; }
+  const std::vector<std::shared_ptr<HeroSkillItem>>& skillList() const { return _skillList; }
 
  private:
-  std::vector<std::unique_ptr<HeroSkillItem>> _skillList;
+  std::vector<std::shared_ptr<HeroSkillItem>> _skillList;
   float _lastReleaseTime = 0;
 };

@@ -79,6 +79,7 @@ void MonsterCharacter::Init(std::shared_ptr<BaseCharacterInfo> cInfo) {
   _boxCollider->size = engine::Vector3(width, height, 1);
   _boxCollider->center.y = height * 0.5f + model.center;
   _boxCollider->isTrigger = true;
+  _boxCollider->contactOrder = info->GetValueInt(CharacterPropsId::Id);
 
   if (!moveController) moveController = std::make_unique<MonsterMoveController>();
   moveController->Init(this);

@@ -26,8 +26,8 @@ class MonsterPassiveSkillController {
   MonsterPassiveSkillItem* GetSkillItemByBaseId(int32_t skillBaseId) const;
   void OnRemove();
 
-  const std::vector<std::unique_ptr<MonsterPassiveSkillItem>>& skillList() const { return _skillList; }
+  const std::vector<std::shared_ptr<MonsterPassiveSkillItem>>& skillList() const { return _skillList; }
 
  private:
-  std::vector<std::unique_ptr<MonsterPassiveSkillItem>> _skillList;
+  std::vector<std::shared_ptr<MonsterPassiveSkillItem>> _skillList;
 };

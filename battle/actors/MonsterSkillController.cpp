@@ -31,7 +31,7 @@ void MonsterSkillController::InitSkillList() {
   ForEachMonsterSkill(
       owner, [](const SkillItemConfig& cfg) { return cfg.skillType != SkillTypeEnum::PassiveSkill; },
       [&](int32_t i, int32_t skillId) {
-        auto item = std::make_unique<MonsterSkillItem>();
+        auto item = std::make_shared<MonsterSkillItem>();
         item->Init(OwnerId(owner), skillId, i);
         _skillList.push_back(std::move(item));
       });
@@ -76,7 +76,7 @@ void MonsterPassiveSkillController::InitSkillList() {
   ForEachMonsterSkill(
       owner, [](const SkillItemConfig& cfg) { return cfg.skillType == SkillTypeEnum::PassiveSkill; },
       [&](int32_t i, int32_t skillId) {
-        auto item = std::make_unique<MonsterPassiveSkillItem>();
+        auto item = std::make_shared<MonsterPassiveSkillItem>();
         item->Init(OwnerId(owner), skillId, i);
         item->InitConditionController(owner->skillConditionManager.get());
         _skillList.push_back(std::move(item));
@@ -87,7 +87,11 @@ void MonsterPassiveSkillController::InitSkillList() {
 void MonsterPassiveSkillController::CheckActiveTriggerSkill() { CheckReleaseSkill(SkillTriggerType::ActiveSkill); }
 
 std::vector<MonsterPassiveSkillItem*> MonsterPassiveSkillController::GetNextReleaseSkillList(int32_t triggerType) {
-  return CollectReadySkillItems(_skillList, triggerType);
+  std::vector<MonsterPassiveSkillItem*> ready;
+  for (const auto& item : _skillList) {
+    if (item->CheckRelease(triggerType)) ready.push_back(item.get());
+  }
+  return ready;
 }
 
 void MonsterPassiveSkillController::CheckReleaseSkill(int32_t triggerType) {
@@ -96,7 +100,10 @@ void MonsterPassiveSkillController::CheckReleaseSkill(int32_t triggerType) {
 }
 
 MonsterPassiveSkillItem* MonsterPassiveSkillController::GetSkillItemByBaseId(int32_t skillBaseId) const {
-  return FindSkillItemByBaseId(_skillList, skillBaseId);
+  for (const auto& item : _skillList) {
+    if (item->info && item->info->skillBaseId == skillBaseId) return item.get();
+  }
+  return nullptr;
 }
 
 void MonsterPassiveSkillController::OnRemove() {

@@ -34,9 +34,9 @@ class MonsterSkillController {
 
   float lastReleaseTime() const { return _lastReleaseTime; }
   void SetLastReleaseTime(float value) { _lastReleaseTime = value; }
-  const std::vector<std::unique_ptr<MonsterSkillItem>>& skillList() const { return _skillList; }
+  const std::vector<std::shared_ptr<MonsterSkillItem>>& skillList() const { return _skillList; }
 
  private:
-  std::vector<std::unique_ptr<MonsterSkillItem>> _skillList;
+  std::vector<std::shared_ptr<MonsterSkillItem>> _skillList;
   float _lastReleaseTime = 0;
 };

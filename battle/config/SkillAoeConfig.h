@@ -10,6 +10,7 @@ class ConfigRow;
 
 class SkillAoeBoxBounding {
  public:
+  SkillAoeBoxBounding() = default;
   explicit SkillAoeBoxBounding(const ConfigRow& row);
 
   float width = 0;

@@ -35,11 +35,13 @@
 #include "core/module/UIHelpsCS.h"
 #include "effects/EffectManager.h"
 #include "effects/UIEffectWidget.h"
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/StringUtil.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/ui/UIRoot.h"
 #include "ui/CommonPaintTexture.h"
 #include "ui/ZulnExpand.h"
@@ -160,6 +162,11 @@ void BattleFieldManager::InitLogic() {
   damageTipManager = std::make_unique<DamageTipManager>();
   damageTipManager->Init(_damageTipRoot.get());
   aoeManager = std::make_unique<AoeManager>();
+  // Hero bullets meet monsters, compared in the interface root's plane.
+  engine::Physics::SetLayersMeet(engine::LayerMask::NameToLayer("HeroBullet"), engine::LayerMask::NameToLayer("Monster"),
+                                 true);
+  engine::UIRoot* uiRoot = GameVars::uiRoot.get();
+  engine::Physics::SetContactSpace(uiRoot ? uiRoot->transform() : nullptr);
   fetterInfo = std::make_unique<FetterInfo>();
   talentController = std::make_unique<TalentController>();
   talentController->Init();

@@ -3,6 +3,8 @@
 // map's root and a mediator of the facade. Its registration starts the battle (the map's named
 // roots, the thirteen services, the wall, the hero planes, the start banner); every frame, unless
 // paused, it advances the battle clock and broadcasts the frame's update over the map's objects.
+// Hero bullets meet monsters before that: the engine's trigger pass at the frame's start, on the
+// positions the previous tick left, delivers their contacts at once (engine/runtime/Application.h).
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -394,11 +394,13 @@ AssetPtr AssetBundle::LoadEntry(size_t index) {
   }
   // A template may name the skeleton data, fonts, materials, clips and controllers of its bundle:
   // those load first (clips before the controllers that list them).
+  std::vector<AssetPtr> named;
   if (e.type == "template" || e.type == "controller")
     for (const char* kind : {"skeleton", "font", "shader", "material", "animclip", "controller"}) {
       if (e.type == "controller" && std::string(kind) != "animclip") continue;
       for (size_t k = 0; k < entries_.size(); ++k)
-        if (k != index && entries_[k].type == kind) LoadEntry(k);
+        if (k != index && entries_[k].type == kind)
+          if (AssetPtr dep = LoadEntry(k)) named.push_back(std::move(dep));
     }
   auto d = Decoders().find(e.type);
   if (d == Decoders().end()) {
@@ -407,6 +409,7 @@ AssetPtr AssetBundle::LoadEntry(size_t index) {
   }
   AssetPtr obj = d->second(*bytes, e, &lastError_);
   if (!obj) return nullptr;
+  if (auto* t = dynamic_cast<Template*>(obj.get())) t->namedAssets = std::move(named);
   if (auto* a = dynamic_cast<Asset*>(obj.get()); a && a->name.empty()) a->name = Stem(e.name);
   loaded_[index] = obj;
   return obj;

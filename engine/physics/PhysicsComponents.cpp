@@ -8,7 +8,11 @@ void RegisterPhysicsComponents() {
   ComponentRegistry::Register<BoxCollider>("BoxCollider")
       .Field("isTrigger", &BoxCollider::isTrigger)
       .Field("center", &BoxCollider::center)
-      .Field("size", &BoxCollider::size);
+      .Field("size", &BoxCollider::size)
+      .Field("contactOrder", &BoxCollider::contactOrder);
+  ComponentRegistry::Register<Rigidbody>("Rigidbody")
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("isKinematic", &Rigidbody::isKinematic);
 }
 
 }  // namespace engine

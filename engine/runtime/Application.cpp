@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/FrameHooks.h"
 #include "engine/runtime/Input.h"
@@ -148,6 +149,8 @@ void Application::RunFrame() {
 
   guarded([] { FrameHooks::RunAll(); });
   guarded([] { SceneInternals::RunPendingSceneLoads(); });
+  // Trigger contacts first, on the positions the previous frame left (a battle tick among them).
+  guarded([] { Physics::RunTriggerPass(); });
   // Input: nothing to poll headless.
   c.fixedAccumulator += c.delta;
   for (int i = 0; i < 64 && c.fixedAccumulator >= c.fixedDelta; ++i) {
@@ -306,6 +309,7 @@ void Application::Reset() {
   detail::ClearAllTasks();
   PlayerPrefs::Unload();
   Tweens::KillAll();
+  Physics::Reset();
   Clock& c = clock();
   c = Clock{};
   AppState& a = app();

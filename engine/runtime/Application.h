@@ -1,7 +1,9 @@
 #pragma once
 // The frame loop and application settings. One frame:
 //   FrameHooks::RunAll (the MainThreadQueue's hand-over from the engine's threads, then the frame
-//   hooks), input, fixed steps (FixedUpdate), Start of new components, Update, skeleton players
+//   hooks), the trigger pass (contacts found on the positions the previous frame left and
+//   delivered at once, engine/physics/Physics.h), input, fixed steps (FixedUpdate), Start of new
+//   components, Update (a battle tick among them), skeleton players
 //   (each advances by the frame time x its time scale and raises its completions), tweens (by the
 //   frame time), task resumption, LateUpdate, end-of-frame tasks, end-of-frame destruction, prefs
 //   flush. So a battle ticked in Update sees the poses of the previous frame, and what a completion

@@ -375,9 +375,17 @@ GameObject* GameObject::parentObject() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parentObject())
-    if (!g->activeSelf_) return false;
-  return !IsDestroyed();
+  if (activeGeneration_ != detail::hierarchyGeneration) {
+    bool active = true;
+    for (const GameObject* g = this; g; g = g->parentObject())
+      if (!g->activeSelf_) {
+        active = false;
+        break;
+      }
+    activeCached_ = active;
+    activeGeneration_ = detail::hierarchyGeneration;
+  }
+  return activeCached_ && !IsDestroyed();
 }
 
 void GameObject::SetActive(bool value) {
@@ -385,11 +393,13 @@ void GameObject::SetActive(bool value) {
   bool was = activeInHierarchy();
   if (!value && was) {
     activeSelf_ = false;
+    ++detail::hierarchyGeneration;
     SceneInternals::RefreshSubtreeMessages(transform_);
     SceneInternals::DeactivateTree(this);
     return;
   }
   activeSelf_ = value;
+  ++detail::hierarchyGeneration;
   SceneInternals::RefreshSubtreeMessages(transform_);
   if (value && activeInHierarchy()) SceneInternals::ActivateTree(this);
 }

@@ -23,6 +23,9 @@ class GameObject : public Object {
   MessageMask childMessages_ = 0;  // of its children's active subtrees
   std::vector<std::unique_ptr<Component>> components_;
   Transform* transform_ = nullptr;
+  // activeInHierarchy as of a hierarchy generation (see detail::hierarchyGeneration).
+  mutable std::uint64_t activeGeneration_ = 0;
+  mutable bool activeCached_ = false;
 
  public:
   // Creates an active top-level object in the current scene; the scene owns it.
@@ -147,6 +150,9 @@ class GameObject : public Object {
 // may have been destroyed meanwhile. Destroyed objects stay in memory to the end of the frame.
 namespace detail {
 inline std::uint64_t destructionGeneration = 0;
+// Raised by every change of an active flag or a parent: cached activeInHierarchy answers of
+// older generations are asked again.
+inline std::uint64_t hierarchyGeneration = 1;
 }
 inline std::uint64_t DestructionGeneration() { return detail::destructionGeneration; }
 

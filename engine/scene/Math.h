@@ -145,6 +145,8 @@ constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > h
 constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+// The angle of (x, y) in degrees (atan2 x Rad2Deg), in (-180, 180].
+inline float Atan2Deg(float y, float x) { return std::atan2(y, x) * Rad2Deg; }
 inline bool Approximately(float a, float b) {
   float m = std::fmax(std::fabs(a), std::fabs(b));
   return std::fabs(b - a) < std::fmax(1e-6f * m, 1.1920929e-7f * 8);

@@ -42,6 +42,7 @@ struct SceneInternals {
   static bool MarkDestroyRequested(Object* o);
   static void SetActiveFlag(GameObject* go, bool v) {
     go->activeSelf_ = v;
+    ++detail::hierarchyGeneration;
     RefreshSubtreeMessages(go->transform());
   }
   // The message ids of an object's components, then the subtree unions up from it.

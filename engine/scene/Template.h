@@ -1,8 +1,10 @@
 #pragma once
 // A template: an object tree kept as a JSON document (the format of SceneLoader.h), from which
 // copies are made. Templates come from files, bundles or a live object.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Object.h"
 
@@ -17,6 +19,9 @@ class Template : public Object {
   Template(std::string n, nlohmann::json d) : name(std::move(n)), data(std::move(d)) {}
   std::string name;
   nlohmann::json data;  // one object node
+  // The named assets of its bundle loaded with it (skeleton data, fonts, materials, clips), held
+  // while the template is, so a copy made after the bundle is unloaded still finds them by name.
+  std::vector<std::shared_ptr<Object>> namedAssets;
 
   // A template of a live object tree (its registered components and fields).
   static std::shared_ptr<Template> FromObject(const GameObject* obj);

@@ -58,6 +58,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   Transform* old = parent_;
   parent_ = parent;
+  ++detail::hierarchyGeneration;
   if (parent) {
     parent->AddChild(this);
   } else {

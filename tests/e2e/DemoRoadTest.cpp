@@ -35,7 +35,8 @@ e2e::PackOptions WithV2Key(const std::string& key) {
 
 class DemoRoadTest : public e2e::DemoTest {
  protected:
-  // The version-2 scripts' road, in order, in the host's log (their print).
+  // The version-2 scripts' road, in order, in the host's log (their print): the window, the login,
+  // the update's end, one battle of four monsters won and logged from its end notification.
   void ExpectScriptsRan(const RunResult& r) {
     EXPECT_TRUE(InOrder(r.err, {"[demo] Main.Start (scripts of version 2", "[demo] \"START_UP\" received",
                                 "[demo] WINDOW_OPEN_OR_CLOSE_START (open : DemoWindow)", "[demo] window DemoWindow shown",
@@ -43,7 +44,9 @@ class DemoRoadTest : public e2e::DemoTest {
                                 "[demo] connecting to ws://127.0.0.1:" + std::to_string(gamePort) + "/",
                                 "[demo] login.LoginSubmit sent", "[demo] login.LoginSubmitRet received: returnCode 0, userID 10001",
                                 "[demo] sending \"updateFinish\"", "[demo] the loading screen closed",
-                                "[demo] all done, quitting"}));
+                                "[demo] starting a battle", "[demo] battle won: 4 kills, 240 damage",
+                                "[demo] all done, quitting"}))
+        << r.err;
     EXPECT_EQ(e2e::LinesWith(r.err, "WINDOW_OPEN_OR_CLOSE_START").size(), e2e::LinesWith(r.err, "WINDOW_OPEN_OR_CLOSE_FINISH").size());
     EXPECT_TRUE(r.out.empty()) << r.out;
   }

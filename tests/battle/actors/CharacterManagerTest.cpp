@@ -17,6 +17,7 @@ class CharacterManagerTest : public ActorTest {
     auto info = std::make_shared<HeroBulletCharacterInfo>();
     info->typeId = typeId;
     info->id = id;
+    info->modelId = 3;  // a bullet reads its model record when it starts
     info->SetValue(CharacterPropsId::Id, id);
     return info;
   }
@@ -54,6 +55,7 @@ TEST_F(CharacterManagerTest, MonsterBulletsParkTenPerType) {
   for (int i = 0; i < 11; ++i) {
     auto info = std::make_shared<MonsterBulletCharacterInfo>();
     info->typeId = 3;
+    info->modelId = 3;
     info->SetValue(CharacterPropsId::Id, 2000001 + i);
     registry().CreateMonsterBulletCharacter(info);
   }

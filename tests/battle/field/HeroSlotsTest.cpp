@@ -19,7 +19,9 @@ namespace {
 const char* kHeroTables = R"LUA(
 DB.heroBaseCfg = {}
 DB.heroStarLevelCfg = {}
+DB.battleFieldSoundCfg = {}
 for t = 11, 17 do
+  DB.battleFieldSoundCfg[t] = { skill_sounds = {} }
   DB.heroBaseCfg[t] = { name = "H" .. t, quality = 3, camp = (t == 11 or t == 13) and 2 or 1, type = 1,
                         model_id = 1, icon = "", cd_skill_base_id = 0 }
   DB.heroStarLevelCfg[t] = { [1] = { skill_ids = {}, props = {} } }

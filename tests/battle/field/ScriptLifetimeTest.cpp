@@ -151,10 +151,19 @@ TEST_F(ScriptLifetimeTest, TheScriptsBringMonstersAndAreaEffectsAndReadTheIntere
     local info = m.characterInfoLogic:CreateMonsterCharacterInfo(1)
     BornId = info.id
     m:OnMonsterBirth(info, Vector3(5, 300, 0))
+    DB.skillAoeCfg = { [1] = { model_id = 1, life_time = -1, box_bounding = { radius = 10 } } }
     m:ShowHeroSkillAoe(1, 2, nil, Vector3(0, 0, 0))
+    m:ShowHeroSkillAoe(1, 3, nil, Vector3(0, 0, 0))
+    Areas = { m.aoeManager.aoeCount }
+    m.aoeManager:RemoveAoeByFromId(2)
+    Areas[2] = m.aoeManager.aoeCount
+    m.aoeManager:RemoveAoe(2)
+    m.aoeManager:RemoveAoe(2)
+    Areas[3] = m.aoeManager.aoeCount
     Interest = m:GetListNotificationInterests()[1]
     m:OnRemove()
   )");
+  EXPECT_EQ(Lua<std::string>("table.concat(Areas, ',')"), "2,1,0");
   ASSERT_EQ(Monsters().size(), before + 1);
   EXPECT_EQ(Monsters().back()->info->id, Lua<int>("BornId"));
   EXPECT_FLOAT_EQ(Monsters().back()->transform()->localPosition.x, 5);

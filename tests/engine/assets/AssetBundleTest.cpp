@@ -6,6 +6,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/FrameHooks.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/scene/Template.h"
 
 namespace {
@@ -105,6 +106,30 @@ TEST(AssetBundleTest, UnloadKeepsOrDestroysLoadedAssets) {
   b->Unload(true);
   EXPECT_TRUE(gone->IsDestroyed());
   EXPECT_FALSE(ref);
+}
+
+// A template kept after its bundle is unloaded keeps the skeleton data it names: a copy made
+// once every other holder is gone still finds the data by name.
+TEST(AssetBundleTest, ATemplateKeepsTheSkeletonDataItNamesAfterTheUnload) {
+  std::string err;
+  auto bundle = engine::AssetBundle::LoadFromMemory(
+      engine::AssetBundle::Build(
+          {{{"Imp.prefab", "template", {}}, B(R"({"name":"Imp"})")},
+           {{"Imp.skel", "skeleton", {}}, B(R"({"name":"ImpSkeleton","animations":[{"name":"Die","duration":1}]})")}},
+          "Imp.prefab", {}),
+      &err);
+  ASSERT_TRUE(bundle) << err;
+  auto tmpl = bundle->LoadAsset<engine::Template>("__MainAsset");
+  ASSERT_TRUE(tmpl);
+  bundle->Unload(false);
+  bundle.reset();
+  auto data = engine::SkeletonData::Find("ImpSkeleton");
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->FindAnimation("Die"));
+  data.reset();
+  EXPECT_TRUE(engine::SkeletonData::Find("ImpSkeleton"));
+  tmpl.reset();
+  EXPECT_FALSE(engine::SkeletonData::Find("ImpSkeleton")) << "it goes with the template";
 }
 
 TEST(AssetBundleTest, RejectsBytesThatAreNotABundle) {

@@ -4,6 +4,8 @@ require("Demo.Log")
 require("Demo.Classes")
 require("Demo.DemoWindow")
 require("Demo.Login")
+require("Demo.Tables")
+require("Demo.Battle")
 require("Demo.Flow")
 
 Main = {}

@@ -1,4 +1,5 @@
--- The road after "START_UP": a window through "HANDLE_MODULE", the login, "updateFinish", quit.
+-- The road after "START_UP": a window through "HANDLE_MODULE", the login, "updateFinish", one short
+-- battle after a login that went well, quit.
 Flow = { step = "wait", pending = 0, ok = true }
 
 local function Send(name, body)
@@ -23,7 +24,10 @@ function Flow.OnNotification(name, body, kind)
     if Flow.step == "opening" and Flow.pending == 0 then Flow.step = "login" end
   elseif name == "LOADING_UI_CLOSE_SIGN" then
     Log("the loading screen closed")
-    if Flow.step == "closing" then Flow.step = "quit" end
+    if Flow.step == "closing" then Flow.step = "battle" end
+  elseif name == "BATTLE_FIELD_GAME_END" then
+    Battle.OnGameEnd(body)
+    Flow.step, Flow.wait = "ending", 0
   end
 end
 
@@ -47,8 +51,27 @@ function Flow.Update(dt, unscaledDt)
     Flow.wait = Flow.wait + 1
     if Flow.wait > 90 then
       Log("no loading screen closed")
+      Flow.step = "battle"
+    end
+  elseif Flow.step == "battle" then
+    if Flow.ok then
+      Flow.step, Flow.wait = "fighting", 0
+      Battle.Start()
+    else
       Flow.step = "quit"
     end
+  elseif Flow.step == "fighting" then
+    Battle.Update()
+    Flow.wait = Flow.wait + 1
+    if Flow.wait > 3600 then
+      Log("the battle did not end")
+      Flow.ok = false
+      Flow.step = "quit"
+    end
+  elseif Flow.step == "ending" then
+    -- The last windows finish opening before the host goes.
+    Flow.wait = Flow.wait + 1
+    if Flow.wait > 10 then Flow.step = "quit" end
   elseif Flow.step == "quit" then
     Flow.step = "done"
     Quit()
