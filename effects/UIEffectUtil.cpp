@@ -51,6 +51,27 @@ void Restart(engine::UITweener* tw, float duration, UIEffectUtil::Callback onEnd
   tw->PlayForward();
 }
 
+// Plays an effect player on go: its end disposes it and calls fnCallBack, its load re-sorts the
+// widget's renderers and calls fnLoadedCallBack. None when go did not survive the start.
+UEffectMovie* PlayMovie(engine::GameObject* go, const std::string& key, bool isLoop, UIEffectWidget* widget,
+                        const UIEffectUtil::Callback& fnCallBack, const UIEffectUtil::Callback& fnLoadedCallBack) {
+  UEffectMovie* movie = go->AddComponent<UEffectMovie>();
+  movie->SetEffectKey(key);
+  movie->isLoop = isLoop;
+  movie->fnPlayEnd = [fnCallBack](UEffectMovie* m) {
+    m->Dispose();
+    if (fnCallBack) fnCallBack();
+  };
+  engine::Ref<UIEffectWidget> w(widget);
+  movie->fnLoaded = [w, fnLoadedCallBack](UEffectMovie*) {
+    if (w) Resort(w.get());
+    if (fnLoadedCallBack) fnLoadedCallBack();
+  };
+  engine::Ref<engine::GameObject> kept(go);
+  movie->Play();
+  return kept ? movie : nullptr;
+}
+
 }  // namespace
 
 void UIEffectUtil::SetEffectInfos(std::map<int32_t, std::shared_ptr<const EffectInfo>> infos) {
@@ -74,21 +95,8 @@ engine::GameObject* UIEffectUtil::CreateEffectByName(engine::Transform* mount, c
   UIEffectWidget* widget = mount->gameObject()->GetComponentInParent<UIEffectWidget>();
   if (!widget) return nullptr;
   engine::GameObject* go = NewChild(mount, "UEffectMovie");
-  UEffectMovie* movie = go->AddComponent<UEffectMovie>();
-  movie->SetEffectKey(efftName);
-  movie->isLoop = isLoop;
-  movie->fnPlayEnd = [fnCallBack](UEffectMovie* m) {
-    m->Dispose();
-    if (fnCallBack) fnCallBack();
-  };
-  engine::Ref<UIEffectWidget> w(widget);
-  movie->fnLoaded = [w, fnLoadedCallBack](UEffectMovie*) {
-    if (w) Resort(w.get());
-    if (fnLoadedCallBack) fnLoadedCallBack();
-  };
-  engine::Ref<engine::GameObject> kept(go);
-  movie->Play();
-  if (!kept) return nullptr;
+  UEffectMovie* movie = PlayMovie(go, efftName, isLoop, widget, fnCallBack, fnLoadedCallBack);
+  if (!movie) return nullptr;
   movie->SetLifeTime(lifeTime);
   UITools::ChangeAllLayer(go->transform(), mount->gameObject()->layer);
   return go;
@@ -102,21 +110,8 @@ engine::GameObject* UIEffectUtil::CreateFromInfo(engine::Transform* mount, const
   go->transform()->localScale = scale;
   go->transform()->localPosition = {info.posX, info.posY, info.posZ};
   go->transform()->SetLocalEulerAngles({info.angleX, info.angleY, info.angleZ});
-  UEffectMovie* movie = go->AddComponent<UEffectMovie>();
-  movie->SetEffectKey(info.imgId);
-  movie->isLoop = isLoop;
-  movie->fnPlayEnd = [fnCallBack](UEffectMovie* m) {
-    m->Dispose();
-    if (fnCallBack) fnCallBack();
-  };
-  engine::Ref<UIEffectWidget> w(widget);
-  movie->fnLoaded = [w, fnLoadedCallBack](UEffectMovie*) {
-    if (w) Resort(w.get());
-    if (fnLoadedCallBack) fnLoadedCallBack();
-  };
-  engine::Ref<engine::GameObject> kept(go);
-  movie->Play();
-  if (!kept) return nullptr;
+  UEffectMovie* movie = PlayMovie(go, info.imgId, isLoop, widget, fnCallBack, fnLoadedCallBack);
+  if (!movie) return nullptr;
   if (alwaysLifeTime || lifeTime > 0) movie->SetLifeTime(lifeTime);
   UITools::ChangeAllLayer(go->transform(), mount->gameObject()->layer);
   return go;

@@ -20,8 +20,14 @@ namespace engine {
 class UIWidget;
 
 class UIPanel : public Component {
+  static inline std::uint64_t created_ = 0;
+
  public:
   enum class RenderQueue { Automatic, StartAt, Explicit };
+
+  UIPanel() { ++created_; }
+  // Raised by every new panel (widgets find their panel again).
+  static std::uint64_t created() { return created_; }
 
   int depth = 0;
   RenderQueue renderQueue = RenderQueue::Automatic;

@@ -36,7 +36,16 @@ void UIWidget::SetAnchor(Transform* target) {
   rightAnchor.relative = topAnchor.relative = 1;
 }
 
-UIPanel* UIWidget::panel() const { return GetComponentInParent<UIPanel>(true); }
+UIPanel* UIWidget::panel() const {
+  if (panelHierarchy_ != detail::hierarchyGeneration || panelDestruction_ != detail::destructionGeneration ||
+      panelAdded_ != UIPanel::created()) {
+    panel_ = GetComponentInParent<UIPanel>(true);
+    panelHierarchy_ = detail::hierarchyGeneration;
+    panelDestruction_ = detail::destructionGeneration;
+    panelAdded_ = UIPanel::created();
+  }
+  return panel_;
+}
 
 bool UIWidget::isDrawn() const {
   return gameObject() && gameObject()->activeInHierarchy() && enabled() && color.a > 0;

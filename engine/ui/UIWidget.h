@@ -2,6 +2,7 @@
 // The toolkit's widget: a rectangle of `width` x `height` interface units around its pivot, drawn
 // at `depth` inside the nearest panel at or above it, with a colour whose alpha fades it.
 // Headless: nothing is drawn; the numbers are kept.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -68,6 +69,10 @@ class UIWidget : public Component {
 
  private:
   std::weak_ptr<UIDrawCall> drawCall_;
+  // panel() as of the scene's generations: asked again after a parent change, a destruction or a
+  // new panel anywhere.
+  mutable UIPanel* panel_ = nullptr;
+  mutable std::uint64_t panelHierarchy_ = 0, panelDestruction_ = 0, panelAdded_ = 0;
 };
 
 }  // namespace engine
