@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITexture.h"
 #include "engine/ui/UITweener.h"
 #include "ui/UITools.h"
 
@@ -196,6 +197,8 @@ void UIEffectUtil::SetGrey(engine::GameObject* item, bool useGrey, int32_t color
   auto low8 = [](int32_t v) { return static_cast<float>(static_cast<uint32_t>(v) & 0xFFu) / 255.0f; };
   for (engine::UISprite* s : item->GetComponentsInChildren<engine::UISprite>(true))
     s->color = useGrey ? grey : engine::Color{1, 1, 1, 1};
+  for (engine::UITexture* t : item->GetComponentsInChildren<engine::UITexture>(true))
+    t->color = useGrey ? grey : engine::Color{1, 1, 1, 1};
   for (engine::UILabel* l : item->GetComponentsInChildren<engine::UILabel>(true))
     l->color = useGrey ? grey : engine::Color{low8(colorR), low8(colorG), low8(colorB), 1};
 }

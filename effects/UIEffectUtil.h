@@ -40,8 +40,9 @@ class UIEffectUtil {
   static void ClearOldEffecNode(engine::Transform* mount);
   static void DestoryOldEffectInUIEffectWidget(engine::Transform* mount);
   static void ChangeDepthEffectInUIEffectWidget(engine::Transform* mount, int32_t depth);
-  // Sprites and labels under item, inactive ones included: grey with useGrey; else sprites white
-  // and labels the colour given (each component's low 8 bits / 255); alpha 1.
+  // Sprites, textures and labels under item, inactive ones included: grey with useGrey; else
+  // sprites and textures white and labels the colour given (each component's low 8 bits / 255);
+  // alpha 1.
   static void SetGrey(engine::GameObject* item, bool useGrey, int32_t colorR, int32_t colorG, int32_t colorB);
 
   static void StartTweenPos(engine::GameObject* element, engine::Vector3 from, engine::Vector3 to, float duration,

@@ -14,6 +14,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITexture.h"
 #include "engine/ui/UITweener.h"
 #include "tests/effects/EffectsFixture.h"
 
@@ -161,14 +162,17 @@ TEST_F(UIEffectUtilTest, WithoutARecordNothingIsMadeAndTheOldEffectsStay) {
   EXPECT_TRUE(Eval<bool>("UIEffectUtil.CreateEffect(Mount, 7, false, false, 0, nil, nil) == nil"));
 }
 
-TEST_F(UIEffectUtilTest, GreyAndColoursReachInactiveSpritesAndLabels) {
+TEST_F(UIEffectUtilTest, GreyAndColoursReachInactiveSpritesTexturesAndLabels) {
   engine::GameObject* item = engine::GameObject::Create("item");
   engine::GameObject* hidden = engine::GameObject::Create("hidden");
   hidden->transform()->SetParent(item->transform(), false);
   hidden->SetActive(false);
   auto* sprite = hidden->AddComponent<engine::UISprite>();
   auto* label = item->AddComponent<engine::UILabel>();
-  sprite->color = label->color = {0.1f, 0.2f, 0.3f, 0.4f};
+  engine::GameObject* picture = engine::GameObject::Create("picture");
+  picture->transform()->SetParent(item->transform(), false);
+  auto* texture = picture->AddComponent<engine::UITexture>();
+  sprite->color = label->color = texture->color = {0.1f, 0.2f, 0.3f, 0.4f};
   SetGlobal("Item", item);
   struct Case {
     std::string args;
@@ -183,7 +187,8 @@ TEST_F(UIEffectUtilTest, GreyAndColoursReachInactiveSpritesAndLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     Lua("UIEffectUtil.SetGrey(Item, " + c.args + ")");
-    for (auto [got, want] : {std::pair{sprite->color, c.sprite}, std::pair{label->color, c.label}}) {
+    for (auto [got, want] :
+         {std::pair{sprite->color, c.sprite}, std::pair{texture->color, c.sprite}, std::pair{label->color, c.label}}) {
       EXPECT_NEAR(got.r, want.r, 1e-6);
       EXPECT_NEAR(got.g, want.g, 1e-6);
       EXPECT_NEAR(got.b, want.b, 1e-6);
