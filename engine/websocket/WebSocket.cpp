@@ -416,6 +416,13 @@ class SessionT final : public Session {
       if (ec == websocket::error::closed) return Finish(ws_.reason().code, std::string(ws_.reason().reason.c_str()));
       return Fail("WebSocket error (" + ec.message() + ")");
     }
+    // Once our close frame is out, the close handshake discards what the peer still sends, and
+    // it may already have parsed the next frame's header, so the kind read here could be that
+    // frame's: a message finishing now is discarded with the rest.
+    if (closeSent_) {
+      buffer_.consume(buffer_.size());
+      return Read();
+    }
     PendingEvent e{EventKind::Message, link_, {}, 0, {}};
     e.message.type = ws_.got_binary() ? WebSocketMessageType::Binary : WebSocketMessageType::Text;
     auto data = buffer_.cdata();

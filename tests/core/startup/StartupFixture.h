@@ -18,6 +18,7 @@
 #include "assets/AssetVersion.h"
 #include "assets/BaseLoader.h"
 #include "assets/GameLoader.h"
+#include "assets/UpdateAssetHelp.h"
 #include "assets/loading/LoadingTipPanel.h"
 #include "assets/loading/LoadingUI.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
@@ -81,6 +82,8 @@ function Main.Start(isDebug) Started = (Started or 0) + 1 end
     ModuleManager::ResetForTest();
     ShaderManager::ResetForTest();
     UIAtlasHelp::ResetForTest();
+    // Each test is a new device: no server record trusted or seen.
+    UpdateAssetHelp::ResetTrustForTest();
     LocalGameConfig::m_data = nlohmann::json::object();
     LoadingUI::loadingTexture1.reset();
     LoadUtil::AssetBundleLoader::dicKeepBundle.clear();

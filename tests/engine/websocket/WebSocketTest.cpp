@@ -348,6 +348,34 @@ TEST(WebSocketTest, SendsAndClosesFromTheMainThreadWhileTheIoThreadPumps) {
   EXPECT_EQ(r.events.size(), before) << "nothing is raised after the close";
 }
 
+// A close asked while the I/O thread is reading a burst of mixed frames: every message raised
+// before the close keeps its own kind (text frames start with 't', binary ones with 0xB0).
+TEST(WebSocketTest, AMessageReadAsTheCloseStartsKeepsItsKind) {
+  WsServer server;
+  for (int round = 0; round < 30; ++round) {
+    WebSocket ws(server.url());
+    Recorder r;
+    r.Attach(ws);
+    ws.ConnectAsync();
+    ASSERT_TRUE(PumpUntil([&] { return ws.isOpen(); }));
+    ASSERT_TRUE(server.WaitForConnections(round + 1));  // the server sends to its newest one
+    for (int i = 0; i < 200; ++i) {
+      if (i % 2) {
+        server.SendText("t" + std::to_string(i));
+      } else {
+        server.SendBinary({0xB0, static_cast<uint8_t>(i)});
+      }
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !r.messages.empty(); }));
+    ws.CloseAsync(1000, "bye");
+    ASSERT_TRUE(PumpUntil([&] { return r.ended(); }));
+    for (const auto& m : r.messages) {
+      ASSERT_FALSE(m.data.empty());
+      EXPECT_EQ(m.isBinary(), m.data[0] == 0xB0) << "round " << round << ": " << m.text();
+    }
+  }
+}
+
 TEST(WebSocketTest, ShutdownClosesOpenSocketsWithACloseFrameBeforeTheThreadEnds) {
   WsServer server;
   WebSocket a(server.url()), b(server.url());
