@@ -42,39 +42,14 @@ function(client_folder target)
   endif()
 endfunction()
 
-# client_beast_pch(<target>): the Boost.Beast and Asio headers from one precompiled header, made
-# once for the libraries (position-independent) and once for the programs (position-independent
-# executables): a header is only used by objects compiled with its own settings.
-function(client_pch_settings target type)
-  if(type STREQUAL "EXECUTABLE")
-    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${target} PRIVATE -fPIE)
-  else()
-    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  endif()
-  if(CCACHE_PROGRAM)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${CLIENT_PCH_LAUNCHER}")
-  endif()
-endfunction()
-
-function(client_beast_pch target)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
-    set(pch client_beast_pch_exe)
-  else()
-    set(pch client_beast_pch)
-  endif()
-  if(NOT TARGET ${pch})
-    add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/cmake/BeastPch.cpp)
-    target_link_libraries(${pch} PRIVATE Boost::headers OpenSSL::SSL)
-    target_precompile_headers(${pch} PRIVATE <utility> <boost/asio.hpp> <boost/asio/ssl.hpp>
-      <boost/beast/core.hpp> <boost/beast/websocket.hpp> <boost/beast/ssl.hpp> <boost/beast/websocket/ssl.hpp>)
-    client_pch_settings(${pch} ${type})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${pch})
-  # The header holds Asio's TLS code, which calls OpenSSL.
+# client_beast_user(<target>): a target that compiles Boost.Beast and Asio code. Line tables
+# only: the full debug information of their templates, the names above all, is some 300 MB per
+# object, copied into every library and program that links it. (A precompiled header of these
+# headers saved nothing: the time goes to instantiating and compiling the templates.)
+function(client_beast_user target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  # The headers hold Asio's TLS code, which calls OpenSSL.
   target_link_libraries(${target} PRIVATE Boost::headers OpenSSL::SSL OpenSSL::Crypto)
-  client_pch_settings(${target} ${type})
 endfunction()
 
 # The build's link graph, for the layering test: one line per target of the project,

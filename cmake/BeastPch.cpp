@@ -1,1 +1,0 @@
-// The translation unit that makes the Boost.Beast and Asio precompiled header.
