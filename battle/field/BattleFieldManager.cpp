@@ -256,20 +256,21 @@ int NextReceiver(const std::vector<engine::Transform::ChildLink>& links, int i, 
   return i;
 }
 
-// Asks for the memory of the next receiver, so that its loads overlap the current one's handlers.
-void PrefetchNext(const std::vector<engine::Transform::ChildLink>& links, int next, int n) {
+// The memory of the next receiver, asked for so that its loads overlap the current one's
+// handlers. Always inlined: as a call of its own, the compiler finds it has no effect (a
+// prefetch changes nothing it can see) and drops it.
+[[gnu::always_inline]] inline void PrefetchNext(const std::vector<engine::Transform::ChildLink>& links, int next,
+                                                int n) {
   if (next >= n) return;
   const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(next)];
-  if (link.sole)
-    __builtin_prefetch(link.sole);
-  else
-    __builtin_prefetch(link.object);
+  __builtin_prefetch(link.sole ? static_cast<const void*>(link.sole) : static_cast<const void*>(link.object));
 }
 }  // namespace
 
 // An inactive object and everything under it hear nothing, and a child whose subtree cannot
-// receive the message is passed over without touching it. Nothing is freed during the walk, so a
-// destruction count read before a call and after tells whether an object may be gone.
+// receive the message is passed over without touching it. Nothing is freed during the walk: when
+// a handler changed no child links and destroyed nothing, the walk goes on to the receiver it
+// found before the call; otherwise it looks again from where it stands.
 void BattleFieldManager::Walk(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go) {
   if ((go->messageMask() & bit) && !Deliver(message, bit, go)) return;  // destroyed by its own message
   if (!(go->childMessageMask() & bit)) return;
@@ -281,15 +282,27 @@ void BattleFieldManager::Walk(engine::MessageName message, engine::MessageMask b
     engine::GameObject* kid = link.object;
     const bool leaf = !(link.below & bit);
     engine::Component* sole = leaf ? link.sole : nullptr;
-    PrefetchNext(links, NextReceiver(links, i + 1, n, bit), n);
-    const std::uint64_t before = engine::DestructionGeneration();
-    if (sole)
-      sole->ReceiveMessage(message, kNoArg);  // a leaf with one receiver: its object is not touched
-    else if (leaf)
+    const int ahead = NextReceiver(links, i + 1, n, bit);
+    PrefetchNext(links, ahead, n);
+    const std::uint64_t before = engine::LinkGeneration();
+    if (sole) {
+      // A leaf with one receiver: its object is not touched, nor the receiver when its class's
+      // table holds its handlers.
+      if (const engine::MessageTable* table = link.soleTable) {
+        if (engine::MessageThunk thunk = table->Find(message.id())) thunk(sole, kNoArg);
+      } else {
+        sole->ReceiveMessage(message, kNoArg);
+      }
+    } else if (leaf) {
       Deliver(message, bit, kid);
-    else
+    } else {
       Walk(message, bit, kid);
-    if (before != engine::DestructionGeneration() && go->IsDestroyed()) return;
+    }
+    if (before == engine::LinkGeneration()) {
+      next = ahead;
+      continue;
+    }
+    if (go->IsDestroyed()) return;
     const int m = t->childCount();
     if (m < n) {
       i -= n - m;

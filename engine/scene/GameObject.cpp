@@ -162,7 +162,9 @@ Transform::ChildLink SceneInternals::LinkOf(Transform* t) {
   if (g)
     for (const auto& c : g->components_)
       if (c->mask_ && !c->destroyed_ && ++receivers == 1) sole = c.get();
-  return {g, receivers == 1 ? sole : nullptr, t->subtreeMessages_, g ? g->childMessages_ : 0};
+  if (receivers != 1) sole = nullptr;
+  const MessageTable* table = sole && !sole->own_ ? sole->table_ : nullptr;
+  return {g, sole, table, t->subtreeMessages_, g ? g->childMessages_ : 0};
 }
 
 void SceneInternals::RefreshSubtreeMessages(Transform* t) {
@@ -182,6 +184,7 @@ void SceneInternals::RefreshSubtreeMessages(Transform* t) {
     auto it = std::find(p->children_.begin(), p->children_.end(), t);
     if (it == p->children_.end()) return;  // being destroyed
     p->links_[static_cast<std::size_t>(it - p->children_.begin())] = LinkOf(t);
+    ++detail::linkGeneration;
     if (!changed) return;  // the parent's own masks stay as they are
     t = p;
   }
@@ -190,6 +193,7 @@ void SceneInternals::RefreshSubtreeMessages(Transform* t) {
 void SceneInternals::DestroyObjectNow(GameObject* go) {
   if (go->IsDestroyed() || go->destroying_) return;
   ++detail::destructionGeneration;
+  ++detail::linkGeneration;
   std::vector<GameObject*> all;
   collectSubtree(go, all);
   for (GameObject* g : all) g->destroying_ = true;
@@ -231,6 +235,7 @@ void SceneInternals::DestroyComponentNow(Component* c) {
     return;
   }
   ++detail::destructionGeneration;
+  ++detail::linkGeneration;
   c->destroyed_ = true;
   if (c->enableCalled_) {
     c->enableCalled_ = false;

@@ -153,8 +153,14 @@ inline std::uint64_t destructionGeneration = 0;
 // Raised by every change of an active flag or a parent: cached activeInHierarchy answers of
 // older generations are asked again.
 inline std::uint64_t hierarchyGeneration = 1;
+// Raised by every write of a transform's child links (a child added, removed or moved, a masks
+// refresh) and by every destruction.
+inline std::uint64_t linkGeneration = 0;
 }
 inline std::uint64_t DestructionGeneration() { return detail::destructionGeneration; }
+// Read before a handler and compared after: unchanged, a walk may go on from the child links it
+// read before.
+inline std::uint64_t LinkGeneration() { return detail::linkGeneration; }
 
 // Copies an object tree with its components (through the component registry: every component
 // type must be registered, see ComponentRegistry.h). References inside the copied tree point to the

@@ -14,6 +14,7 @@ float safeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
 void Transform::AddChild(Transform* child) {
   children_.push_back(child);
   links_.push_back(SceneInternals::LinkOf(child));
+  ++detail::linkGeneration;
 }
 
 void Transform::RemoveChild(Transform* child) {
@@ -21,6 +22,7 @@ void Transform::RemoveChild(Transform* child) {
   if (it == children_.end()) return;
   links_.erase(links_.begin() + (it - children_.begin()));
   children_.erase(it);
+  ++detail::linkGeneration;
 }
 
 Transform* Transform::root() const {
@@ -133,6 +135,7 @@ void Transform::SetSiblingIndex(int index) {
     moveTo(parent_->children_, this, index);
     for (std::size_t i = 0; i < parent_->children_.size(); ++i)
       parent_->links_[i] = SceneInternals::LinkOf(parent_->children_[i]);
+    ++detail::linkGeneration;
   } else
     moveTo(SceneInternals::roots(), gameObject(), index);
 }

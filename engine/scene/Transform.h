@@ -33,6 +33,9 @@ class Transform : public Component {
   struct ChildLink {
     GameObject* object;
     Component* sole;      // its object's one component with handlers, when it has exactly one
+    // The sole receiver's class table, when its handlers are the table's only: a walk finds the
+    // handler without touching the component.
+    const MessageTable* soleTable;
     MessageMask subtree;  // what its active subtree may receive: nothing when it is inactive
     MessageMask below;    // what its children's active subtrees may receive
   };

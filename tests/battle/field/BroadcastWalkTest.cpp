@@ -1,5 +1,6 @@
 // The broadcast walk over the map: an object before its children, children in index order, and
 // the step back by the number of children removed while a child's subtree ran.
+#include <cctype>
 #include <functional>
 
 #include "tests/battle/BattleFieldFixture.h"
@@ -20,6 +21,26 @@ class WalkProbe : public engine::Component {
         a();
       }
     });
+  }
+  std::function<void()> action;
+};
+
+// The same, with its handler in its class's table (the walk calls it without touching the
+// component).
+class TableProbe : public engine::Component {
+ public:
+  TableProbe() { UseMessages(Messages()); }
+  static const engine::MessageTable& Messages() {
+    static const engine::MessageTable table{{"FightUpdate", engine::MessageThunkOf<&TableProbe::FightUpdate>}};
+    return table;
+  }
+  void FightUpdate() {
+    visits.push_back(name());
+    if (action) {
+      auto a = std::move(action);
+      action = nullptr;
+      a();
+    }
   }
   std::function<void()> action;
 };
@@ -95,6 +116,55 @@ TEST_F(BroadcastWalkTest, RemovalsDuringTheWalkFollowTheStepBackRule) {
     EXPECT_EQ(visits, left);
     for (engine::Transform* t : std::vector<engine::Transform*>(field()->monsterRoot()->transform()->children()))
       engine::DestroyImmediate(t->gameObject());
+  }
+}
+
+// A handler that switches later siblings off or on, or takes a later sibling's receiver away or
+// gives one, is seen by the rest of the same walk; with silent siblings between the receivers.
+TEST_F(BroadcastWalkTest, LaterSiblingsChangedDuringTheWalkAreSeenAtOnce) {
+  using Objects = std::map<std::string, engine::GameObject*>;
+  struct Case {
+    const char* what;
+    const char* actor;
+    std::function<void(Objects&)> action;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", "B", [](Objects&) {}, {"A", "B", "C", "D"}},
+      {"B switches C off", "B", [](Objects& o) { o["C"]->SetActive(false); }, {"A", "B", "D"}},
+      {"B switches off C and D", "B", [](Objects& o) {
+         o["C"]->SetActive(false);
+         o["D"]->SetActive(false);
+       },
+       {"A", "B"}},
+      {"A switches the silent x on, with a receiver below it", "A",
+       [](Objects& o) {
+         engine::GameObject* y = engine::GameObject::Create("Y");
+         y->transform()->SetParent(o["x"]->transform(), false);
+         y->AddComponent<TableProbe>();
+       },
+       {"A", "Y", "B", "C", "D"}},
+      {"B destroys C's receiver", "B", [](Objects& o) { engine::DestroyImmediate(o["C"]->GetComponent<TableProbe>()); },
+       {"A", "B", "D"}},
+      {"B gives the silent z a receiver", "B", [](Objects& o) { o["z"]->AddComponent<TableProbe>(); },
+       {"A", "B", "z", "C", "D"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::GameObject* row = engine::GameObject::Create("Row");
+    row->transform()->SetParent(field()->monsterRoot()->transform(), false);
+    Objects objects;
+    for (const char* n : {"A", "x", "B", "z", "C", "D"}) {
+      engine::GameObject* go = engine::GameObject::Create(n);
+      go->transform()->SetParent(row->transform(), false);
+      objects[n] = go;
+      if (std::isupper(static_cast<unsigned char>(n[0]))) go->AddComponent<TableProbe>();
+    }
+    objects[c.actor]->GetComponent<TableProbe>()->action = [&] { c.action(objects); };
+    visits.clear();
+    field()->SendMessageAll("FightUpdate");
+    EXPECT_EQ(visits, c.order);
+    engine::DestroyImmediate(row);
   }
 }
 
