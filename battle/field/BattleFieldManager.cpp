@@ -267,48 +267,76 @@ int NextReceiver(const std::vector<engine::Transform::ChildLink>& links, int i, 
 }
 }  // namespace
 
+// A lone receiver (by its class table when it has one), the object's components, or its subtree.
+[[gnu::always_inline]] inline void BattleFieldManager::Visit(engine::MessageName message, engine::MessageMask bit,
+                                                             engine::GameObject* kid, engine::Component* sole,
+                                                             engine::MessageThunk thunk, bool leaf) {
+  if (thunk)
+    thunk(sole, kNoArg);  // its object is not touched, nor the receiver before its handler runs
+  else if (sole)
+    sole->ReceiveMessage(message, kNoArg);
+  else if (leaf)
+    Deliver(message, bit, kid);
+  else
+    Walk(message, bit, kid);
+}
+
+// Once a handler changed the links: they are read again after every call.
+void BattleFieldManager::WalkByLinks(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go,
+                                     int i, int n) {
+  engine::Transform* t = go->transform();
+  const std::vector<engine::Transform::ChildLink>& links = t->childLinks();
+  for (i = NextReceiver(links, i, n, bit); i < n;) {
+    const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(i)];
+    const bool leaf = !(link.below & bit);
+    engine::Component* sole = leaf ? link.sole : nullptr;
+    engine::MessageThunk thunk = sole && link.soleTable ? link.soleTable->Find(message.id()) : nullptr;
+    PrefetchNext(links, NextReceiver(links, i + 1, n, bit), n);
+    const std::uint64_t before = engine::LinkGeneration();
+    if (!sole || !link.soleTable || thunk) Visit(message, bit, link.object, sole, thunk, leaf);
+    if (before != engine::LinkGeneration()) {
+      if (go->IsDestroyed()) return;
+      const int m = t->childCount();
+      if (m < n) {
+        i -= n - m;
+        n = m;
+      }
+    }
+    i = NextReceiver(links, i + 1, n, bit);
+  }
+}
+
 // An inactive object and everything under it hear nothing, and a child whose subtree cannot
-// receive the message is passed over without touching it. Nothing is freed during the walk: when
-// a handler changed no child links and destroyed nothing, the walk goes on to the receiver it
-// found before the call; otherwise it looks again from where it stands.
+// receive the message is passed over without touching it: the walk follows the transform's plan
+// for the message, made once while its child links stay as they are. Nothing is freed during the
+// walk; once a handler changed any links or destroyed anything, the rest of this level reads the
+// links again after every call, stepping back by the number of children removed.
 void BattleFieldManager::Walk(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go) {
   if ((go->messageMask() & bit) && !Deliver(message, bit, go)) return;  // destroyed by its own message
   if (!(go->childMessageMask() & bit)) return;
   engine::Transform* t = go->transform();
-  const std::vector<engine::Transform::ChildLink>& links = t->childLinks();
-  int n = t->childCount();
-  for (int i = NextReceiver(links, 0, n, bit), next = 0; i < n; i = next) {
-    const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(i)];
-    engine::GameObject* kid = link.object;
-    const bool leaf = !(link.below & bit);
-    engine::Component* sole = leaf ? link.sole : nullptr;
-    const int ahead = NextReceiver(links, i + 1, n, bit);
-    PrefetchNext(links, ahead, n);
+  const std::shared_ptr<const engine::Transform::WalkPlan> plan = t->WalkPlanFor(message, bit);
+  const std::vector<engine::Transform::WalkStep>& steps = plan->steps;
+  const std::size_t count = steps.size();
+  for (std::size_t s = 0; s < count; ++s) {
+    const engine::Transform::WalkStep& step = steps[s];
+    if (s + 1 < count) {
+      const engine::Transform::WalkStep& next = steps[s + 1];
+      __builtin_prefetch(next.sole ? static_cast<const void*>(next.sole) : static_cast<const void*>(next.object));
+    }
     const std::uint64_t before = engine::LinkGeneration();
-    if (sole) {
-      // A leaf with one receiver: its object is not touched, nor the receiver when its class's
-      // table holds its handlers.
-      if (const engine::MessageTable* table = link.soleTable) {
-        if (engine::MessageThunk thunk = table->Find(message.id())) thunk(sole, kNoArg);
-      } else {
-        sole->ReceiveMessage(message, kNoArg);
-      }
-    } else if (leaf) {
-      Deliver(message, bit, kid);
-    } else {
-      Walk(message, bit, kid);
-    }
-    if (before == engine::LinkGeneration()) {
-      next = ahead;
-      continue;
-    }
+    Visit(message, bit, step.object, step.sole, step.thunk, step.leaf);
+    if (before == engine::LinkGeneration()) continue;
     if (go->IsDestroyed()) return;
+    // The links as the plan had them up to this call: step back by the children removed.
+    int i = step.index, n = plan->childCount;
     const int m = t->childCount();
     if (m < n) {
       i -= n - m;
       n = m;
     }
-    next = NextReceiver(links, i + 1, n, bit);
+    WalkByLinks(message, bit, go, i + 1, n);  // children added meanwhile wait for the next walk
+    return;
   }
 }
 

@@ -184,7 +184,7 @@ void SceneInternals::RefreshSubtreeMessages(Transform* t) {
     auto it = std::find(p->children_.begin(), p->children_.end(), t);
     if (it == p->children_.end()) return;  // being destroyed
     p->links_[static_cast<std::size_t>(it - p->children_.begin())] = LinkOf(t);
-    ++detail::linkGeneration;
+    p->linksStamp_ = ++detail::linkGeneration;
     if (!changed) return;  // the parent's own masks stay as they are
     t = p;
   }

@@ -14,7 +14,35 @@ float safeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
 void Transform::AddChild(Transform* child) {
   children_.push_back(child);
   links_.push_back(SceneInternals::LinkOf(child));
-  ++detail::linkGeneration;
+  linksStamp_ = ++detail::linkGeneration;
+}
+
+std::shared_ptr<const Transform::WalkPlan> Transform::WalkPlanFor(MessageName message, MessageMask bit) const {
+  const int id = message.id();
+  for (const auto& p : plans_)
+    if (p->id == id && p->stamp == linksStamp_) return p;
+  auto plan = std::make_shared<WalkPlan>();
+  plan->id = id;
+  plan->stamp = linksStamp_;
+  plan->childCount = static_cast<int>(links_.size());
+  for (std::size_t i = 0; i < links_.size(); ++i) {
+    const ChildLink& link = links_[i];
+    if (!(link.subtree & bit)) continue;
+    const bool leaf = !(link.below & bit);
+    Component* sole = leaf ? link.sole : nullptr;
+    MessageThunk thunk = sole && link.soleTable ? link.soleTable->Find(id) : nullptr;
+    if (sole && link.soleTable && !thunk) continue;  // another message's bit
+    plan->steps.push_back({link.object, sole, thunk, static_cast<int>(i), leaf});
+  }
+  // The plan of this message replaces its stale one; past four messages the oldest goes.
+  auto same = std::find_if(plans_.begin(), plans_.end(), [id](const auto& p) { return p->id == id; });
+  if (same != plans_.end()) {
+    *same = plan;
+  } else {
+    if (plans_.size() >= 4) plans_.erase(plans_.begin());
+    plans_.push_back(plan);
+  }
+  return plan;
 }
 
 void Transform::RemoveChild(Transform* child) {
@@ -22,7 +50,7 @@ void Transform::RemoveChild(Transform* child) {
   if (it == children_.end()) return;
   links_.erase(links_.begin() + (it - children_.begin()));
   children_.erase(it);
-  ++detail::linkGeneration;
+  linksStamp_ = ++detail::linkGeneration;
 }
 
 Transform* Transform::root() const {
@@ -135,7 +163,7 @@ void Transform::SetSiblingIndex(int index) {
     moveTo(parent_->children_, this, index);
     for (std::size_t i = 0; i < parent_->children_.size(); ++i)
       parent_->links_[i] = SceneInternals::LinkOf(parent_->children_[i]);
-    ++detail::linkGeneration;
+    parent_->linksStamp_ = ++detail::linkGeneration;
   } else
     moveTo(SceneInternals::roots(), gameObject(), index);
 }

@@ -2,6 +2,8 @@
 // The transform of a scene object: parent, children in sibling order, local position, rotation and
 // scale, and the world values composed through the parents. Every object has exactly one, as its
 // first component.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,25 @@ class Transform : public Component {
     MessageMask below;    // what its children's active subtrees may receive
   };
   const std::vector<ChildLink>& childLinks() const { return links_; }
+  // The children a walk for one message visits, in order, and how it reaches each: a lone
+  // receiver's handler from its class table when it has one (`thunk`), the lone receiver itself,
+  // the object's components (`leaf`), or the child's own subtree. Worked out once per message and
+  // kept while the child links stay as they are; a walk holds its plan, so a plan replaced meanwhile
+  // lives on until the walk lets it go.
+  struct WalkStep {
+    GameObject* object;
+    Component* sole;
+    MessageThunk thunk;
+    int index;  // the child's index when the plan was made
+    bool leaf;
+  };
+  struct WalkPlan {
+    int id;
+    std::uint64_t stamp;
+    int childCount;
+    std::vector<WalkStep> steps;
+  };
+  std::shared_ptr<const WalkPlan> WalkPlanFor(MessageName message, MessageMask bit) const;
   // A direct child by name, or a path of names separated by "/" ("progress/progressLabel").
   Transform* Find(const std::string& path) const;
   int GetSiblingIndex() const;
@@ -82,6 +103,9 @@ class Transform : public Component {
   MessageMask subtreeMessages_ = 0;
   std::vector<Transform*> children_;
   std::vector<ChildLink> links_;  // beside children_
+  // The global link generation of the last write of links_ (unique to one state of one list).
+  std::uint64_t linksStamp_ = 0;
+  mutable std::vector<std::shared_ptr<const WalkPlan>> plans_;  // a few, by message
 
   void AddChild(Transform* child);
   void RemoveChild(Transform* child);

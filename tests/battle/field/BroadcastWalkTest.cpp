@@ -148,6 +148,13 @@ TEST_F(BroadcastWalkTest, LaterSiblingsChangedDuringTheWalkAreSeenAtOnce) {
        {"A", "B", "D"}},
       {"B gives the silent z a receiver", "B", [](Objects& o) { o["z"]->AddComponent<TableProbe>(); },
        {"A", "B", "z", "C", "D"}},
+      // The walks of other messages push this message's plan out while it is walked (asan).
+      {"B sends five other messages over the map", "B",
+       [this](Objects&) {
+         for (const char* other : {"AniUpdate", "FightPause", "FightResume", "BenchNotice", "Other"})
+           field()->SendMessageAll(other);
+       },
+       {"A", "B", "C", "D"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,6 +173,43 @@ TEST_F(BroadcastWalkTest, LaterSiblingsChangedDuringTheWalkAreSeenAtOnce) {
     EXPECT_EQ(visits, c.order);
     engine::DestroyImmediate(row);
   }
+}
+
+// Changes made between walks (switches, receivers given and taken, a move, other messages sent
+// in between) are seen by the next walk.
+TEST_F(BroadcastWalkTest, ChangesBetweenWalksAreSeenByTheNext) {
+  engine::GameObject* row = engine::GameObject::Create("Row");
+  row->transform()->SetParent(field()->monsterRoot()->transform(), false);
+  std::map<std::string, engine::GameObject*> o;
+  for (const char* n : {"A", "x", "B", "z", "C", "D"}) {
+    engine::GameObject* go = engine::GameObject::Create(n);
+    go->transform()->SetParent(row->transform(), false);
+    o[n] = go;
+    if (std::isupper(static_cast<unsigned char>(n[0]))) go->AddComponent<TableProbe>();
+  }
+  const auto walk = [&] {
+    visits.clear();
+    for (const char* other : {"AniUpdate", "FightPause", "FightResume", "BenchNotice", "Other"})
+      field()->SendMessageAll(other);  // plans of other messages come and go
+    field()->SendMessageAll("FightUpdate");
+    return visits;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(walk(), (V{"A", "B", "C", "D"}));
+  EXPECT_EQ(walk(), (V{"A", "B", "C", "D"}));
+  o["C"]->SetActive(false);
+  EXPECT_EQ(walk(), (V{"A", "B", "D"}));
+  o["z"]->AddComponent<TableProbe>();
+  EXPECT_EQ(walk(), (V{"A", "B", "z", "D"}));
+  o["C"]->SetActive(true);
+  EXPECT_EQ(walk(), (V{"A", "B", "z", "C", "D"}));
+  engine::DestroyImmediate(o["D"]->GetComponent<TableProbe>());
+  EXPECT_EQ(walk(), (V{"A", "B", "z", "C"}));
+  o["B"]->transform()->SetSiblingIndex(0);
+  EXPECT_EQ(walk(), (V{"B", "A", "z", "C"}));
+  engine::DestroyImmediate(o["A"]);
+  EXPECT_EQ(walk(), (V{"B", "z", "C"}));
+  engine::DestroyImmediate(row);
 }
 
 TEST_F(BroadcastWalkTest, ChildrenAddedDuringTheWalkWaitForTheNextOne) {
