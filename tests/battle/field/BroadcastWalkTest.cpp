@@ -9,18 +9,21 @@ namespace {
 
 std::vector<std::string> visits;
 
-// Records its object's name on "FightUpdate" and then runs its action once.
+// A probe's visit: its object's name, then its action, once.
+void Visit(const engine::Component* probe, std::function<void()>& action) {
+  visits.push_back(probe->name());
+  if (action) {
+    auto a = std::move(action);
+    action = nullptr;
+    a();
+  }
+}
+
+// Records its visit on "FightUpdate" (a handler of its own).
 class WalkProbe : public engine::Component {
  public:
   WalkProbe() {
-    DeclareMessage("FightUpdate", [this](const std::any&) {
-      visits.push_back(name());
-      if (action) {
-        auto a = std::move(action);
-        action = nullptr;
-        a();
-      }
-    });
+    DeclareMessage("FightUpdate", [this](const std::any&) { Visit(this, action); });
   }
   std::function<void()> action;
 };
@@ -31,17 +34,19 @@ class TableProbe : public engine::Component {
  public:
   TableProbe() { UseMessages(Messages()); }
   static const engine::MessageTable& Messages() {
-    static const engine::MessageTable table{{"FightUpdate", engine::MessageThunkOf<&TableProbe::FightUpdate>}};
+    static const engine::MessageTable table{
+        {"FightUpdate", engine::MessageThunkOf<&TableProbe::FightUpdate>},
+        // Heard and ignored: their walks make plans of their own.
+        {"AniUpdate", engine::MessageThunkOf<&TableProbe::Ignore>},
+        {"FightPause", engine::MessageThunkOf<&TableProbe::Ignore>},
+        {"FightResume", engine::MessageThunkOf<&TableProbe::Ignore>},
+        {"BenchNotice", engine::MessageThunkOf<&TableProbe::Ignore>},
+        {"Other", engine::MessageThunkOf<&TableProbe::Ignore>},
+    };
     return table;
   }
-  void FightUpdate() {
-    visits.push_back(name());
-    if (action) {
-      auto a = std::move(action);
-      action = nullptr;
-      a();
-    }
-  }
+  void FightUpdate() { Visit(this, action); }
+  void Ignore() {}
   std::function<void()> action;
 };
 
