@@ -126,7 +126,9 @@ TEST_F(BattleFieldBannerWindowsTest, BannersCloseOneAndAHalfSecondsAfterTheyOpen
     const int frames = FramesShown(c.window, c.data);
     EXPECT_GE(frames, 44);
     EXPECT_LE(frames, 47);
-    if (c.paused) EXPECT_EQ(field()->GetCurFightTime(), battleTime) << "the battle clock stood still";
+    if (c.paused) {
+      EXPECT_EQ(field()->GetCurFightTime(), battleTime) << "the battle clock stood still";
+    }
     EXPECT_EQ(SoundHelps::ins()->playedUIEffectSounds, std::vector<int>{c.sound});
     EXPECT_EQ(shownEffect, c.effect);
     Close("BattleFieldUI");

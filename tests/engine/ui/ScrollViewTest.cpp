@@ -68,7 +68,7 @@ class ScrollViewTest : public EngineTest {
 
 TEST_F(ScrollViewTest, MovingThePanelShiftsTheClipAndRunsItsHandlers) {
   int a = 0, b = 0, c = 0;
-  int ta, tb, tc;
+  int ta = 0, tb = 0, tc = 0;  // their addresses are the owner tags
   panel->AddClipMove([&](UIPanel*) { ++a; }, &ta);
   panel->AddClipMove([&](UIPanel*) { ++b; }, &tb);
   panel->MoveBy({10, 30, 0});
