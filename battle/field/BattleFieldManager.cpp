@@ -256,45 +256,30 @@ int NextReceiver(const std::vector<engine::Transform::ChildLink>& links, int i, 
   return i;
 }
 
-// The memory of the next receiver, asked for so that its loads overlap the current one's
-// handlers. Always inlined: as a call of its own, the compiler finds it has no effect (a
-// prefetch changes nothing it can see) and drops it.
-[[gnu::always_inline]] inline void PrefetchNext(const std::vector<engine::Transform::ChildLink>& links, int next,
-                                                int n) {
-  if (next >= n) return;
-  const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(next)];
-  __builtin_prefetch(link.sole ? static_cast<const void*>(link.sole) : static_cast<const void*>(link.object));
-}
 }  // namespace
 
 // A lone receiver (by its class table when it has one), the object's components, or its subtree.
 [[gnu::always_inline]] inline void BattleFieldManager::Visit(engine::MessageName message, engine::MessageMask bit,
-                                                             engine::GameObject* kid, engine::Component* sole,
-                                                             engine::MessageThunk thunk, bool leaf) {
-  if (thunk)
-    thunk(sole, kNoArg);  // its object is not touched, nor the receiver before its handler runs
-  else if (sole)
-    sole->ReceiveMessage(message, kNoArg);
-  else if (leaf)
-    Deliver(message, bit, kid);
+                                                             const engine::Transform::WalkStep& step) {
+  if (step.thunk)
+    step.thunk(step.sole, kNoArg);  // its object is not touched, nor the receiver before its handler runs
+  else if (step.sole)
+    step.sole->ReceiveMessage(message, kNoArg);
+  else if (step.leaf)
+    Deliver(message, bit, step.object);
   else
-    Walk(message, bit, kid);
+    Walk(message, bit, step.object);
 }
 
-// Once a handler changed the links: they are read again after every call.
+// After the call of child `i` changed the links (`n` children before it): the links are read
+// again after every call, stepping back by the number of children removed.
 void BattleFieldManager::WalkByLinks(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go,
                                      int i, int n) {
   engine::Transform* t = go->transform();
   const std::vector<engine::Transform::ChildLink>& links = t->childLinks();
-  for (i = NextReceiver(links, i, n, bit); i < n;) {
-    const engine::Transform::ChildLink& link = links[static_cast<std::size_t>(i)];
-    const bool leaf = !(link.below & bit);
-    engine::Component* sole = leaf ? link.sole : nullptr;
-    engine::MessageThunk thunk = sole && link.soleTable ? link.soleTable->Find(message.id()) : nullptr;
-    PrefetchNext(links, NextReceiver(links, i + 1, n, bit), n);
-    const std::uint64_t before = engine::LinkGeneration();
-    if (!sole || !link.soleTable || thunk) Visit(message, bit, link.object, sole, thunk, leaf);
-    if (before != engine::LinkGeneration()) {
+  engine::Transform::WalkStep step;
+  for (bool changed = true;;) {
+    if (changed) {
       if (go->IsDestroyed()) return;
       const int m = t->childCount();
       if (m < n) {
@@ -303,6 +288,11 @@ void BattleFieldManager::WalkByLinks(engine::MessageName message, engine::Messag
       }
     }
     i = NextReceiver(links, i + 1, n, bit);
+    if (i >= n) return;
+    const std::uint64_t before = engine::LinkGeneration();
+    if (engine::Transform::StepFor(links[static_cast<std::size_t>(i)], i, message.id(), bit, step))
+      Visit(message, bit, step);
+    changed = before != engine::LinkGeneration();
   }
 }
 
@@ -310,33 +300,23 @@ void BattleFieldManager::WalkByLinks(engine::MessageName message, engine::Messag
 // receive the message is passed over without touching it: the walk follows the transform's plan
 // for the message, made once while its child links stay as they are. Nothing is freed during the
 // walk; once a handler changed any links or destroyed anything, the rest of this level reads the
-// links again after every call, stepping back by the number of children removed.
+// links instead. Children added meanwhile wait for the next walk.
 void BattleFieldManager::Walk(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go) {
   if ((go->messageMask() & bit) && !Deliver(message, bit, go)) return;  // destroyed by its own message
   if (!(go->childMessageMask() & bit)) return;
-  engine::Transform* t = go->transform();
-  const std::shared_ptr<const engine::Transform::WalkPlan> plan = t->WalkPlanFor(message, bit);
+  const std::shared_ptr<const engine::Transform::WalkPlan> plan = go->transform()->WalkPlanFor(message, bit);
   const std::vector<engine::Transform::WalkStep>& steps = plan->steps;
   const std::size_t count = steps.size();
   for (std::size_t s = 0; s < count; ++s) {
     const engine::Transform::WalkStep& step = steps[s];
     if (s + 1 < count) {
+      // The next receiver's memory, asked for so that its loads overlap this one's handlers.
       const engine::Transform::WalkStep& next = steps[s + 1];
       __builtin_prefetch(next.sole ? static_cast<const void*>(next.sole) : static_cast<const void*>(next.object));
     }
     const std::uint64_t before = engine::LinkGeneration();
-    Visit(message, bit, step.object, step.sole, step.thunk, step.leaf);
-    if (before == engine::LinkGeneration()) continue;
-    if (go->IsDestroyed()) return;
-    // The links as the plan had them up to this call: step back by the children removed.
-    int i = step.index, n = plan->childCount;
-    const int m = t->childCount();
-    if (m < n) {
-      i -= n - m;
-      n = m;
-    }
-    WalkByLinks(message, bit, go, i + 1, n);  // children added meanwhile wait for the next walk
-    return;
+    Visit(message, bit, step);
+    if (before != engine::LinkGeneration()) return WalkByLinks(message, bit, go, step.index, plan->childCount);
   }
 }
 

@@ -177,13 +177,11 @@ class BattleFieldManager : public BehaviourMediator {
 
  private:
   static void Walk(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go);
-  // The rest of a level of the walk, children `from` to `count` - 1, reading the links after every
-  // call.
-  static void WalkByLinks(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go, int from,
+  // The rest of a level once the call of child `called` (of `count` children) changed the links.
+  static void WalkByLinks(engine::MessageName message, engine::MessageMask bit, engine::GameObject* go, int called,
                           int count);
   // One child as the walk reaches it.
-  static void Visit(engine::MessageName message, engine::MessageMask bit, engine::GameObject* kid,
-                    engine::Component* sole, engine::MessageThunk thunk, bool leaf);
+  static void Visit(engine::MessageName message, engine::MessageMask bit, const engine::Transform::WalkStep& step);
   // False (and the warning, once per battle) when the start failed.
   bool CheckStarted(const char* operation);
   void OpenTipWindow(const std::string& name, std::any data = {});

@@ -17,6 +17,16 @@ void Transform::AddChild(Transform* child) {
   linksStamp_ = ++detail::linkGeneration;
 }
 
+bool Transform::StepFor(const ChildLink& link, int index, int id, MessageMask bit, WalkStep& out) {
+  if (!(link.subtree & bit)) return false;
+  const bool leaf = !(link.below & bit);
+  Component* sole = leaf ? link.sole : nullptr;
+  MessageThunk thunk = sole && link.soleTable ? link.soleTable->Find(id) : nullptr;
+  if (sole && link.soleTable && !thunk) return false;  // another message's bit
+  out = {link.object, sole, thunk, index, leaf};
+  return true;
+}
+
 std::shared_ptr<const Transform::WalkPlan> Transform::WalkPlanFor(MessageName message, MessageMask bit) const {
   const int id = message.id();
   for (const auto& p : plans_)
@@ -25,15 +35,9 @@ std::shared_ptr<const Transform::WalkPlan> Transform::WalkPlanFor(MessageName me
   plan->id = id;
   plan->stamp = linksStamp_;
   plan->childCount = static_cast<int>(links_.size());
-  for (std::size_t i = 0; i < links_.size(); ++i) {
-    const ChildLink& link = links_[i];
-    if (!(link.subtree & bit)) continue;
-    const bool leaf = !(link.below & bit);
-    Component* sole = leaf ? link.sole : nullptr;
-    MessageThunk thunk = sole && link.soleTable ? link.soleTable->Find(id) : nullptr;
-    if (sole && link.soleTable && !thunk) continue;  // another message's bit
-    plan->steps.push_back({link.object, sole, thunk, static_cast<int>(i), leaf});
-  }
+  WalkStep step;
+  for (std::size_t i = 0; i < links_.size(); ++i)
+    if (StepFor(links_[i], static_cast<int>(i), id, bit, step)) plan->steps.push_back(step);
   // The plan of this message replaces its stale one; past four messages the oldest goes.
   auto same = std::find_if(plans_.begin(), plans_.end(), [id](const auto& p) { return p->id == id; });
   if (same != plans_.end()) {

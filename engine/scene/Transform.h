@@ -61,6 +61,9 @@ class Transform : public Component {
     std::vector<WalkStep> steps;
   };
   std::shared_ptr<const WalkPlan> WalkPlanFor(MessageName message, MessageMask bit) const;
+  // The step for child `index` as its link stands; false when the walk has nothing to do there
+  // (its subtree cannot receive, or its lone receiver's table has no handler for the id).
+  static bool StepFor(const ChildLink& link, int index, int id, MessageMask bit, WalkStep& out);
   // A direct child by name, or a path of names separated by "/" ("progress/progressLabel").
   Transform* Find(const std::string& path) const;
   int GetSiblingIndex() const;
