@@ -258,29 +258,13 @@ void HeroSkillBaseItem::FireBullet() {
     }
     const engine::Vector3 from = bullet->transform()->localPosition;
     bool aimed = false;
-    if (target) {
-      const engine::Vector3 to = target->transform()->localPosition;
-      switch (targetType) {
-        case SkillBulletTargetType::LockTarget:
-          bullet->SetTargetId(target->info->id);
-          aimed = true;
-          break;
-        case SkillBulletTargetType::TargetPosition:
-        case SkillBulletTargetType::RandomTargetPosition:
-          bullet->SetDirection(DirectionTo(from, to), true);
-          bullet->SetEndPosition(to);
-          aimed = true;
-          break;
-        case SkillBulletTargetType::TargetDirection:
-        case SkillBulletTargetType::RandomTargetDirection:
-          bullet->SetDirection(BattleFieldUtils::RotationZ(DirectionTo(from, to), AngleAt(angles, i)), true);
-          aimed = true;
-          break;
-        default:
-          break;
-      }
-    } else if (!_targetPosCache.empty()) {
-      const engine::Vector3 to = _targetPosCache.front();
+    if (target && targetType == SkillBulletTargetType::LockTarget) {
+      bullet->SetTargetId(target->info->id);
+      aimed = true;
+    } else if (target || !_targetPosCache.empty()) {
+      // Towards the target, or else the first cached target position (where a locked bullet
+      // only takes the direction).
+      const engine::Vector3 to = target ? target->transform()->localPosition : _targetPosCache.front();
       switch (targetType) {
         case SkillBulletTargetType::LockTarget:
         case SkillBulletTargetType::TargetDirection:
