@@ -64,28 +64,62 @@ Facade& Facade::Install(std::unique_ptr<Facade> f) {
 
 void Facade::Uninstall() { slot().reset(); }
 
-void Facade::AddObserver(NotificationName name, Observer o) {
+// The observer that runs the name's command: a fresh one from the factory per notification.
+class Facade::CommandObserver final : public IMediator {
+ public:
+  CommandObserver(Facade* facade, const Registration* registration)
+      : facade_(facade), registration_(registration) {}
+  std::string MediatorName() const override { return {}; }
+  void HandleNotification(const INotification& n) override { facade_->RunCommand(n, registration_); }
+
+ private:
+  Facade* facade_;
+  const Registration* registration_;  // owns this
+};
+
+namespace {
+// What a retracted entry calls.
+class Retracted final : public IMediator {
+ public:
+  std::string MediatorName() const override { return {}; }
+  void HandleNotification(const INotification&) override {}
+};
+Retracted retracted;
+}  // namespace
+
+void Facade::AddObserver(NotificationName name, const std::shared_ptr<Registration>& r) {
   const auto id = static_cast<std::size_t>(name.id());
   if (id >= observers_.size()) observers_.resize(id + 1);
   auto& cur = observers_[id];
   auto next = cur ? std::make_shared<ObserverList>(*cur) : std::make_shared<ObserverList>();
-  next->push_back(std::move(o));
+  next->walk.push_back(r->observer.get());
+  next->owners.push_back(r);
   Retire(std::move(cur));
   cur = std::move(next);
 }
 
-void Facade::RemoveObservers(NotificationName name, const std::function<bool(const Observer&)>& match) {
+void Facade::RemoveObservers(NotificationName name, const Registration* r) {
   const auto id = static_cast<std::size_t>(name.id());
   if (id >= observers_.size() || !observers_[id]) return;
+  ObserverList& cur = *observers_[id];
+  if (std::none_of(cur.owners.begin(), cur.owners.end(), [&](const auto& o) { return o.get() == r; })) return;
   auto next = std::make_shared<ObserverList>();
-  for (const Observer& o : *observers_[id]) {
-    if (match(o))
-      *o.live = false;
-    else
-      next->push_back(o);
+  for (std::size_t i = 0; i < cur.owners.size(); ++i) {
+    if (cur.owners[i].get() == r) {
+      cur.walk[i] = &retracted;  // a dispatch may be walking this list
+      continue;
+    }
+    next->walk.push_back(cur.walk[i]);
+    next->owners.push_back(cur.owners[i]);
   }
   Retire(std::move(observers_[id]));
-  if (!next->empty()) observers_[id] = std::move(next);
+  if (!next->walk.empty()) observers_[id] = std::move(next);
+}
+
+void Facade::Retract(const Registration* r) {
+  for (auto& list : retired_)
+    for (std::size_t i = 0; i < list->owners.size(); ++i)
+      if (list->owners[i].get() == r) list->walk[i] = &retracted;
 }
 
 void Facade::RegisterCommand(NotificationName name, CommandFactory factory) {
@@ -94,20 +128,27 @@ void Facade::RegisterCommand(NotificationName name, CommandFactory factory) {
     it->second.factory = std::move(factory);  // keeps its place among the observers
     return;
   }
-  auto live = std::make_shared<bool>(true);
-  commands_[name.id()] = {std::move(factory), live};
-  Observer o;
-  o.isCommand = true;
-  o.live = live;
-  AddObserver(name, std::move(o));
+  auto r = std::make_shared<Registration>();
+  r->observer = std::make_shared<CommandObserver>(this, r.get());
+  commands_[name.id()] = {std::move(factory), r};
+  AddObserver(name, r);
 }
 
 void Facade::RemoveCommand(NotificationName name) {
   auto it = commands_.find(name.id());
   if (it == commands_.end()) return;
-  auto live = it->second.live;
+  std::shared_ptr<Registration> r = std::move(it->second.registration);
   commands_.erase(it);
-  RemoveObservers(name, [&](const Observer& o) { return o.isCommand && o.live == live; });
+  Retract(r.get());
+  RemoveObservers(name, r.get());
+}
+
+void Facade::RunCommand(const INotification& n, const Registration* r) {
+  auto c = commands_.find(n.name().id());
+  if (c == commands_.end() || c->second.registration.get() != r || !c->second.factory) return;
+  CommandFactory factory = c->second.factory;  // the command may register the name again
+  std::unique_ptr<ICommand> cmd = factory();
+  if (cmd) cmd->Execute(n);
 }
 
 bool Facade::HasCommand(NotificationName name) const { return commands_.count(name.id()) > 0; }
@@ -119,14 +160,10 @@ bool Facade::RegisterMediator(std::shared_ptr<IMediator> mediator) {
   MediatorEntry e;
   e.mediator = mediator;
   for (const std::string& n : mediator->ListNotificationInterests()) e.interests.emplace_back(n);
-  e.live = std::make_shared<bool>(true);
-  mediators_[name] = e;
-  for (NotificationName n : e.interests) {
-    Observer o;
-    o.mediator = mediator;
-    o.live = e.live;
-    AddObserver(n, std::move(o));
-  }
+  e.registration = std::make_shared<Registration>();
+  e.registration->observer = mediator;
+  for (NotificationName n : e.interests) AddObserver(n, e.registration);
+  mediators_[name] = std::move(e);
   mediator->OnRegister();
   return true;
 }
@@ -141,9 +178,8 @@ std::shared_ptr<IMediator> Facade::RemoveMediator(const std::string& name) {
   if (it == mediators_.end()) return nullptr;
   MediatorEntry e = std::move(it->second);
   mediators_.erase(it);
-  *e.live = false;
-  for (NotificationName n : e.interests)
-    RemoveObservers(n, [&](const Observer& o) { return !o.isCommand && o.live == e.live; });
+  Retract(e.registration.get());
+  for (NotificationName n : e.interests) RemoveObservers(n, e.registration.get());
   e.mediator->OnRemove();
   return e.mediator;
 }
@@ -194,7 +230,7 @@ void Facade::SendNotification(NotificationName name, std::any body, const std::s
 void Facade::NotifyObservers(const INotification& n) {
   const auto id = static_cast<std::size_t>(n.name().id());
   if (id >= observers_.size() || !observers_[id]) return;
-  // Registrations made meanwhile copy the list and keep the one walked here, with its mediators,
+  // Registrations made meanwhile copy the list and keep the one walked here, with its observers,
   // until the outermost dispatch ends.
   const ObserverList& snapshot = *observers_[id];
   struct Dispatch {
@@ -207,35 +243,25 @@ void Facade::NotifyObservers(const INotification& n) {
       }
     }
   } dispatch(this);
-  for (const Observer& o : snapshot) {
-    if (!*o.live) continue;
-    if (o.isCommand) {
-      auto c = commands_.find(n.name().id());
-      if (c == commands_.end() || c->second.live != o.live || !c->second.factory) continue;
-      CommandFactory factory = c->second.factory;
-      std::unique_ptr<ICommand> cmd = factory();
-      if (cmd) cmd->Execute(n);
-    } else {
-      o.mediator->HandleNotification(n);
-    }
-  }
+  // Each entry is read when the walk reaches it: a removal meanwhile retracts it in place.
+  IMediator* const* walk = snapshot.walk.data();
+  const std::size_t count = snapshot.walk.size();
+  for (std::size_t i = 0; i < count; ++i) walk[i]->HandleNotification(n);
 }
 
 size_t Facade::ObserverCount(NotificationName name) const {
   const auto id = static_cast<std::size_t>(name.id());
-  return id >= observers_.size() || !observers_[id] ? 0 : observers_[id]->size();
+  return id >= observers_.size() || !observers_[id] ? 0 : observers_[id]->walk.size();
 }
 
-void Facade::Retire(std::shared_ptr<const ObserverList> list) {
+void Facade::Retire(std::shared_ptr<ObserverList> list) {
   if (list && dispatching_ > 0) retired_.push_back(std::move(list));
 }
 
 void Facade::Clear() {
   for (auto& list : observers_)
-    if (list) {
-      for (const Observer& o : *list) *o.live = false;
-      Retire(std::move(list));
-    }
+    if (list) Retire(std::move(list));
+  for (auto& list : retired_) std::fill(list->walk.begin(), list->walk.end(), &retracted);
   observers_.clear();
   commands_.clear();
   mediators_.clear();

@@ -85,31 +85,40 @@ class Facade {
   void Clear();
 
  private:
-  struct Observer {
-    bool isCommand = false;
-    std::shared_ptr<IMediator> mediator;  // mediator observers
-    std::shared_ptr<bool> live;
+  class CommandObserver;
+  // One registration of a mediator, or of the command for a name (then `observer` runs it). The
+  // lists that hold it keep it, and with it its observer, alive.
+  struct Registration {
+    std::shared_ptr<IMediator> observer;
   };
-  using ObserverList = std::vector<Observer>;
-  struct CommandEntry {
-    CommandFactory factory;
-    std::shared_ptr<bool> live;
+  // A dispatch calls `walk` as it stands: a removal made during a dispatch points the removed
+  // registration's entries of every list that may be walking at an observer that does nothing.
+  struct ObserverList {
+    std::vector<IMediator*> walk;
+    std::vector<std::shared_ptr<Registration>> owners;  // beside `walk`, index for index
   };
 
-  void AddObserver(NotificationName name, Observer o);
-  void RemoveObservers(NotificationName name, const std::function<bool(const Observer&)>& match);
+  void AddObserver(NotificationName name, const std::shared_ptr<Registration>& r);
+  void RemoveObservers(NotificationName name, const Registration* r);
+  // Stops dispatches under way from calling it; its entries stay in their lists.
+  void Retract(const Registration* r);
   // Keeps a replaced list alive while a dispatch may be walking it.
-  void Retire(std::shared_ptr<const ObserverList> list);
+  void Retire(std::shared_ptr<ObserverList> list);
+  void RunCommand(const INotification& n, const Registration* r);
 
   // Copy-on-write lists by name id: a dispatch holds the list it started with.
-  std::vector<std::shared_ptr<const ObserverList>> observers_;
+  std::vector<std::shared_ptr<ObserverList>> observers_;
   int dispatching_ = 0;  // dispatches under way, nested ones included
-  std::vector<std::shared_ptr<const ObserverList>> retired_;
+  std::vector<std::shared_ptr<ObserverList>> retired_;
+  struct CommandEntry {
+    CommandFactory factory;
+    std::shared_ptr<Registration> registration;
+  };
   std::unordered_map<int, CommandEntry> commands_;  // by name id
   struct MediatorEntry {
     std::shared_ptr<IMediator> mediator;
     std::vector<NotificationName> interests;
-    std::shared_ptr<bool> live;
+    std::shared_ptr<Registration> registration;
   };
   std::unordered_map<std::string, MediatorEntry> mediators_;
   std::unordered_map<std::string, std::shared_ptr<IProxy>> proxies_;
