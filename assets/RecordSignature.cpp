@@ -24,7 +24,7 @@ bool& Allow() {
   return allow;
 }
 
-struct PkeyFree {
+struct KeyFree {
   void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
 struct CtxFree {
@@ -33,7 +33,7 @@ struct CtxFree {
 struct BioFree {
   void operator()(BIO* b) const { BIO_free(b); }
 };
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using Pkey = std::unique_ptr<EVP_PKEY, KeyFree>;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

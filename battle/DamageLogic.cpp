@@ -17,7 +17,7 @@
 namespace {
 using Id = CharacterPropsId;
 
-int32_t Saturate(double v) {
+int32_t SaturateDouble(double v) {
   if (std::isnan(v)) return 0;
   if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
@@ -89,7 +89,7 @@ double DamageLogic::CritFactor(const AttackerProps& a, const TargetProps& t) {
 }
 
 int32_t DamageLogic::RoundHit(double d) {
-  const int32_t hit = Saturate(std::ceil(static_cast<float>(d)));
+  const int32_t hit = SaturateDouble(std::ceil(static_cast<float>(d)));
   return hit < 1 ? 1 : hit;
 }
 
@@ -130,7 +130,7 @@ void DamageLogic::OnHandlerExecuteMonsterDamage(HeroCharacter* hero, MonsterChar
   if (!Usable(hero) || !Usable(monster) || monster->isDead()) return;
   const int64_t sum = static_cast<int64_t>(monster->info->GetValueInt(Id::Hp)) +
                       monster->info->GetValueInt(Id::Shield);
-  ApplyHeroHit(hero, monster, Saturate(static_cast<double>(sum)), false, false);
+  ApplyHeroHit(hero, monster, SaturateDouble(static_cast<double>(sum)), false, false);
 }
 
 void DamageLogic::OnHandlerHeroCritAddDamage(HeroCharacter* hero, MonsterCharacter* monster, double rate,
@@ -138,7 +138,7 @@ void DamageLogic::OnHandlerHeroCritAddDamage(HeroCharacter* hero, MonsterCharact
   if (!Usable(hero) || !Usable(monster) || monster->isDead()) return;
   const double byHp = rate / 100 * monster->info->GetValueDouble(Id::MaxHpFinal);
   const float v = static_cast<float>(maxValue < byHp ? maxValue : byHp);
-  int32_t hit = Saturate(std::ceil(v));
+  int32_t hit = SaturateDouble(std::ceil(v));
   if (hit < 1) hit = 1;
   ApplyHeroHit(hero, monster, hit, false, true);
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "battle/BattleCommon.h"
 #include "battle/CharacterInfoLogic.h"
 #include "battle/DamageLogic.h"
 #include "battle/GemEffectController.h"
@@ -516,8 +517,6 @@ int64_t HeroBonusInt(const HeroCharacter* hero, int32_t propId) {
   return v;
 }
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 }  // namespace
 
 int32_t HeroSkillBaseItem::GetBulletCount() const {
@@ -525,7 +524,7 @@ int32_t HeroSkillBaseItem::GetBulletCount() const {
   int64_t v = int64_t{info->bulletCount} + GetExtraInfoPropValueInt(Id::BulletCountPlus) +
               HeroBonusInt(hero, Id::BulletCountPlus);
   if (info->skillType == SkillTypeEnum::Attack) v += HeroBonusInt(hero, Id::AttackBulletCountPlus);
-  return Saturate(v);
+  return battlecommon::ClampToInt32(v);
 }
 
 int32_t HeroSkillBaseItem::GetBulletTimes() const {
@@ -533,7 +532,7 @@ int32_t HeroSkillBaseItem::GetBulletTimes() const {
   int64_t v = int64_t{info->bulletTimes} + GetExtraInfoPropValueInt(Id::BulletTimesPlus) +
               HeroBonusInt(hero, Id::BulletTimesPlus);
   if (info->skillType == SkillTypeEnum::Attack) v += HeroBonusInt(hero, Id::AttackBulletTimesPlus);
-  return Saturate(v);
+  return battlecommon::ClampToInt32(v);
 }
 
 double HeroSkillBaseItem::GetExtraInfoPropValueDouble(int32_t propId) const {

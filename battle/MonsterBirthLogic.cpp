@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/BattleCommon.h"
 #include "battle/CharacterInfoLogic.h"
 #include "battle/config/CharacterPropsId.h"
 #include "battle/config/BattleConstants.h"
@@ -27,9 +28,9 @@
 #include "engine/runtime/Random.h"
 
 namespace {
-using Id = CharacterPropsId;
 
-float Now() { return FightTickUtils::CurBattleTime(); }
+using battlecommon::Now;
+using Id = CharacterPropsId;
 
 void SpawnMonster(int32_t monsterId, const engine::Vector3& position) {
   BattleFieldManager* field = BattleFieldManager::ins;

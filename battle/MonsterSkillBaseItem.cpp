@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "battle/config/BattleConstants.h"
+#include "battle/BattleCommon.h"
 #include "battle/BattleFieldUtils.h"
 #include "battle/CharacterInfoLogic.h"
 #include "battle/DamageLogic.h"
@@ -31,13 +32,8 @@
 
 namespace {
 
-// The live monster registered under that instance id, none when it is missing or dead.
-MonsterCharacter* LiveMonster(int32_t monsterId) {
-  BattleFieldManager* field = BattleFieldManager::ins;
-  MonsterCharacter* m = field && field->characterManager ? field->characterManager->GetMonsterCharacter(monsterId)
-                                                          : nullptr;
-  return m && !m->isDead() ? m : nullptr;
-}
+using battlecommon::LiveMonster;
+using battlecommon::Alive;
 
 int32_t InstanceId(const MonsterCharacter* monster) {
   return monster && monster->info ? monster->info->GetValueInt(CharacterPropsId::Id) : 0;
@@ -47,8 +43,6 @@ FightTickUtils* Clock() {
   BattleFieldManager* field = BattleFieldManager::ins;
   return field ? field->fightTickUtils.get() : nullptr;
 }
-
-bool Alive(BaseCharacter* target) { return target && target->info && !target->isDead(); }
 
 }  // namespace
 

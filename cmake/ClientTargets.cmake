@@ -8,6 +8,17 @@ else()
   set(CLIENT_LIBRARY_TYPE STATIC)
 endif()
 
+# client_unity(<target>): the target's sources compiled a few at a time as one translation unit,
+# which parses the shared headers and instantiates the shared templates once per batch (the build
+# takes less than half the processor time it took file by file). So the file-local names
+# (anonymous namespaces, statics, file-scope aliases) of one target's files must differ from one
+# another. GCC's subobject-linkage warning sees the batched files as headers, which they are not.
+set(CLIENT_UNITY_BATCH 8 CACHE STRING "How many source files one batched translation unit holds")
+function(client_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CLIENT_UNITY_BATCH})
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # client_folder(<target> [SOURCES_FROM <dir>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
 # One library per folder of the system's own code: the folder's *.cpp (not its sub-folders, which
 # are targets of their own), the warnings, and the layers below it that it uses. A shared library
@@ -31,6 +42,7 @@ function(client_folder target)
     return()
   endif()
   add_library(${target} ${CLIENT_LIBRARY_TYPE} ${sources})
+  client_unity(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${CLIENT_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})

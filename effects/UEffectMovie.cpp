@@ -14,7 +14,7 @@
 #include "ui/UITools.h"
 
 namespace {
-constexpr float kLowest = -3.4028235e38f;
+constexpr float kLowestFloat = -3.4028235e38f;
 }
 
 void UEffectMovie::SetEffectKey(const std::string& key) {
@@ -256,7 +256,7 @@ void UEffectMovie::CheckPlayEnd() {
   if (isLoop || _lifeTime == 0) return;
   playTotalTime += engine::Time::deltaTime();
   if (playTotalTime >= _lifeTime) {
-    playTotalTime = kLowest;
+    playTotalTime = kLowestFloat;
     if (fnPlayEnd) {
       Callback end = std::move(fnPlayEnd);
       fnPlayEnd = nullptr;

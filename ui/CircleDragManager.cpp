@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 constexpr float kTweenTime = 0.3f;
 
-int Wrap(int v, int n) {
+int WrapSlot(int v, int n) {
   if (v > n - 1) return 0;
   if (v < 0) return v + n;
   return v;
@@ -30,8 +30,8 @@ GameObject* Child(GameObject* go, const char* name) {
 Vector3 Uniform(float s) { return {s, s, s}; }
 }  // namespace
 
-void CircleDragManager::SetCurSelectIndex(int v) { curSelectIndex = Wrap(v, SlotCount()); }
-void CircleDragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = Wrap(v, SlotCount()); }
+void CircleDragManager::SetCurSelectIndex(int v) { curSelectIndex = WrapSlot(v, SlotCount()); }
+void CircleDragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = WrapSlot(v, SlotCount()); }
 
 int CircleDragManager::GetCorrectIndex(int i) const {
   int k = i - curSelectIndex;

@@ -2,6 +2,7 @@
 
 #include "assets/AssetsManager.h"
 #include "assets/GameLoader.h"
+#include "battle/BattleCommon.h"
 #include "battle/CharacterSpineAnimationNames.h"
 #include "battle/FightTickUtils.h"
 #include "battle/field/BattleFieldManager.h"
@@ -12,10 +13,8 @@
 #include "engine/ui/UIRoot.h"
 
 namespace {
-float FightSpeed() {
-  BattleFieldManager* bf = BattleFieldManager::ins;
-  return bf && bf->fightTickUtils ? bf->fightTickUtils->timeScale : 1.0f;
-}
+
+using battlecommon::FightSpeed;
 }  // namespace
 
 AvatarControllerBase::AvatarControllerBase() {

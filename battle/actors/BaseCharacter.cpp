@@ -4,16 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/BattleCommon.h"
 #include "battle/actors/DamageTipManager.h"
 #include "battle/actors/WallCharacter.h"
 #include "battle/field/BattleFieldManager.h"
-
-namespace {
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-}  // namespace
 
 const engine::MessageTable& BaseCharacter::Messages() {
   static const engine::MessageTable messages{
@@ -57,11 +51,11 @@ void BaseCharacter::OnHurt(int32_t damage, bool isCrit, bool isShowTip, bool isC
   int32_t remain = 0;
   if (shield < damage) {
     info->SetValue(CharacterPropsId::Shield, 0);
-    remain = Saturate(int64_t{damage} - shield);
+    remain = battlecommon::ClampToInt32(int64_t{damage} - shield);
     if (isChangeHp)
       info->SetValue(CharacterPropsId::Hp, static_cast<double>(int64_t{info->GetValueInt(CharacterPropsId::Hp)} - remain));
   } else if (isChangeHp) {
-    info->SetValue(CharacterPropsId::Shield, Saturate(int64_t{shield} - damage));
+    info->SetValue(CharacterPropsId::Shield, battlecommon::ClampToInt32(int64_t{shield} - damage));
   }
   if (isShowTip) ShowDamageTip(remain, isCrit);
   OnHpChange();

@@ -1,5 +1,6 @@
 #include "battle/actors/BuffItem.h"
 
+#include "battle/BattleCommon.h"
 #include "battle/config/CharacterPropsId.h"
 #include "battle/DamageLogic.h"
 #include "battle/FightTickUtils.h"
@@ -21,7 +22,7 @@ using Id = CharacterPropsId;
 
 namespace {
 
-float Now() { return FightTickUtils::CurBattleTime(); }
+using battlecommon::Now;
 
 BaseCharacter* Character(int32_t id) {
   BattleFieldManager* field = BattleFieldManager::ins;

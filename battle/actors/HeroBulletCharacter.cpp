@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "battle/BattleCommon.h"
 #include "battle/FightTickUtils.h"
 #include "battle/MonsterBirthLogic.h"
 #include "battle/SkillBaseItem.h"
@@ -26,6 +27,9 @@
 
 namespace {
 
+using battlecommon::LiveMonster;
+using battlecommon::UiLayer;
+
 using Id = CharacterPropsId;
 
 BattleFieldManager* Field() { return BattleFieldManager::ins; }
@@ -33,13 +37,6 @@ BattleFieldManager* Field() { return BattleFieldManager::ins; }
 float FightDelta() {
   BattleFieldManager* bf = Field();
   return bf && bf->fightTickUtils ? bf->fightTickUtils->deltaTime : 0.0f;
-}
-
-MonsterCharacter* LiveMonster(int32_t id) {
-  BattleFieldManager* bf = Field();
-  if (!bf || !bf->characterManager) return nullptr;
-  MonsterCharacter* m = bf->characterManager->GetMonsterCharacter(id);
-  return m && !m->isDead() ? m : nullptr;
 }
 
 // The unit vector in x and y (z 0), zero at a length of 1e-5 or less.
@@ -54,14 +51,9 @@ engine::Vector3 Unit(engine::Vector3 v) {
   return m > 1e-5f ? v * (1.0f / m) : engine::Vector3{};
 }
 
-int UiLayer() {
-  engine::UIRoot* root = GameVars::uiRoot.get();
-  return root && root->gameObject() ? root->gameObject()->layer : 0;
-}
-
 // The live monsters: the first monsterCount entries of the wave logic's list.
 template <class F>
-void ForEachLiveMonster(F&& f) {
+void EachLiveMonster(F&& f) {
   BattleFieldManager* bf = Field();
   if (!bf || !bf->monsterBirthLogic) return;
   const MonsterBirthLogic& logic = *bf->monsterBirthLogic;
@@ -77,7 +69,7 @@ void ForEachLiveMonster(F&& f) {
 MonsterCharacter* NearestMonster(engine::Vector3 p, int32_t excludeId) {
   MonsterCharacter* best = nullptr;
   float bestD = 0;
-  ForEachLiveMonster([&](MonsterCharacter* m) {
+  EachLiveMonster([&](MonsterCharacter* m) {
     if (m->info->GetValueInt(Id::Id) == excludeId) return;
     engine::Vector3 q = m->transform()->localPosition;
     float dx = q.x - p.x, dy = q.y - p.y;
@@ -218,7 +210,7 @@ void HeroBulletCharacter::FightUpdate() {
 void HeroBulletCharacter::DragMonsters() {
   engine::Vector3 c = transform()->localPosition + (_boxCollider ? _boxCollider->center : engine::Vector3{});
   std::vector<MonsterCharacter*> targets;
-  ForEachLiveMonster([&](MonsterCharacter* m) {
+  EachLiveMonster([&](MonsterCharacter* m) {
     engine::Vector3 p = m->transform()->localPosition;
     double dx = static_cast<double>(p.x) - c.x, dy = static_cast<double>(p.y) - c.y;
     if (dx * dx + dy * dy <= _dragMonsterRadiusSquare) targets.push_back(m);

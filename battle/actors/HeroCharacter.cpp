@@ -4,6 +4,7 @@
 
 #include "assets/AssetsManager.h"
 #include "assets/UrlManager.h"
+#include "battle/BattleCommon.h"
 #include "battle/CharacterSpineAnimationNames.h"
 #include "battle/DamageLogic.h"
 #include "battle/FightCalculate.h"
@@ -35,21 +36,9 @@
 
 namespace {
 
-int UiLayer() {
-  engine::UIRoot* root = GameVars::uiRoot.get();
-  return root && root->gameObject() ? root->gameObject()->layer : 0;
-}
+using battlecommon::UiLayer;
 
 void Identity(engine::Transform* t) { t->ResetLocal(); }
-
-// A new child of parent, named, on the UI root's layer, identity transform.
-engine::GameObject* NewChild(engine::GameObject* parent, const std::string& name) {
-  engine::GameObject* go = engine::GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  Identity(go->transform());
-  go->SetLayerRecursively(UiLayer());
-  return go;
-}
 
 // A copy of a template of the battle's module bundle under parent; none when it is not held.
 engine::GameObject* NewFromTemplate(engine::GameObject* parent, const std::string& name) {
@@ -240,21 +229,21 @@ void HeroCharacter::InitAvatar() {
   scale.x = model.scaleX == 0 ? 1.0f : model.scaleX;
   scale.y = model.scaleY == 0 ? 1.0f : model.scaleY;
   int32_t posIndex = heroInfo() ? heroInfo()->posIndex : 0;
-  engine::GameObject* avatar = NewChild(_container.get(), "Avatar");
+  engine::GameObject* avatar = battlecommon::NewUiChild(_container.get(), "Avatar");
   auto* ac = avatar->AddComponent<AvatarController>();
   avatarController = ac;
   ac->InitAvatar(UrlManager::GetBodyPath(model.name), true);
   ac->SetDepth(posIndex * 10);
   ac->Play(CharacterSpineAnimationNames::Stand, true, nullptr);
   if (!_effectContainer) {
-    engine::GameObject* e = NewChild(self, "EffectContainer");
+    engine::GameObject* e = battlecommon::NewUiChild(self, "EffectContainer");
     _effectContainer = e;
     auto* widget = e->AddComponent<UIEffectWidget>();
     widget->depth = ac->depth() + 1;
     widget->m_needBatch = false;
     _uiEffectWidget = widget;
   }
-  if (!_uiContainer) _uiContainer = NewChild(self, "UIContainer");
+  if (!_uiContainer) _uiContainer = battlecommon::NewUiChild(self, "UIContainer");
 }
 
 void HeroCharacter::PlayFightEffect() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "battle/BattleCommon.h"
 #include "battle/FightTickUtils.h"
 #include "battle/SkillBaseItem.h"
 #include "battle/actors/WallCharacter.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-int UiLayer() {
-  engine::UIRoot* root = GameVars::uiRoot.get();
-  return root && root->gameObject() ? root->gameObject()->layer : 0;
-}
+using battlecommon::UiLayer;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "assets/AssetsManager.h"
 #include "assets/UrlManager.h"
+#include "battle/BattleCommon.h"
 #include "battle/config/BattleConstants.h"
 #include "battle/CharacterSpineAnimationNames.h"
 #include "battle/actors/CharacterHpView.h"
@@ -28,20 +29,9 @@
 
 namespace {
 
+using battlecommon::UiLayer;
+
 const char* kModuleBundle = "UI/ModuleUI/BattleFieldModule.bundle.tavno3d";
-
-int UiLayer() {
-  engine::UIRoot* root = GameVars::uiRoot.get();
-  return root && root->gameObject() ? root->gameObject()->layer : 0;
-}
-
-engine::GameObject* NewChild(engine::GameObject* parent, const std::string& name) {
-  engine::GameObject* go = engine::GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  go->transform()->ResetLocal();
-  go->SetLayerRecursively(UiLayer());
-  return go;
-}
 
 DevelopEffectMgr* Develop() {
   BattleFieldManager* bf = BattleFieldManager::ins;
@@ -111,7 +101,7 @@ void MonsterCharacter::Init(std::shared_ptr<BaseCharacterInfo> cInfo) {
 
 void MonsterCharacter::InitHpView(const ModelItemConfig& model) {
   if (!_hpContainer) {
-    engine::GameObject* c = NewChild(gameObject(), "HpContainer");
+    engine::GameObject* c = battlecommon::NewUiChild(gameObject(), "HpContainer");
     c->AddComponent<engine::UIPanel>()->depth = -91;
     _hpContainer = c;
     if (std::shared_ptr<engine::Template> tmpl = AssetsManager::LoadPrefab(kModuleBundle, "BattleFieldMonsterHp")) {
@@ -234,10 +224,10 @@ void MonsterCharacter::InitAvatarWith(const ModelItemConfig& model, float r) {
   float sy = model.scaleY == 0 ? 1.0f : model.scaleY;
   engine::GameObject* self = gameObject();
   if (!_container) {
-    _container = NewChild(self, "Container");
+    _container = battlecommon::NewUiChild(self, "Container");
     _container->transform()->localScale = engine::Vector3(sx, sy, 1);
   }
-  engine::GameObject* avatar = NewChild(_container.get(), "Avatar");
+  engine::GameObject* avatar = battlecommon::NewUiChild(_container.get(), "Avatar");
   auto* ac = avatar->AddComponent<MonsterAvatarController>();
   avatarController = ac;
   avatar->transform()->localScale.x = r;
@@ -245,7 +235,7 @@ void MonsterCharacter::InitAvatarWith(const ModelItemConfig& model, float r) {
   ac->InitAvatar(UrlManager::GetBodyPath(model.name), false);
   ac->Play(CharacterSpineAnimationNames::Stand, true, nullptr);
   if (!_effectContainer) {
-    _effectContainer = NewChild(self, "EffectContainer");
+    _effectContainer = battlecommon::NewUiChild(self, "EffectContainer");
     _effectContainer->transform()->localScale = engine::Vector3(sx * r, sy * r, 1);
     auto* widget = _effectContainer->AddComponent<MonsterEffectWidget>();
     widget->m_needBatch = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleCommon.h"
 #include "battle/FightTickUtils.h"
 #include "battle/GemEffectController.h"
 #include "battle/field/BattleFieldManager.h"
@@ -18,14 +19,9 @@
 
 namespace {
 
-float BattleTime() { return FightTickUtils::CurBattleTime(); }
+using battlecommon::FightSpeed;
 
-float FightSpeed() {
-  BattleFieldManager* bf = BattleFieldManager::ins;
-  return bf && bf->fightTickUtils ? bf->fightTickUtils->timeScale : 1.0f;
-}
-
-engine::Color Lerp(engine::Color a, engine::Color b, float t) {
+engine::Color LerpColor(engine::Color a, engine::Color b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -92,7 +88,7 @@ void WallCharacter::PlayWallStateAnimation() {
 void WallCharacter::OnHurt(int32_t damage, bool isCrit, bool isShowTip, bool isChangeHp) {
   PlayHurtSound();
   BattleFieldRecord::ins()->OnMonsterAttack();
-  float now = BattleTime();
+  float now = battlecommon::Now();
   if (now < _immuneEndTime) return;
   if (_immuneTimes < GetImmuneDamageTimes()) {
     ++_immuneTimes;
@@ -149,10 +145,10 @@ void WallCharacter::Update() {
   if (!_isPlayAffectedAnima) return;
   float t = (engine::Time::realtimeSinceStartup() - _startTime) * FightSpeed();
   if (_tempColor.b > _toColor.b) {
-    _tempColor = Lerp(_initColor, _toColor, t / 0.2f);
+    _tempColor = LerpColor(_initColor, _toColor, t / 0.2f);
     if (_tempColor.b <= _toColor.b) _tempColor = _toColor;
   } else {
-    _tempColor = Lerp(_toColor, _initColor, (t - 0.2f) / 0.1f);
+    _tempColor = LerpColor(_toColor, _initColor, (t - 0.2f) / 0.1f);
     if (_tempColor.b >= _initColor.b) _tempColor = _initColor;
   }
   SetMaterialsColor(_tempColor);

@@ -1,5 +1,6 @@
 #include "battle/bonus/DevelopEffectMgr.h"
 
+#include "battle/BattleCommon.h"
 #include "battle/config/CharacterPropsId.h"
 #include "battle/FightTickUtils.h"
 #include "battle/InsertionOrder.h"
@@ -20,14 +21,14 @@ using Kind = E_DevelopEnumDefine;
 
 namespace {
 
+using battlecommon::Alive;
+
 WallCharacter* Wall() {
   BattleFieldManager* field = BattleFieldManager::ins;
   return field ? field->wallCharacter.get() : nullptr;
 }
 
-double BattleTime() { return FightTickUtils::CurBattleTime(); }
-
-bool Alive(const MonsterCharacter* monster) { return monster && monster->info && !monster->isDead(); }
+double BattleSeconds() { return FightTickUtils::CurBattleTime(); }
 
 }  // namespace
 
@@ -144,7 +145,7 @@ void DevelopEffectMgr::CheckMonsterHurt(MonsterCharacter* monster) {
   if (monsterHurtGetBuff.empty() || !Alive(monster)) return;
   for (const BaseEffectItemConfig* cfg : monsterHurtGetBuff) {
     if (monster->isDead()) return;
-    const double now = BattleTime();
+    const double now = BattleSeconds();
     auto& rests = tempMonsterEffectTimeDic[monster->info->id];
     if (auto rest = rests.find(cfg->cfgId); rest != rests.end() && now <= rest->second) continue;
     if (engine::Random::Range(0.0f, 100.0f) > cfg->effectRate) continue;

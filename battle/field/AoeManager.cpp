@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "battle/BattleCommon.h"
 #include "battle/FightTickUtils.h"
 #include "battle/GemEffectController.h"
 #include "battle/MonsterBirthLogic.h"
@@ -23,12 +24,9 @@
 
 namespace {
 
-using Id = CharacterPropsId;
+using battlecommon::UiLayer;
 
-int UiLayer() {
-  engine::UIRoot* root = GameVars::uiRoot.get();
-  return root && root->gameObject() ? root->gameObject()->layer : 0;
-}
+using Id = CharacterPropsId;
 
 // The live monsters an area covers: strictly inside the box when it has a width, else within
 // the radius (inclusive), dx and dy from the area's local position.

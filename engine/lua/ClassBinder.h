@@ -221,7 +221,7 @@ struct StaticOverload final : Overload {
   template <size_t... I>
   static int Invoke(lua_State* L, const F& f, std::index_sequence<I...>) {
     using R = typename FnTraits<F>::Ret;
-    return CallAndPush<R>(L, [L, &f]() -> decltype(auto) {
+    return CallAndPush<R>(L, [&]() -> decltype(auto) {
       return f(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)...);
     });
   }
@@ -251,7 +251,7 @@ struct InstanceOverload final : Overload {
   }
   template <size_t... I>
   static int Invoke(lua_State* L, T& self, const F& f, std::index_sequence<I...>) {
-    return CallAndPushOf<R>(L, self, [L, &self, &f]() -> decltype(auto) {
+    return CallAndPushOf<R>(L, self, [&]() -> decltype(auto) {
       if constexpr (Tr::member) {
         return (self.*f)(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
       } else {
@@ -362,6 +362,7 @@ class Class {
     if (!readOnly) {
       p.set = [var](lua_State* L, int idx) {
         if constexpr (std::is_copy_assignable_v<V>) *var = GetArg<V>(L, idx);
+        else (void)var, (void)L, (void)idx;
       };
     }
     data_->statics[name] = std::move(p);

@@ -217,7 +217,7 @@ int Type(lua_State* L) {
   });
 }
 
-int Enum(lua_State* L) {
+int PbEnum(lua_State* L) {
   const char* typeName = luaL_checkstring(L, 1);
   return Protect(L, [&] {
     std::string type = typeName;
@@ -241,7 +241,7 @@ int Enum(lua_State* L) {
 
 int Open(lua_State* L, const char* name) {
   static const luaL_Reg fns[] = {{"load", Load}, {"encode", Encode}, {"decode", Decode}, {"clear", Clear},
-                                 {"type", Type}, {"enum", Enum},     {nullptr, nullptr}};
+                                 {"type", Type}, {"enum", PbEnum}, {nullptr, nullptr}};
   luaL_register(L, name, fns);
   return 1;
 }

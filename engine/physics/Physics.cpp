@@ -19,13 +19,13 @@ struct Box2 {
   float hx, hy;  // half extents of its bounding rectangle
 };
 
-struct Entry {
+struct PairEntry {
   Collider* collider;
   Box2 box;
   int body;  // has a Rigidbody: -1 not asked yet
 };
 
-struct State {
+struct PhysicsState {
   std::vector<Collider*> colliders;  // enabled and active
   // (first layer's serial, second layer's serial), sorted.
   std::vector<std::pair<uint64_t, uint64_t>> touching;
@@ -36,8 +36,8 @@ struct State {
   uint64_t nextSerial = 1;
 };
 
-State& state() {
-  static State s;
+PhysicsState& physicsState() {
+  static PhysicsState s;
   return s;
 }
 
@@ -90,7 +90,7 @@ void Deliver(Collider* to, Collider* other) {
 
 }  // namespace
 
-Collider::Collider() : serial_(state().nextSerial++) {}
+Collider::Collider() : serial_(physicsState().nextSerial++) {}
 
 Collider::~Collider() { Physics::Remove(this); }
 
@@ -105,13 +105,13 @@ MessageName Physics::TriggerEnter() {
 
 void Physics::Add(Collider* c) {
   if (c->listIndex_ >= 0) return;
-  State& s = state();
+  PhysicsState& s = physicsState();
   c->listIndex_ = static_cast<int>(s.colliders.size());
   s.colliders.push_back(c);
 }
 
 void Physics::Remove(Collider* c) {
-  State& s = state();
+  PhysicsState& s = physicsState();
   if (c->listIndex_ >= 0) {
     Collider* last = s.colliders.back();
     s.colliders[static_cast<size_t>(c->listIndex_)] = last;
@@ -128,7 +128,7 @@ void Physics::Remove(Collider* c) {
 }
 
 void Physics::SetLayersMeet(int a, int b, bool meet) {
-  auto& pairs = state().layerPairs;
+  auto& pairs = physicsState().layerPairs;
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                              [&](const std::pair<int, int>& p) {
                                return (p.first == a && p.second == b) || (p.first == b && p.second == a);
@@ -138,20 +138,20 @@ void Physics::SetLayersMeet(int a, int b, bool meet) {
 }
 
 bool Physics::LayersMeet(int a, int b) {
-  for (const auto& p : state().layerPairs)
+  for (const auto& p : physicsState().layerPairs)
     if ((p.first == a && p.second == b) || (p.first == b && p.second == a)) return true;
   return false;
 }
 
 void Physics::SetContactSpace(Transform* space) {
-  state().space = Ref<Transform>(space);
-  state().hasSpace = space != nullptr;
+  physicsState().space = Ref<Transform>(space);
+  physicsState().hasSpace = space != nullptr;
 }
 
-std::size_t Physics::contactCount() { return state().touching.size(); }
+std::size_t Physics::contactCount() { return physicsState().touching.size(); }
 
 void Physics::Reset() {
-  State& s = state();
+  PhysicsState& s = physicsState();
   s.touching.clear();
   s.layerPairs.clear();
   s.space = nullptr;
@@ -159,7 +159,7 @@ void Physics::Reset() {
 }
 
 void Physics::RunTriggerPass() {
-  State& s = state();
+  PhysicsState& s = physicsState();
   if (s.layerPairs.empty() || s.colliders.empty()) {
     s.touching.clear();
     return;
@@ -184,25 +184,25 @@ void Physics::RunTriggerPass() {
   std::vector<std::pair<uint64_t, uint64_t>>& now = s.now;
   now.clear();
   std::vector<Found> entered;
-  std::vector<Entry> firsts;
-  std::vector<Entry> seconds;
-  auto gather = [&](int layer, std::vector<Entry>& out) {
+  std::vector<PairEntry> firsts;
+  std::vector<PairEntry> seconds;
+  auto gather = [&](int layer, std::vector<PairEntry>& out) {
     out.clear();
     for (Collider* c : s.colliders) {
       if (!c->isBox_ || c->gameObject()->layer != layer || !c->isActiveAndEnabled()) continue;
-      Entry e{c, {}, -1};
+      PairEntry e{c, {}, -1};
       if (MakeBox(static_cast<BoxCollider*>(c), toSpacePtr, e.box)) out.push_back(e);
     }
   };
-  auto hasBody = [](Entry& e) {
+  auto hasBody = [](PairEntry& e) {
     if (e.body < 0) e.body = HasRigidbody(e.collider) ? 1 : 0;
     return e.body == 1;
   };
   for (const auto& [la, lb] : s.layerPairs) {
     gather(la, firsts);
     gather(lb, seconds);
-    for (Entry& p : firsts) {
-      for (Entry& q : seconds) {
+    for (PairEntry& p : firsts) {
+      for (PairEntry& q : seconds) {
         if (p.collider == q.collider || !Overlap(p.box, q.box)) continue;
         if (!hasBody(p) && !hasBody(q)) continue;
         std::pair<uint64_t, uint64_t> key{p.collider->serial_, q.collider->serial_};

@@ -19,7 +19,7 @@ std::mutex& HookMutex() {
   static std::mutex m;
   return m;
 }
-AtomicFile::StepHook& Hook() {
+AtomicFile::StepHook& StepHookSlot() {
   static AtomicFile::StepHook h;
   return h;
 }
@@ -29,7 +29,7 @@ bool Allowed(AtomicFile::Step step, const std::string& path, const std::string& 
   AtomicFile::StepHook h;
   {
     std::lock_guard<std::mutex> lock(HookMutex());
-    h = Hook();
+    h = StepHookSlot();
   }
   return !h || h(step, path, to);
 }
@@ -56,7 +56,7 @@ bool RenameAndSync(const std::string& tmpPath, const std::string& path, std::str
 
 void AtomicFile::SetStepHookForTest(StepHook hook) {
   std::lock_guard<std::mutex> lock(HookMutex());
-  Hook() = std::move(hook);
+  StepHookSlot() = std::move(hook);
 }
 
 bool AtomicFile::SyncFolder(const std::string& folderPath, std::string* error) {

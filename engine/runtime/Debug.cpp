@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-struct Entry {
+struct CallbackEntry {
   int id;
   Debug::Callback cb;
 };
@@ -18,11 +18,11 @@ struct Entry {
 struct LogState {
   std::atomic<LogType> filter{LogType::Log};
   std::mutex mutex;
-  std::vector<Entry> callbacks;
+  std::vector<CallbackEntry> callbacks;
   int nextId = 1;
 };
 
-LogState& state() {
+LogState& logState() {
   static LogState s;
   return s;
 }
@@ -47,7 +47,7 @@ void Debug::LogException(const std::string& text, const std::string& stackTrace)
   Write(LogType::Exception, text, stackTrace);
 }
 
-bool Debug::IsLogged(LogType type) { return severity(type) <= severity(state().filter.load()); }
+bool Debug::IsLogged(LogType type) { return severity(type) <= severity(logState().filter.load()); }
 
 void Debug::Write(LogType type, const std::string& text, const std::string& stackTrace) {
   if (!IsLogged(type)) return;
@@ -56,29 +56,29 @@ void Debug::Write(LogType type, const std::string& text, const std::string& stac
     return;
   }
   // A callback may add or remove callbacks or log again: walk a snapshot.
-  std::vector<Entry> snapshot;
+  std::vector<CallbackEntry> snapshot;
   {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    snapshot = state().callbacks;
+    std::lock_guard<std::mutex> lock(logState().mutex);
+    snapshot = logState().callbacks;
   }
   for (auto& e : snapshot) {
     if (e.cb) e.cb(text, stackTrace, type);
   }
 }
 
-void Debug::SetFilterLogType(LogType type) { state().filter = type; }
-LogType Debug::filterLogType() { return state().filter; }
+void Debug::SetFilterLogType(LogType type) { logState().filter = type; }
+LogType Debug::filterLogType() { return logState().filter; }
 
 int Debug::AddLogCallback(Callback cb) {
-  std::lock_guard<std::mutex> lock(state().mutex);
-  int id = state().nextId++;
-  state().callbacks.push_back({id, std::move(cb)});
+  std::lock_guard<std::mutex> lock(logState().mutex);
+  int id = logState().nextId++;
+  logState().callbacks.push_back({id, std::move(cb)});
   return id;
 }
 
 void Debug::RemoveLogCallback(int id) {
-  std::lock_guard<std::mutex> lock(state().mutex);
-  auto& v = state().callbacks;
+  std::lock_guard<std::mutex> lock(logState().mutex);
+  auto& v = logState().callbacks;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (it->id == id) {
       v.erase(it);
@@ -88,8 +88,8 @@ void Debug::RemoveLogCallback(int id) {
 }
 
 void Debug::ClearLogCallbacks() {
-  std::lock_guard<std::mutex> lock(state().mutex);
-  state().callbacks.clear();
+  std::lock_guard<std::mutex> lock(logState().mutex);
+  logState().callbacks.clear();
 }
 
 }  // namespace engine

@@ -180,9 +180,10 @@ json saveNode(const GameObject* g, SaveContext& ctx) {
   json comps = json::array();
   for (auto& c : g->components()) {
     if (dynamic_cast<Transform*>(c.get()) || c->IsDestroyed()) continue;
-    const ComponentType* type = ComponentRegistry::FindFor(*c);
+    const Component& component = *c;
+    const ComponentType* type = ComponentRegistry::FindFor(component);
     if (!type) {
-      Debug::LogWarning("\"" + g->name + "\": a component of unregistered type " + typeid(*c).name() +
+      Debug::LogWarning("\"" + g->name + "\": a component of unregistered type " + typeid(component).name() +
                         " is not copied");
       continue;
     }

@@ -12,13 +12,13 @@ struct AnalyticsState {
   int flushes = 0;
 };
 
-AnalyticsState& state() {
+AnalyticsState& analyticsState() {
   static AnalyticsState s;
   return s;
 }
 
 void Record(std::string call, std::string name, Analytics::Properties props = Analytics::Properties::object()) {
-  state().calls.push_back({std::move(call), std::move(name), std::move(props), state().flushes});
+  analyticsState().calls.push_back({std::move(call), std::move(name), std::move(props), analyticsState().flushes});
 }
 
 const char* AutoName(Analytics::AutoTrack t) {
@@ -36,23 +36,23 @@ const char* AutoName(Analytics::AutoTrack t) {
 }  // namespace
 
 void Analytics::Init(const std::string& appId, const std::string& serverUrl, Mode) {
-  AnalyticsState& s = state();
+  AnalyticsState& s = analyticsState();
   ++s.inits;
   s.appId = appId;
   s.serverUrl = serverUrl;
   Record("init", appId);
 }
 
-int Analytics::initCount() { return state().inits; }
-const std::string& Analytics::appId() { return state().appId; }
-const std::string& Analytics::serverUrl() { return state().serverUrl; }
+int Analytics::initCount() { return analyticsState().inits; }
+const std::string& Analytics::appId() { return analyticsState().appId; }
+const std::string& Analytics::serverUrl() { return analyticsState().serverUrl; }
 
 void Analytics::SetDynamicSuperPropertiesTracker(std::function<Properties()> handler) {
-  state().dynamic = std::move(handler);
+  analyticsState().dynamic = std::move(handler);
 }
 
-std::string Analytics::GetDeviceId() { return state().deviceId; }
-void Analytics::SetDeviceId(const std::string& id) { state().deviceId = id; }
+std::string Analytics::GetDeviceId() { return analyticsState().deviceId; }
+void Analytics::SetDeviceId(const std::string& id) { analyticsState().deviceId = id; }
 
 void Analytics::Identify(const std::string& distinctId) { Record("identify", distinctId); }
 
@@ -66,8 +66,8 @@ void Analytics::Track(const std::string& eventName) { Track(eventName, Propertie
 
 void Analytics::Track(const std::string& eventName, const Properties& properties) {
   Properties merged = Properties::object();
-  if (state().dynamic) {
-    Properties dyn = state().dynamic();
+  if (analyticsState().dynamic) {
+    Properties dyn = analyticsState().dynamic();
     if (dyn.is_object())
       for (auto it = dyn.begin(); it != dyn.end(); ++it) merged[it.key()] = it.value();
   }
@@ -78,18 +78,18 @@ void Analytics::Track(const std::string& eventName, const Properties& properties
 
 void Analytics::Flush() {
   Record("flush", "");
-  ++state().flushes;
+  ++analyticsState().flushes;
 }
 
-const std::vector<Analytics::Call>& Analytics::calls() { return state().calls; }
+const std::vector<Analytics::Call>& Analytics::calls() { return analyticsState().calls; }
 
 std::vector<Analytics::Call> Analytics::Tracks(const std::string& eventName) {
   std::vector<Call> out;
-  for (const auto& c : state().calls)
+  for (const auto& c : analyticsState().calls)
     if (c.call == "track" && c.name == eventName) out.push_back(c);
   return out;
 }
 
-void Analytics::Reset() { state() = AnalyticsState{}; }
+void Analytics::Reset() { analyticsState() = AnalyticsState{}; }
 
 }  // namespace engine::sdk

@@ -21,19 +21,19 @@ struct SdkState {
   int serial = 0;
 };
 
-SdkState& state() {
+SdkState& sdkState() {
   static SdkState s;
   return s;
 }
 
 JavaObjectPtr Make(const std::string& className) {
-  return std::make_shared<AndroidJavaObject>(className, ++state().serial);
+  return std::make_shared<AndroidJavaObject>(className, ++sdkState().serial);
 }
 
 }  // namespace
 
 JavaObjectPtr AndroidJavaObject::Create(const std::string& className) {
-  if (!state().classes.count(className) && className != AndroidJavaClass::kPlayerClass &&
+  if (!sdkState().classes.count(className) && className != AndroidJavaClass::kPlayerClass &&
       className != PhoneSdk::kActivityClass)
     throw AndroidJavaException("java.lang.ClassNotFoundException: " + className);
   return Make(className);
@@ -42,7 +42,7 @@ JavaObjectPtr AndroidJavaObject::Create(const std::string& className) {
 std::string AndroidJavaObject::ToString() const { return className_ + "@" + std::to_string(serial_); }
 
 JavaValue AndroidJavaObject::Call(const std::string& method, std::vector<JavaValue> args) {
-  SdkState& s = state();
+  SdkState& s = sdkState();
   s.calls.push_back({className_, ToString(), method, std::move(args)});
   auto it = s.scripted.find({className_, method});
   if (it == s.scripted.end()) return {};
@@ -67,33 +67,33 @@ std::string AndroidJavaObject::CallString(const std::string& method, std::vector
 
 JavaObjectPtr AndroidJavaClass::GetStatic(const std::string& field) const {
   if (className_ != kPlayerClass || field != "currentActivity") return nullptr;
-  return state().activity;
+  return sdkState().activity;
 }
 
-void PhoneSdk::AddClass(const std::string& className) { state().classes.insert(className); }
+void PhoneSdk::AddClass(const std::string& className) { sdkState().classes.insert(className); }
 
-void PhoneSdk::SetCurrentActivity(bool present) { state().activity = present ? Make(kActivityClass) : nullptr; }
+void PhoneSdk::SetCurrentActivity(bool present) { sdkState().activity = present ? Make(kActivityClass) : nullptr; }
 
-JavaObjectPtr PhoneSdk::currentActivity() { return state().activity; }
+JavaObjectPtr PhoneSdk::currentActivity() { return sdkState().activity; }
 
 void PhoneSdk::SetAnswer(const std::string& className, const std::string& method, JavaValue answer) {
-  state().scripted[{className, method}] = {std::move(answer), {}, false};
+  sdkState().scripted[{className, method}] = {std::move(answer), {}, false};
 }
 
 void PhoneSdk::SetException(const std::string& className, const std::string& method, const std::string& message) {
-  state().scripted[{className, method}] = {{}, message, true};
+  sdkState().scripted[{className, method}] = {{}, message, true};
 }
 
-const std::vector<JavaCall>& PhoneSdk::calls() { return state().calls; }
+const std::vector<JavaCall>& PhoneSdk::calls() { return sdkState().calls; }
 
 std::vector<JavaCall> PhoneSdk::CallsOf(const std::string& method) {
   std::vector<JavaCall> out;
-  for (const auto& c : state().calls)
+  for (const auto& c : sdkState().calls)
     if (c.method == method) out.push_back(c);
   return out;
 }
 
-void PhoneSdk::ClearCalls() { state().calls.clear(); }
+void PhoneSdk::ClearCalls() { sdkState().calls.clear(); }
 
 bool PhoneSdk::SendMessage(const std::string& objectName, const std::string& method, std::any arg) {
   GameObject* go = GameObject::Find(objectName);
@@ -103,7 +103,7 @@ bool PhoneSdk::SendMessage(const std::string& objectName, const std::string& met
 }
 
 void PhoneSdk::Reset() {
-  SdkState& s = state();
+  SdkState& s = sdkState();
   s.classes.clear();
   s.scripted.clear();
   s.calls.clear();

@@ -45,19 +45,19 @@ nlohmann::json SkeletonData::ToJson() const {
 }
 
 namespace {
-std::map<std::string, std::weak_ptr<SkeletonData>>& Published() {
+std::map<std::string, std::weak_ptr<SkeletonData>>& PublishedSkeletons() {
   static std::map<std::string, std::weak_ptr<SkeletonData>> m;
   return m;
 }
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonData::Find(const std::string& dataName) {
-  auto it = Published().find(dataName);
-  return it == Published().end() ? nullptr : it->second.lock();
+  auto it = PublishedSkeletons().find(dataName);
+  return it == PublishedSkeletons().end() ? nullptr : it->second.lock();
 }
 
 void SkeletonData::Publish(const std::shared_ptr<SkeletonData>& data) {
-  if (data) Published()[data->name] = data;
+  if (data) PublishedSkeletons()[data->name] = data;
 }
 
 }  // namespace engine

@@ -36,7 +36,7 @@ std::string Utf8(char32_t cp) {
   }
   return out;
 }
-std::map<std::string, std::weak_ptr<BitmapFont>>& Published() {
+std::map<std::string, std::weak_ptr<BitmapFont>>& PublishedFonts() {
   static std::map<std::string, std::weak_ptr<BitmapFont>> m;
   return m;
 }
@@ -72,12 +72,12 @@ nlohmann::json BitmapFont::ToJson() const {
 }
 
 std::shared_ptr<BitmapFont> BitmapFont::Find(const std::string& fontName) {
-  auto it = Published().find(fontName);
-  return it == Published().end() ? nullptr : it->second.lock();
+  auto it = PublishedFonts().find(fontName);
+  return it == PublishedFonts().end() ? nullptr : it->second.lock();
 }
 
 void BitmapFont::Publish(const std::shared_ptr<BitmapFont>& font) {
-  if (font) Published()[font->name] = font;
+  if (font) PublishedFonts()[font->name] = font;
 }
 
 }  // namespace engine

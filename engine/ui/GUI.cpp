@@ -13,22 +13,22 @@ struct GuiState {
   std::vector<std::string> clicks, pending;
   bool hooked = false;
 };
-GuiState& state() {
+GuiState& guiState() {
   static GuiState s;
   return s;
 }
 }  // namespace
 
-void GUI::Label(Rect position, const std::string& text) { state().drawn.push_back({false, position, text, color, fontSize}); }
+void GUI::Label(Rect position, const std::string& text) { guiState().drawn.push_back({false, position, text, color, fontSize}); }
 
 bool GUI::Button(Rect position, const std::string& text) {
-  GuiState& s = state();
+  GuiState& s = guiState();
   s.drawn.push_back({true, position, text, color, fontSize});
   return std::find(s.clicks.begin(), s.clicks.end(), text) != s.clicks.end();
 }
 
 Multicast<>& GUI::onGUI() {
-  GuiState& s = state();
+  GuiState& s = guiState();
   if (!s.hooked) {
     s.hooked = true;
     FrameHooks::Add([] { RunPass(); });
@@ -37,7 +37,7 @@ Multicast<>& GUI::onGUI() {
 }
 
 void GUI::RunPass() {
-  GuiState& s = state();
+  GuiState& s = guiState();
   s.drawn.clear();
   s.clicks.swap(s.pending);
   s.pending.clear();
@@ -49,8 +49,8 @@ void GUI::RunPass() {
   s.clicks.clear();
 }
 
-const std::vector<GUI::Drawn>& GUI::drawn() { return state().drawn; }
+const std::vector<GUI::Drawn>& GUI::drawn() { return guiState().drawn; }
 
-void GUI::Click(const std::string& text) { state().pending.push_back(text); }
+void GUI::Click(const std::string& text) { guiState().pending.push_back(text); }
 
 }  // namespace engine

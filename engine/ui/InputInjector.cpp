@@ -16,30 +16,30 @@ struct TouchState {
   Ref<GameObject> pressed;
   bool dragStarted = false;
 };
-struct InputState {
+struct InjectorState {
   std::map<int, TouchState> touches;
   std::map<int, Vector2> lastPoint;
   int currentTouchID = InputInjector::kMouseLeft;
   Ref<GameObject> currentObject;
 };
-InputState& state() {
-  static InputState s;
+InjectorState& injectorState() {
+  static InjectorState s;
   return s;
 }
 
 void Notify(GameObject* go, MessageName msg, const std::any& arg, int touchId) {
   if (!go || go->IsDestroyed() || UICamera::ignoreAllEvents) return;
-  InputState& s = state();
+  InjectorState& s = injectorState();
   s.currentTouchID = touchId;
   s.currentObject = Ref<GameObject>(go);
   go->SendMessage(msg, arg);
 }
 }  // namespace
 
-int InputInjector::currentTouchID() { return state().currentTouchID; }
-GameObject* InputInjector::currentTouchObject() { return state().currentObject.get(); }
+int InputInjector::currentTouchID() { return injectorState().currentTouchID; }
+GameObject* InputInjector::currentTouchObject() { return injectorState().currentObject.get(); }
 Vector2 InputInjector::touchPosition(int touchId) {
-  auto& points = state().lastPoint;
+  auto& points = injectorState().lastPoint;
   if (auto it = points.find(touchId); it != points.end()) return it->second;
   Vector3 m = Input::mousePosition();
   return {m.x, m.y};
@@ -47,14 +47,14 @@ Vector2 InputInjector::touchPosition(int touchId) {
 
 void InputInjector::Press(GameObject* go, int touchId) {
   if (!go) return;
-  TouchState& t = state().touches[touchId];
+  TouchState& t = injectorState().touches[touchId];
   t.pressed = Ref<GameObject>(go);
   t.dragStarted = false;
   Notify(go, "OnPress", std::any(true), touchId);
 }
 
 void InputInjector::Drag(GameObject* go, Vector2 delta, int touchId) {
-  auto& touches = state().touches;
+  auto& touches = injectorState().touches;
   auto it = touches.find(touchId);
   if (it == touches.end() || !it->second.pressed) {
     Press(go, touchId);
@@ -70,7 +70,7 @@ void InputInjector::Drag(GameObject* go, Vector2 delta, int touchId) {
 }
 
 void InputInjector::Release(int touchId) {
-  auto& touches = state().touches;
+  auto& touches = injectorState().touches;
   auto it = touches.find(touchId);
   if (it == touches.end()) return;
   TouchState t = it->second;
@@ -132,14 +132,14 @@ GameObject* InputInjector::Raycast(Vector2 screenPos) {
 }
 
 void InputInjector::Press(Vector2 screenPos, int touchId) {
-  state().lastPoint[touchId] = screenPos;
+  injectorState().lastPoint[touchId] = screenPos;
   Input::SetMousePosition({screenPos.x, screenPos.y, 0});
   if (UICamera::onPressHook) UICamera::onPressHook(screenPos);
   if (GameObject* go = Raycast(screenPos)) Press(go, touchId);
 }
 
 void InputInjector::Drag(Vector2 screenPos, int touchId) {
-  auto& s = state();
+  auto& s = injectorState();
   auto it = s.touches.find(touchId);
   if (it == s.touches.end() || !it->second.pressed) {
     Press(screenPos, touchId);
@@ -156,7 +156,7 @@ void InputInjector::Drag(Vector2 screenPos, int touchId) {
 }
 
 void InputInjector::Release(Vector2 screenPos, int touchId) {
-  auto& s = state();
+  auto& s = injectorState();
   if (s.touches.count(touchId) && s.lastPoint.count(touchId) && !(s.lastPoint[touchId] == screenPos))
     Drag(screenPos, touchId);
   s.lastPoint.erase(touchId);
@@ -171,10 +171,10 @@ void InputInjector::Click(Vector2 screenPos, int touchId) {
 }
 
 void InputInjector::Reset() {
-  state().touches.clear();
-  state().lastPoint.clear();
-  state().currentTouchID = kMouseLeft;
-  state().currentObject.reset();
+  injectorState().touches.clear();
+  injectorState().lastPoint.clear();
+  injectorState().currentTouchID = kMouseLeft;
+  injectorState().currentObject.reset();
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ void Bounds::Encapsulate(Vector3 p) {
 }
 
 namespace {
-void Walk(const Transform* relativeTo, const Transform* t, bool considerInactive, bool considerChildren, Bounds& b) {
+void WalkBounds(const Transform* relativeTo, const Transform* t, bool considerInactive, bool considerChildren, Bounds& b) {
   GameObject* go = t->gameObject();
   if (!considerInactive && !go->activeSelf()) return;
   for (UIWidget* w : go->GetComponents<UIWidget>()) {
@@ -27,7 +27,7 @@ void Walk(const Transform* relativeTo, const Transform* t, bool considerInactive
     for (auto& p : c) b.Encapsulate(relativeTo->InverseTransformPoint(p));
   }
   if (!considerChildren) return;
-  for (const Transform* child : t->children()) Walk(relativeTo, child, considerInactive, true, b);
+  for (const Transform* child : t->children()) WalkBounds(relativeTo, child, considerInactive, true, b);
 }
 }  // namespace
 
@@ -35,7 +35,7 @@ Bounds UIMath::CalculateRelativeWidgetBounds(const Transform* relativeTo, const 
                                              bool considerInactive, bool considerChildren) {
   Bounds b;
   if (!relativeTo || !content) return b;
-  Walk(relativeTo, content, considerInactive, considerChildren, b);
+  WalkBounds(relativeTo, content, considerInactive, considerChildren, b);
   if (b.empty) b.min = b.max = Vector3::zero();
   return b;
 }

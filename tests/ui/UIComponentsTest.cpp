@@ -39,7 +39,7 @@ std::string Sprites(const std::vector<std::string>& names) {
     list += (list.empty() ? "" : ",") + std::string(R"({"name": ")") + s + R"(", "width": 24, "height": 16})";
   return "[" + list + "]";
 }
-std::string AtlasTemplate(const std::string& name, const std::vector<std::string>& sprites) {
+std::string SizedAtlasTemplate(const std::string& name, const std::vector<std::string>& sprites) {
   return R"({"name": ")" + name + R"(", "components": [{"type": "UIAtlas", "fields": {"spriteList": )" + Sprites(sprites) + "}}]}";
 }
 std::string AtlasAsset(const std::vector<std::string>& sprites) {
@@ -127,9 +127,9 @@ TEST_F(UIComponentsTest, TabPanelSelectsOnePageAndTellsItsScriptOnce) {
 }
 
 TEST_F(UIComponentsTest, IconsComeFromTemplatesAndAtlasAssetsTheHigherNumberWinning) {
-  Source("UI/Common.tavno3d/Atlas_Icon2.prefab", AtlasTemplate("Atlas_Icon2", {"bag", "coin"}));
+  Source("UI/Common.tavno3d/Atlas_Icon2.prefab", SizedAtlasTemplate("Atlas_Icon2", {"bag", "coin"}));
   Source("UI/Common.tavno3d/Atlas_Icon5.asset", AtlasAsset({"coin", "gem"}));
-  Source("UI/Common.tavno3d/Atlas_Icon7.prefab", AtlasTemplate("Atlas_Icon7", {"cup"}));
+  Source("UI/Common.tavno3d/Atlas_Icon7.prefab", SizedAtlasTemplate("Atlas_Icon7", {"cup"}));
   Source("UI/Common.tavno3d/Atlas_Icon7.asset", AtlasAsset({"shadowed"}));
   Source("UI/Common.tavno3d/ChatFaceAtlas.asset", AtlasAsset({"face_1", "face_2"}));
   PackAndLoad();

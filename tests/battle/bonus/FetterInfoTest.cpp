@@ -19,7 +19,7 @@ namespace {
 // Bond 1 joins types 1, 2, 3 with tiers of 2 (effect 11: every hero +10 of prop 101) and 3 (effect
 // 12: every hero +100 of prop 101). Bond 2 joins type 3 and type 4 listed twice (effect 21 at 2:
 // bond heroes +1 of prop 102; effect 22 at 0: camp 5 +7 of prop 103).
-constexpr const char* kTables = R"(
+constexpr const char* kFetterTables = R"(
   local function H(camp) return { name = "h", icon = "i", camp = camp } end
   DB.heroManualCfg = {
     [1] = { desc = "three", type_ids = { { 1 }, { 2 }, { 3 } } },
@@ -40,7 +40,7 @@ class FetterInfoTest : public BattleLuaTest {
  protected:
   void SetUp() override {
     BattleLuaTest::SetUp();
-    Lua(kTables);
+    Lua(kFetterTables);
   }
   void TearDown() override {
     for (engine::GameObject* go : objects) engine::DestroyImmediate(go);

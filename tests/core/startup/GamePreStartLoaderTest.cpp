@@ -4,11 +4,6 @@
 
 namespace {
 
-engine::Task RunPreLoad(bool* done) {
-  co_await GamePreStartLoader::PreStartLoader();
-  *done = true;
-}
-
 class GamePreStartLoaderTest : public StartupTest {
  protected:
   std::filesystem::path package() const { return appDir / "StreamingAssets"; }
@@ -22,14 +17,7 @@ class GamePreStartLoaderTest : public StartupTest {
     std::filesystem::copy_file(from, to);
   }
 
-  void RunPreLoad() {
-    InitWithoutEntry();
-    AssetVersion::instance()->Init(std::make_shared<com::orbix::proto::ResouceVersion>(Record(package() / "version.dat")),
-                                   nullptr);
-    bool done = false;
-    engine::StartTask(::RunPreLoad(&done));
-    ASSERT_TRUE(RunUntil([&] { return done; }));
-  }
+  void RunPreLoad() { PreLoadFrom(package()); }
 };
 
 TEST_F(GamePreStartLoaderTest, LoadsTheConfigurationTheTextureAndTheThreeBundles) {
@@ -117,7 +105,7 @@ TEST_F(GamePreStartLoaderTest, ARawResourceBuildLoadsNothing) {
   InitWithoutEntry();
   GameVars::isLoadRawRes = true;
   bool done = false;
-  engine::StartTask(::RunPreLoad(&done));
+  engine::StartTask(PreStartLoad(&done));
   EXPECT_FALSE(done);  // after one frame
   engine::Application::RunFrame();
   EXPECT_TRUE(done);

@@ -4,24 +4,11 @@
 
 namespace {
 
-engine::Task RunPreLoad(bool* done) {
-  co_await GamePreStartLoader::PreStartLoader();
-  *done = true;
-}
-
 class GameStartLoaderTest : public StartupTest {
  protected:
   std::filesystem::path package() const { return appDir / "StreamingAssets"; }
 
-  // The package's record in the version table, then the pre-load as the entry component runs it.
-  void PreLoad() {
-    InitWithoutEntry();
-    AssetVersion::instance()->Init(std::make_shared<com::orbix::proto::ResouceVersion>(Record(package() / "version.dat")),
-                                   nullptr);
-    bool done = false;
-    engine::StartTask(RunPreLoad(&done));
-    ASSERT_TRUE(RunUntil([&] { return done; }));
-  }
+  void PreLoad() { PreLoadFrom(package()); }
 
   GameStartLoader* AddLoader() {
     engine::GameObject* app = engine::GameObject::Create("App");

@@ -175,6 +175,23 @@ function Main.Start(isDebug) Started = (Started or 0) + 1 end
     GameVars::init();
   }
 
+  // The pre-load as the entry component runs it; sets `*done` at its end.
+  static engine::Task PreStartLoad(bool* done) {
+    co_await GamePreStartLoader::PreStartLoader();
+    *done = true;
+  }
+
+  // The first scene without the entry, the package's record in the version table, then the
+  // pre-load to its end.
+  void PreLoadFrom(const std::filesystem::path& package) {
+    InitWithoutEntry();
+    AssetVersion::instance()->Init(std::make_shared<com::orbix::proto::ResouceVersion>(Record(package / "version.dat")),
+                                   nullptr);
+    bool done = false;
+    engine::StartTask(PreStartLoad(&done));
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+  }
+
   void Record() {
     AppFacade::instance()->RegisterMediator(std::make_shared<StartupRecorder>(&progress, &startUps, &opened));
   }

@@ -37,7 +37,7 @@ struct Counter {
 int Counter::created = 0;
 std::string Counter::motto = "go";
 
-struct Node : engine::Object {
+struct NamedNode : engine::Object {
   std::string name;
 };
 
@@ -254,9 +254,9 @@ TEST_F(LuaStateTest, OneObjectOneUserdataAndDerivedClassesDispatch) {
 }
 
 TEST_F(LuaStateTest, DestroyedEngineObjectsAreDetectedAndSwept) {
-  Class<Node>(state, "Node").Field("name", &Node::name);
-  auto a = std::make_unique<Node>();
-  auto b = std::make_unique<Node>();
+  Class<NamedNode>(state, "NamedNode").Field("name", &NamedNode::name);
+  auto a = std::make_unique<NamedNode>();
+  auto b = std::make_unique<NamedNode>();
   a->name = "a";
   state.DoString("Held = {}; function Hold(n) Held[#Held + 1] = n end; function Name(i) return Held[i].name end");
   LuaFunction hold = state.GetFunction("Hold");
