@@ -143,6 +143,34 @@ TEST_F(FacadeTest, MediatorsRegisteredOrRemovedDuringDispatch) {
   EXPECT_EQ(calls, (Calls{"Opener:HANDLE_MODULE", "Late:HANDLE_MODULE"}));
 }
 
+TEST_F(FacadeTest, AMediatorRemovedAndRegisteredAgainInANestedDispatch) {
+  // The inner dispatch of the same name removes the one the outer walk has not reached yet and
+  // registers it again: neither walk calls it, and the next notification calls it once.
+  auto later = std::make_shared<Med>("Later", std::vector<std::string>{"GO"});
+  auto first = std::make_shared<Med>("First", std::vector<std::string>{"GO", "INNER"});
+  bool nested = false;
+  first->onHandle = [&](const INotification& n) {
+    if (n.Name() == "GO" && !nested) {
+      nested = true;
+      Facade::Instance().SendNotification("INNER");
+    } else if (n.Name() == "INNER") {
+      Facade::Instance().RemoveMediator("Later");
+      Facade::Instance().RegisterMediator(later);
+      Facade::Instance().SendNotification("GO");
+    }
+  };
+  F().RegisterMediator(first);
+  F().RegisterMediator(later);
+  calls.clear();
+  F().SendNotification("GO");
+  EXPECT_EQ(calls, (Calls{"First:GO", "First:INNER", "Later.OnRemove", "Later.OnRegister", "First:GO", "Later:GO"}))
+      << "only the dispatch that started after it was registered again calls it";
+  calls.clear();
+  first->onHandle = nullptr;
+  F().SendNotification("GO");
+  EXPECT_EQ(calls, (Calls{"First:GO", "Later:GO"}));
+}
+
 TEST_F(FacadeTest, MediatorsRemovedDuringDispatchLiveToItsEnd) {
   // Held by the facade alone: removing itself (or clearing everything) inside its own handler
   // leaves it alive until the dispatch ends, then it is released.
