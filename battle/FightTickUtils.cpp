@@ -94,8 +94,10 @@ void FightTickUtils::Update(float deltaT) {
   deltaTime = timeScale * deltaT;
   curTime += deltaTime;
   // The step of each time base, by [useFrame][useScale]: a frame counts as timeScale frames.
-  const float steps[2][2] = {{deltaT, deltaTime}, {timeScale, timeScale}};
-  auto stepOf = [&steps](const FightTickUtilsItem& item) { return steps[item.useFrame][item.useScale]; };
+  const float scaledStep = deltaTime, frameStep = timeScale;
+  auto stepOf = [deltaT, scaledStep, frameStep](const FightTickUtilsItem& item) {
+    return item.useFrame ? frameStep : item.useScale ? scaledStep : deltaT;
+  };
   _isLock = true;
   timer_walk::Walk(_itemList, stepOf, [this](ItemPtr item) { Recover(std::move(item)); }, "FightTickUtils");
   _isLock = false;
