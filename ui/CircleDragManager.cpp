@@ -9,17 +9,12 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UITweener.h"
+#include "ui/DragSlot.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kTweenTime = 0.3f;
-
-int WrapSlot(int v, int n) {
-  if (v > n - 1) return 0;
-  if (v < 0) return v + n;
-  return v;
-}
 
 GameObject* Child(GameObject* go, const char* name) {
   if (!go) return nullptr;
@@ -30,8 +25,8 @@ GameObject* Child(GameObject* go, const char* name) {
 Vector3 Uniform(float s) { return {s, s, s}; }
 }  // namespace
 
-void CircleDragManager::SetCurSelectIndex(int v) { curSelectIndex = WrapSlot(v, SlotCount()); }
-void CircleDragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = WrapSlot(v, SlotCount()); }
+void CircleDragManager::SetCurSelectIndex(int v) { curSelectIndex = WrapDragSlot(v, SlotCount()); }
+void CircleDragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = WrapDragSlot(v, SlotCount()); }
 
 int CircleDragManager::GetCorrectIndex(int i) const {
   int k = i - curSelectIndex;

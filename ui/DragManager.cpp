@@ -8,20 +8,16 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UITweener.h"
+#include "ui/DragSlot.h"
 
 using namespace engine;
 
 namespace {
-int Wrap(int v, int n) {
-  if (v > n - 1) return 0;
-  if (v < 0) return v + n;
-  return v;
-}
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
-void DragManager::SetCurSelectIndex(int v) { curSelectIndex = Wrap(v, SlotCount()); }
-void DragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = Wrap(v, SlotCount()); }
+void DragManager::SetCurSelectIndex(int v) { curSelectIndex = WrapDragSlot(v, SlotCount()); }
+void DragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = WrapDragSlot(v, SlotCount()); }
 
 int DragManager::GetCorrectIndex(int i) const {
   int k = i - curSelectIndex;
