@@ -105,10 +105,7 @@ void Facade::RemoveObservers(NotificationName name, const Registration* r) {
   if (std::none_of(cur.owners.begin(), cur.owners.end(), [&](const auto& o) { return o.get() == r; })) return;
   auto next = std::make_shared<ObserverList>();
   for (std::size_t i = 0; i < cur.owners.size(); ++i) {
-    if (cur.owners[i].get() == r) {
-      cur.walk[i] = &retracted;  // a dispatch may be walking this list
-      continue;
-    }
+    if (cur.owners[i].get() == r) continue;
     next->walk.push_back(cur.walk[i]);
     next->owners.push_back(cur.owners[i]);
   }
@@ -139,8 +136,8 @@ void Facade::RemoveCommand(NotificationName name) {
   if (it == commands_.end()) return;
   std::shared_ptr<Registration> r = std::move(it->second.registration);
   commands_.erase(it);
-  Retract(r.get());
   RemoveObservers(name, r.get());
+  Retract(r.get());
 }
 
 void Facade::RunCommand(const INotification& n, const Registration* r) {
@@ -178,8 +175,8 @@ std::shared_ptr<IMediator> Facade::RemoveMediator(const std::string& name) {
   if (it == mediators_.end()) return nullptr;
   MediatorEntry e = std::move(it->second);
   mediators_.erase(it);
-  Retract(e.registration.get());
   for (NotificationName n : e.interests) RemoveObservers(n, e.registration.get());
+  Retract(e.registration.get());
   e.mediator->OnRemove();
   return e.mediator;
 }

@@ -100,7 +100,8 @@ class Facade {
 
   void AddObserver(NotificationName name, const std::shared_ptr<Registration>& r);
   void RemoveObservers(NotificationName name, const Registration* r);
-  // Stops dispatches under way from calling it; its entries stay in their lists.
+  // Stops dispatches under way from calling it: the lists they walk are all retired by now (its
+  // entries stay in them, keeping it alive).
   void Retract(const Registration* r);
   // Keeps a replaced list alive while a dispatch may be walking it.
   void Retire(std::shared_ptr<ObserverList> list);
