@@ -28,8 +28,6 @@ WallCharacter* Wall() {
   return field ? field->wallCharacter.get() : nullptr;
 }
 
-double BattleSeconds() { return FightTickUtils::CurBattleTime(); }
-
 }  // namespace
 
 void DevelopBaseItem::Init(const BaseEffectItemConfig& effectCfg, const SkillConditionManager* conditionManager,
@@ -145,7 +143,7 @@ void DevelopEffectMgr::CheckMonsterHurt(MonsterCharacter* monster) {
   if (monsterHurtGetBuff.empty() || !Alive(monster)) return;
   for (const BaseEffectItemConfig* cfg : monsterHurtGetBuff) {
     if (monster->isDead()) return;
-    const double now = BattleSeconds();
+    const double now = battlecommon::Now();
     auto& rests = tempMonsterEffectTimeDic[monster->info->id];
     if (auto rest = rests.find(cfg->cfgId); rest != rests.end() && now <= rest->second) continue;
     if (engine::Random::Range(0.0f, 100.0f) > cfg->effectRate) continue;
