@@ -1,5 +1,5 @@
 // The packer checks everything before it writes anything: bad options and values are usage
-// errors (exit 2, with the usage), faulty content fails the pack (exit 1) naming the file and
+// errors (exit 2, with the usage line and where the help is), faulty content fails the pack (exit 1) naming the file and
 // line, and in both cases the output folders stay untouched. Options without effect warn.
 #include "tests/assets/AssetTestKit.h"
 #include "tests/support/RecordKeys.h"
@@ -41,8 +41,14 @@ TEST_F(AssetPackChecksTest, NothingIsWrittenWhenACheckFails) {
        "--login-server needs ID,NAME,HOST,PORT"},
       {"missing source folder", {}, "--src " + Quote((dir / "nowhere").string()) + " --package " + Out(), 2, "no source folder"},
       {"missing Lua folder", {}, base + " --lua " + Quote((dir / "nolua").string()), 2, "no Lua folder"},
+      {"resource root without a scheme", {}, base + " --res-url 127.0.0.1:8000", 2,
+       "--res-url needs an http:// or https:// address, not \"127.0.0.1:8000\""},
+      {"resource root of another scheme", {}, base + " --res-url ftp://127.0.0.1/", 2, "--res-url needs an http:// or https:// address"},
+      {"resource root that is only a scheme", {}, base + " --res-url https://", 2, "--res-url needs an http:// or https:// address"},
+      {"intranet root without a scheme", {}, base + " --intranet-url /srv/res", 2, "--intranet-url needs an http:// or https:// address"},
       {"unreadable signing key", {}, base + " --sign " + Quote((dir / "nokey.pem").string()), 2, "cannot read the signing key"},
-      {"signing key that is not one", {}, base + " --sign " + Quote((dir / "notakey.pem").string()), 1, ""},
+      {"signing key that is not one", {}, base + " --sign " + Quote((dir / "notakey.pem").string()), 1,
+       "assetpack: the signing key " + (dir / "notakey.pem").string() + " cannot sign: not an Ed25519 private key"},
       {"Lua syntax error", [](const fs::path& d) { WriteFile(d / "lua/Game/Broken.lua", "local x = \n\nfunction (\n"); },
        base + " --lua " + Quote((dir / "lua").string()), 1, "lua/Game/Broken.lua:4:"},
       {"no Main.lua", [](const fs::path& d) { fs::remove(d / "lua/Main.lua"); }, base + " --lua " + Quote((dir / "lua").string()), 1,
@@ -62,6 +68,8 @@ TEST_F(AssetPackChecksTest, NothingIsWrittenWhenACheckFails) {
       EXPECT_NE(out.find(c.says), std::string::npos) << out;
     }
     EXPECT_EQ(out.find("Usage: assetpack") != std::string::npos, c.code == 2) << out;
+    EXPECT_EQ(out.find("see assetpack --help") != std::string::npos, c.code == 2) << out;
+    EXPECT_EQ(out.find("Exit codes:"), std::string::npos) << "the whole help after an error\n" << out;
     EXPECT_FALSE(fs::exists(dir / "out")) << "written despite the failed check";
   }
 }
@@ -86,6 +94,31 @@ TEST_F(AssetPackChecksTest, OptionsWithoutEffectWarnAndThePackGoesOn) {
   std::string out;
   EXPECT_EQ(RunAssetPack("--src " + Src(), &out), 0) << out;
   EXPECT_NE(out.find("assetpack: warning: no --package or --server: nothing is written"), std::string::npos) << out;
+}
+
+TEST_F(AssetPackChecksTest, APackWithoutScriptsWarnsThatTheHostCannotStartIt) {
+  const std::string noLua = "assetpack: warning: no --lua: the pack holds no \"Lua.txt\"";
+  std::string out;
+  EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out(), &out), 0) << out;
+  EXPECT_NE(out.find(noLua), std::string::npos) << out;
+  EXPECT_NE(out.find("(it exits 5)"), std::string::npos) << out;
+  // Scripts from --lua, or a ready "Lua.txt" among the sources: no warning.
+  EXPECT_EQ(RunAssetPack("--src " + Src() + " --lua " + Quote((dir / "lua").string()) + " --package " + Out(), &out), 0) << out;
+  EXPECT_EQ(out.find(noLua), std::string::npos) << out;
+  WriteFile(dir / "src/Lua.txt", "ready");
+  EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out(), &out), 0) << out;
+  EXPECT_EQ(out.find(noLua), std::string::npos) << out;
+}
+
+TEST_F(AssetPackChecksTest, NoArgumentsGiveTheWholeHelpAndAUsageErrorOnlyTheUsageLine) {
+  std::string out;
+  EXPECT_EQ(RunAssetPack("", &out), 2);
+  EXPECT_NE(out.find("Exit codes:"), std::string::npos) << out;
+  EXPECT_EQ(RunAssetPack("--src", &out), 2);
+  EXPECT_EQ(out,
+            "assetpack: --src needs a value\n"
+            "Usage: assetpack --src DIR [--lua DIR] [--conf DIR] (--package DIR | --server DIR) [options]\n"
+            "see assetpack --help\n");
 }
 
 TEST_F(AssetPackChecksTest, TwoRunsGiveTheSameBytes) {

@@ -88,10 +88,13 @@ TEST_F(AssetPackConfTest, FaultsNameTheFile) {
     const char* error;
   };
   const Case cases[] = {
-      {"conf/a.txt", "list { moduleName: \"x\" }\n", "a.txt names no record type"},
-      {"conf/b.txt", "# type: ConfigData.NoSuchTable\n", "b.txt: unknown record type ConfigData.NoSuchTable"},
-      {"conf/c.txt", "# type: ConfigData.DB_GameSceneInfo\ndataList { id: \"one\" }\n", "c.txt:2:"},
-      {"conf/d.txt", "# type: ConfigData.DB_GameSceneInfo\nnoField: 1\n", "d.txt:2:"},
+      {"conf/a.txt", "list { moduleName: \"x\" }\n", "/conf/a.txt names no record type"},
+      {"conf/b.txt", "# type: ConfigData.NoSuchTable\n", "/conf/b.txt: unknown record type ConfigData.NoSuchTable"},
+      {"conf/c.txt", "# type: ConfigData.DB_GameSceneInfo\ndataList { id: \"one\" }\n", "/conf/c.txt:2:"},
+      {"conf/d.txt", "# type: ConfigData.DB_GameSceneInfo\nnoField: 1\n", "/conf/d.txt:2:"},
+      {"conf/Sub/e.txt", "# type: ConfigData.DB_GameSceneInfo\ndataList { id: 1",
+       "/conf/Sub/e.txt:2:17: unexpected end of file (expected identifier)"},
+      {"conf/f.txt", "# type: ConfigData.DB_GameSceneInfo\ndataList { id:\n", "/conf/f.txt:3:1: unexpected end of file (expected integer)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -143,7 +143,7 @@ TEST_F(AssetPackTest, LoginServersGoIntoTheAppRecordInOrder) {
   EXPECT_EQ(app.loginservers(0).loginport(), 4100u);
   EXPECT_EQ(app.loginservers(1).servername(), "second");
   for (const char* bad : {"1,demo,127.0.0.1", "1,demo,127.0.0.1,port", "1,demo,127.0.0.1,70000", ",demo,h,1"}) {
-    EXPECT_EQ(Pack("--package " + Quote((dir / "bad").string()) + " --res-url x --login-server " + Quote(bad), &out), 2)
+    EXPECT_EQ(Pack("--package " + Quote((dir / "bad").string()) + " --res-url http://127.0.0.1:1 --login-server " + Quote(bad), &out), 2)
         << bad;
     EXPECT_NE(out.find("--login-server needs ID,NAME,HOST,PORT"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(dir / "bad")) << "nothing is written";

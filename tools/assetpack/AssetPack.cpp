@@ -280,7 +280,16 @@ class TextErrors : public google::protobuf::io::ErrorCollector {
  public:
   explicit TextErrors(std::string file) : file_(std::move(file)) {}
   void AddError(int line, int column, const std::string& message) override {
-    if (first.empty()) first = file_ + ":" + std::to_string(line + 1) + ":" + std::to_string(column + 1) + ": " + message;
+    if (!first.empty()) return;
+    // The parser names the token it got; at the end of the text that token is empty.
+    std::string text = message;
+    const std::string got = ", got: ";
+    if (EndsWith(text, got)) {
+      text.resize(text.size() - got.size());
+      if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      text = "unexpected end of file (" + text + ")";
+    }
+    first = file_ + ":" + std::to_string(line + 1) + ":" + std::to_string(column + 1) + ": " + text;
   }
   void AddWarning(int, int, const std::string&) override {}
   std::string first;
@@ -300,16 +309,18 @@ Bytes AssetPack::BuildConfPack(const std::string& confDir) {
     if (!EndsWith(rel, ".txt")) continue;
     Bytes raw = ReadFile(f);
     std::string text(raw.begin(), raw.end());
-    std::string typeName = TableType(text, rel);
+    // Errors name the file with its folder, as given on the command line.
+    const std::string path = (fs::path(confDir) / rel).string();
+    std::string typeName = TableType(text, path);
     const gp::Descriptor* d = gp::DescriptorPool::generated_pool()->FindMessageTypeByName(typeName);
-    if (!d) throw std::runtime_error("assetpack: " + rel + ": unknown record type " + typeName);
+    if (!d) throw std::runtime_error("assetpack: " + path + ": unknown record type " + typeName);
     std::unique_ptr<gp::Message> msg(gp::MessageFactory::generated_factory()->GetPrototype(d)->New());
-    TextErrors errors(rel);
+    TextErrors errors(path);
     gp::TextFormat::Parser parser;
     parser.RecordErrorsTo(&errors);
     parser.AllowPartialMessage(true);
     if (!parser.ParseFromString(text, msg.get()))
-      throw std::runtime_error("assetpack: " + (errors.first.empty() ? rel + ": not a " + typeName : errors.first));
+      throw std::runtime_error("assetpack: " + (errors.first.empty() ? path + ": not a " + typeName : errors.first));
     std::string bytes = engine::proto::Encode(*msg);
     zw.Add(rel.substr(0, rel.size() - 4) + ".bytes", Bytes(bytes.begin(), bytes.end()));
   }
@@ -359,7 +370,7 @@ const char* AssetPack::Usage() {
          "  --version N                resource version of this pack (default 1)\n"
          "  --previous PATH            an earlier pack (folder or version.dat): unchanged files keep it\n"
          "  --sign KEYFILE             Ed25519 private key (PEM): a \".sig\" beside every record\n"
-         "  --res-url URL              write the app record, with this resource root URL\n"
+         "  --res-url URL              write the app record, with this resource root (http:// or https://)\n"
          "  --intranet-url URL         the app record's intranet resource URL\n"
          "  --login-server ID,NAME,HOST,PORT  a login server of the app record (repeat for more)\n"
          "  --force-key KEY            the app record's forceUpdateKey\n"
@@ -389,6 +400,9 @@ std::vector<std::string> AssetPack::Warnings(const AssetPackOptions& o) {
   if (o.descriptorSet.empty() && !o.descriptorName.empty()) w.push_back("--descriptor-name has no effect without --descriptor-set");
   if (o.src.empty() && o.scramble) w.push_back("--scramble has no effect without --src (no bundles)");
   if (o.package.empty() && o.server.empty() && !o.signKey.empty()) w.push_back("--sign has no effect: no record is written");
+  std::error_code ec;
+  if (o.lua.empty() && !(!o.src.empty() && fs::is_regular_file(fs::path(o.src) / "Lua.txt", ec)))
+    w.push_back("no --lua: the pack holds no \"Lua.txt\", and a host started on it cannot run the game's scripts (it exits 5)");
   return w;
 }
 
@@ -402,6 +416,17 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
   if (!o.lua.empty() && !o.descriptorSet.empty() && !fs::is_regular_file(o.descriptorSet))
     throw AssetPackUsageError("assetpack: no descriptor set " + o.descriptorSet);
   if (!o.previous.empty() && !fs::exists(o.previous)) throw AssetPackUsageError("assetpack: no earlier pack " + o.previous);
+  // The host fetches the records under these roots with HTTP.
+  auto webAddress = [](const std::string& url) {
+    std::string l = Lower(url);
+    for (const std::string scheme : {"http://", "https://"})
+      if (l.rfind(scheme, 0) == 0 && l.size() > scheme.size()) return true;
+    return false;
+  };
+  if (!o.resUrl.empty() && !webAddress(o.resUrl))
+    throw AssetPackUsageError("assetpack: --res-url needs an http:// or https:// address, not \"" + o.resUrl + "\"");
+  if (!o.intranetUrl.empty() && !webAddress(o.intranetUrl))
+    throw AssetPackUsageError("assetpack: --intranet-url needs an http:// or https:// address, not \"" + o.intranetUrl + "\"");
   if (o.appRecordName.empty() || o.appRecordName.find('/') != std::string::npos || o.appRecordName == "." || o.appRecordName == "..")
     throw AssetPackUsageError("assetpack: --app-record needs a file name, not \"" + o.appRecordName + "\"");
   com::orbix::proto::AppVersion app;
@@ -464,7 +489,17 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
 
   std::optional<Previous> previous;
   if (!o.previous.empty()) previous = ReadPrevious(o.previous);
-  if (!o.signKey.empty()) RecordSignature::Sign("", o.signKey);  // a bad key fails before anything is written
+  if (!o.signKey.empty()) {
+    // A bad key fails before anything is written.
+    try {
+      RecordSignature::Sign("", o.signKey);
+    } catch (const std::runtime_error& e) {
+      std::string why = e.what();
+      if (size_t colon = why.find(": "); colon != std::string::npos) why = why.substr(colon + 2);
+      throw std::runtime_error("assetpack: the signing key " + (o.signKeyFile.empty() ? std::string("(--sign)") : o.signKeyFile) +
+                               " cannot sign: " + why);
+    }
+  }
 
   com::orbix::proto::ResouceVersion record;
   record.set_version(o.version);
@@ -581,6 +616,7 @@ int AssetPack::Main(int argc, char** argv) {
         std::ifstream f(keyFile, std::ios::binary);
         if (!f) throw AssetPackUsageError("assetpack: cannot read the signing key " + keyFile);
         o.signKey.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        o.signKeyFile = keyFile;
       } else if (a == "--login-server") o.loginServers.push_back(need(i));
       else throw AssetPackUsageError("assetpack: unknown option " + a);
     }
@@ -591,7 +627,8 @@ int AssetPack::Main(int argc, char** argv) {
                   static_cast<long long>(f.size));
     return 0;
   } catch (const AssetPackUsageError& e) {
-    std::fprintf(stderr, "%s\n\n%s", e.what(), Usage());
+    std::string usage = Usage();
+    std::fprintf(stderr, "%s\n%s\nsee assetpack --help\n", e.what(), usage.substr(0, usage.find('\n')).c_str());
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

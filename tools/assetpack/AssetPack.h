@@ -17,6 +17,7 @@ struct AssetPackOptions {
   // files). An unchanged source keeps its previous bytes, MD5 name and version.
   std::string previous;
   std::string signKey;    // an Ed25519 private key (PEM): a ".sig" is written beside every record
+  std::string signKeyFile;  // where the key was read, for messages
   int version = 1;
   int svnVersion = 0;
   bool scramble = false;
@@ -40,7 +41,7 @@ struct AssetPackResult {
   std::vector<File> files;
 };
 
-// A bad command line or option value (exit code 2, with the usage).
+// A bad command line or option value (exit code 2, with the usage line).
 struct AssetPackUsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
