@@ -331,7 +331,7 @@ TEST_F(HostTest, YesAnswersTheDownloadErrorPromptWithOkWhichQuits) {
   std::vector<std::string> prompts = StartingWith(r, "prompt: ");
   ASSERT_EQ(prompts.size(), 2u) << r.err;
   EXPECT_TRUE(StartingWith(r, "[E] ").empty()) << r.err;
-  EXPECT_EQ(prompts[0], "prompt: The update could not be downloaded. OK quits; start the game again to try again. [OK]");
+  EXPECT_EQ(prompts[0], "prompt: The game's files could not be loaded. OK tries again and Cancel quits; when OK is the only button, it quits: start the game again to try again. [OK]");
   // The last line names the record, its address and why (a warning the errors-only filter hid).
   ASSERT_FALSE(r.lines.empty());
   EXPECT_EQ(r.lines.back().rfind("lmainapp: ran ", 0), 0u) << r.err;
@@ -403,7 +403,7 @@ TEST_F(HostTest, OnATerminalThePromptIsAskedAndTheStatusLineRedrawnInPlace) {
   std::ifstream in(out);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\r\033[Kstatus: Checking local resources... [-"), std::string::npos) << text;
-  EXPECT_NE(text.find("prompt: The update could not be downloaded."), std::string::npos) << text;
+  EXPECT_NE(text.find("prompt: The game's files could not be loaded."), std::string::npos) << text;
   EXPECT_NE(text.find("choose: 1) OK > "), std::string::npos) << text;
   EXPECT_NE(text.find("lmainapp: answer 1 (OK), by its number or its word"), std::string::npos) << text;
   EXPECT_NE(text.find("prompt: answered OK"), std::string::npos) << text;

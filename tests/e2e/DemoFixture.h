@@ -298,7 +298,7 @@ class DemoTest : public ::testing::Test {
 
 // Texts of the sample game's "localGameConfig.txt" that the loading screen shows.
 inline const char* kAskText = "is ready. OK downloads it, Cancel quits.";
-inline const char* kErrorText = "The update could not be downloaded. OK quits";
+inline const char* kErrorText = "The game's files could not be loaded. OK tries again and Cancel quits; when OK is the only button, it quits";
 inline const char* kForceText = "This version is too old. OK quits";
 
 }  // namespace e2e
