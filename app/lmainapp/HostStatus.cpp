@@ -11,22 +11,14 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/lmainapp/StatusLine.h"
 #include "core/lua/LuaMain.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/FrameHooks.h"
 
 namespace {
 
-constexpr int kBarWidth = 20;
 constexpr int kSameAnswersEnd = 3;  // --yes: answers of one error prompt in a row before the run ends
-
-// Whole percent, rounded down: 100 only for a finished bar.
-int Percent(float progress) {
-  float p = progress * 100.0f;
-  if (!(p > 0)) return 0;
-  if (p >= 100) return progress >= 1.0f ? 100 : 99;
-  return static_cast<int>(p);
-}
 
 const char* ButtonName(LoadingObserver::Button b) { return b == LoadingObserver::Button::Sure ? "OK" : "cancel"; }
 
@@ -70,51 +62,11 @@ void HostStatus::Install() {
   hook_ = engine::FrameHooks::Add([this] { Poll(); });
 }
 
-std::string HostStatus::StatusText(const LoadingObserver::Screen& s) {
-  std::string text = "status:";
-  if (s.stateShown && !s.stateText.empty()) text += " " + s.stateText;
-  if (s.progressShown) {
-    int percent = Percent(s.progress);
-    int filled = percent * kBarWidth / 100;
-    text += " [" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBarWidth - filled), '-') +
-            "] " + std::to_string(percent) + "%";
-  }
-  if (s.downloadShown && !s.downloadLabel.empty()) text += " " + s.downloadLabel;
-  return text;
-}
+std::string HostStatus::StatusText(const LoadingObserver::Screen& s) { return StatusLine::Text(s); }
 
 std::string HostStatus::PromptText(const LoadingObserver::Prompt& p) {
   std::string text = "prompt: " + p.text;
   for (const auto& b : p.buttons) text += " [" + Label(b) + "]";
-  return text;
-}
-
-namespace {
-// Columns a code point takes on a terminal: 2 for the wide East Asian ranges, else 1.
-int Width(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-                 (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                 (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD)
-             ? 2
-             : 1;
-}
-}  // namespace
-
-std::string HostStatus::Cut(const std::string& text, int columns) {
-  if (columns <= 0) return text;
-  int used = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + len > text.size()) len = 1;
-    char32_t cp = len == 1 ? c : static_cast<char32_t>(c & (0x7F >> len));
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    int w = Width(cp);
-    if (used + w > columns) return text.substr(0, i);
-    used += w;
-    i += len;
-  }
   return text;
 }
 
@@ -152,7 +104,7 @@ void HostStatus::Write(const std::string& text) {
 void HostStatus::Redraw() {
   if (!o_.stderrTerminal) return;
   // One column short of the width, so the cursor never wraps to a new line.
-  Write("\r\033[K" + Cut(drawn_, Columns() - 1));
+  Write("\r\033[K" + (drawn_.empty() || !drawnScreen_ ? std::string() : StatusLine::Text(*drawnScreen_, Columns() - 1)));
 }
 
 void HostStatus::Line(const std::string& line) { WriteLine(line + "\n"); }
@@ -246,11 +198,12 @@ void HostStatus::Poll() {
     if (o_.stderrTerminal) {
       if (text != drawn_ || resized_) {
         drawn_ = text;
+        drawnScreen_ = screen;
         Redraw();
       }
     } else {
       std::string state = screen.stateShown ? screen.stateText : std::string();
-      int tenth = screen.progressShown ? Percent(screen.progress) / 10 : -1;
+      int tenth = screen.progressShown ? StatusLine::Percent(screen.progress) / 10 : -1;
       bool promptChanged = prompt != lastPrompt_;
       if (!lastScreen_ || state != lastState_ || tenth != lastTenth_ || promptChanged) Line(text);
       lastState_ = state;

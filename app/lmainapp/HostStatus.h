@@ -5,7 +5,7 @@
 // decides the ends of a run that the application does not report itself: a stalled start-up, a
 // script error that stopped it, an error prompt that ended it, a signal.
 //
-// When stderr is a terminal one status line, cut to the terminal's width, is redrawn in place
+// When stderr is a terminal one status line, fitted to the terminal's width, is redrawn in place
 // under the log lines. Otherwise plain lines go out:
 //   status: <state text> [##########----------] 50% <download label>
 //     at each change of the state text or the prompt and at each tenth of progress
@@ -58,11 +58,9 @@ class HostStatus {
   static void OnSignal(int signal) { pendingSignal_ = signal; }
   static void OnResize(int) { resized_ = 1; }
 
-  // The status text of a screen, as written in both modes.
+  // The status text of a screen, whole (StatusLine; a terminal's line is fitted to its width).
   static std::string StatusText(const LoadingObserver::Screen& screen);
   static std::string PromptText(const LoadingObserver::Prompt& prompt);
-  // text cut to at most columns terminal columns (UTF-8; wide East Asian characters count 2).
-  static std::string Cut(const std::string& text, int columns);
 
  private:
   // What a prompt is about, and so which end its quitting gives.
@@ -92,6 +90,7 @@ class HostStatus {
   int lastTenth_ = -1;
   std::optional<LoadingObserver::Prompt> lastPrompt_;  // the prompt handled, until it goes
   std::string drawn_;                                  // the status line (uncut)
+  std::optional<LoadingObserver::Screen> drawnScreen_;  // what it shows
   int columns_ = 0;                                    // 0: not read yet
 
   // The stall watch: the last change of the screen or the prompt, in wall-clock seconds.

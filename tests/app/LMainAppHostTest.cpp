@@ -402,7 +402,8 @@ TEST_F(HostTest, OnATerminalThePromptIsAskedAndTheStatusLineRedrawnInPlace) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << cmd;
   std::ifstream in(out);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("\r\033[Kstatus: Checking local resources... [-"), std::string::npos) << text;
+  // 40 columns: the bar gave way to the state text and the percentage.
+  EXPECT_NE(text.find("\r\033[Kstatus: Checking local resources... 0%"), std::string::npos) << text;
   EXPECT_NE(text.find("prompt: The game's files could not be loaded."), std::string::npos) << text;
   EXPECT_NE(text.find("choose: 1) OK > "), std::string::npos) << text;
   EXPECT_NE(text.find("lmainapp: answer 1 (OK), by its number or its word"), std::string::npos) << text;
