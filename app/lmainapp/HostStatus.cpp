@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cerrno>
@@ -104,7 +105,7 @@ void HostStatus::Write(const std::string& text) {
 void HostStatus::Redraw() {
   if (!o_.stderrTerminal) return;
   // One column short of the width, so the cursor never wraps to a new line.
-  Write("\r\033[K" + (drawn_.empty() || !drawnScreen_ ? std::string() : StatusLine::Text(*drawnScreen_, Columns() - 1)));
+  Write("\r\033[K" + (drawn_.empty() || !drawnScreen_ ? std::string() : StatusLine::Text(*drawnScreen_, std::max(1, Columns() - 1))));
 }
 
 void HostStatus::Line(const std::string& line) { WriteLine(line + "\n"); }
