@@ -329,6 +329,7 @@ TEST_F(HostTest, VerboseLogsEachLocalSettingOnce) {
   std::sort(unique.begin(), unique.end());
   unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
   EXPECT_EQ(reads.size(), unique.size()) << r.err;
+  for (const auto& l : reads) EXPECT_EQ(l.find(" ... again, "), std::string::npos) << "read once, not collapsed: " << l;
 }
 
 // Version 1 without hot update and the scripts given, so the start-up runs them from the package.
