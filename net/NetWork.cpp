@@ -24,6 +24,7 @@ void NetWork::Connect(const std::string& addr) {
   address = addr;
   Debug::Log("ws connect : " + address);
   ws = std::make_unique<engine::WebSocket>(address);
+  ws->SetMaxMessageBytes(maxMessageBytes());
   ws->onMessage = [this](engine::WebSocket&, const engine::WebSocketMessage& m) { Socket_OnMessage(m); };
   ws->onClose = [this](engine::WebSocket&, uint16_t code, const std::string& reason) { Socket_OnClose(code, reason); };
   ws->onError = [this](engine::WebSocket&, const std::string& text) { Socket_OnError(text); };
@@ -47,6 +48,8 @@ void NetWork::DisposeWS() {
   Debug::Log("DisposeWS this.address : " + address);
   address = "";
 }
+
+std::size_t NetWork::maxMessageBytes() { return CLIENT_WS_MAX_MESSAGE_BYTES; }
 
 NetWork::StreamPtr NetWork::CreateByteStream() { return objectPoolStream.CreateObject(); }
 
@@ -78,6 +81,10 @@ void NetWork::Socket_OnError(const std::string& text) {
     Debug::Log("Socket Connect Error : " + address + ", info : " + text);
     if (onConnectFailed) onConnectFailed();
   } else {
+    if (text.rfind("WebSocket message over the size limit", 0) == 0)
+      Debug::LogError("Socket message dropped: a game-server message was longer than " + std::to_string(maxMessageBytes()) +
+                      " bytes (the build setting CLIENT_WS_MAX_MESSAGE_BYTES); the connection to " + address +
+                      " was closed with 1009");
     Debug::Log("Socket IO Error : " + address + ", info : " + text);
     if (onIOError) onIOError();
   }

@@ -52,6 +52,10 @@ class NetWork : public engine::Component {
   std::unique_ptr<engine::WebSocket> ws;
   std::string address;
 
+  // The longest game-server message accepted (the build setting CLIENT_WS_MAX_MESSAGE_BYTES); a
+  // longer one is dropped with an error line and the socket closed with 1009.
+  static std::size_t maxMessageBytes();
+
   // A socket exists and it is open.
   bool isConnected() const { return ws && ws->isOpen(); }
 

@@ -13,9 +13,13 @@
 #include <iostream>
 
 #include "app/lmainapp/StatusLine.h"
+#include "assets/HttpPreDldFile.h"
+#include "core/base/GameVars.h"
 #include "core/lua/LuaMain.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/FrameHooks.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -52,6 +56,20 @@ int Rank(engine::LogType t) {
 std::string FirstLine(const std::string& s) {
   size_t nl = s.find('\n');
   return nl == std::string::npos ? s : s.substr(0, nl);
+}
+
+// The scripts' Main.Start has run: from here on a script error is the game's, not the start-up's.
+bool ScriptsStarted() {
+  LuaMain* host = LuaMain::instance.get();
+  return host && host->isStart;
+}
+
+// The download of the update is held back because the network is unreachable (it resumes when
+// the network comes back).
+bool DownloadWaitsForNetwork() {
+  engine::GameObject* common = GameVars::commonObj.get();
+  HttpPreDldFile* download = common ? common->GetComponent<HttpPreDldFile>() : nullptr;
+  return download && download->isOn() && download->_isStopLoading;
 }
 
 }  // namespace
@@ -115,8 +133,16 @@ void HostStatus::WriteLog(const std::string& line, engine::LogType type) {
   if (Rank(type) <= Rank(engine::LogType::Assert) && firstError_.empty()) firstError_ = text;
   // The analytics trace logs each event it sends as a warning: a record, never a cause.
   if (type == engine::LogType::Warning && text.rfind("SendThinkingAnalyticsEvent", 0) != 0) lastWarning_ = text;
-  if (Rank(type) > Rank(shownFilter_)) return;
-  WriteLine(line);
+  bool scriptError = o_.exitOnScriptError && type == engine::LogType::Exception && ScriptsStarted();
+  if (Rank(type) <= Rank(shownFilter_)) {
+    std::string head = FirstLine(line);
+    for (const auto& l : repeats_.Add(line, head, engine::Time::realtimeSinceStartupAsDouble())) WriteLine(l);
+  }
+  if (scriptError) EndRun(5, "a script error after the start-up (--exit-on-script-error): " + text);
+}
+
+void HostStatus::WriteRepeats(bool all) {
+  for (const auto& l : repeats_.Flush(engine::Time::realtimeSinceStartupAsDouble(), all)) WriteLine(l);
 }
 
 
@@ -130,6 +156,7 @@ void HostStatus::WriteLine(const std::string& line) {
 }
 
 void HostStatus::Finish() {
+  WriteRepeats(true);
   if (o_.stderrTerminal && !drawn_.empty()) Write("\r\033[K");
   drawn_.clear();
   if (hook_) engine::FrameHooks::Remove(hook_);
@@ -155,7 +182,11 @@ std::string HostStatus::StallReason(const LoadingObserver::Screen& screen,
                                     const std::optional<LoadingObserver::Prompt>& prompt) const {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", o_.stallSeconds);
+  // Once the scripts have started, the screen waits for them alone, whatever its text still says.
   std::string where = !screen.open ? "before the loading screen opened"
+                      : (!prompt && ScriptsStarted())
+                          ? "waiting for the scripts to send \"updateFinish\" (Main.Start ran; the loading screen "
+                            "closes on that notification)"
                       : (screen.stateShown && !screen.stateText.empty()) ? "at \"" + screen.stateText + "\""
                                                                          : "on the loading screen";
   std::string why = "the start-up stalled: nothing changed for " + std::string(seconds) + " s " + where;
@@ -175,6 +206,7 @@ void HostStatus::Poll() {
     EndRun(128 + sig, sig == SIGINT ? "interrupted (SIGINT)" : sig == SIGTERM ? "terminated (SIGTERM)" : "stopped by a signal");
     return;
   }
+  WriteRepeats(false);
   if (end_) return;
   ApplyFilter();
 
@@ -221,6 +253,13 @@ void HostStatus::Poll() {
       drawn_.clear();
     }
     Line("status: loading screen closed");
+  }
+
+  // A download held back until the network comes back, which --network none never brings.
+  if (!closedOnce_ && !o_.networkNote.empty() && DownloadWaitsForNetwork()) {
+    EndRun(7, "the start-up stalled: the download waits for the network to become reachable, which " + o_.networkNote +
+                  " never makes it");
+    return;
   }
 
   // The stall watch, until the loading screen has closed once: from then on the game is the

@@ -2,8 +2,9 @@
 // What a person would look at on a device, on the terminal: the loading screen's state text,
 // progress and download label, and its prompts, answered by the person, by --yes, or left
 // waiting. Runs at the start of every frame (a frame hook) and writes every log line. It also
-// decides the ends of a run that the application does not report itself: a stalled start-up, a
-// script error that stopped it, an error prompt that ended it, a signal.
+// decides the ends of a run that the application does not report itself: a stalled start-up (or
+// a download that waits for a network --network none keeps away), a script error that stopped
+// it (or, with --exit-on-script-error, one after it), an error prompt that ended it, a signal.
 //
 // When stderr is a terminal one status line, fitted to the terminal's width, is redrawn in place
 // under the log lines. Otherwise plain lines go out:
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/lmainapp/LogRepeats.h"
 #include "assets/loading/LoadingObserver.h"
 #include "engine/runtime/Debug.h"
 
@@ -28,7 +30,8 @@ class HostStatus {
     bool stderrTerminal = false;
     bool verbose = false;
     double stallSeconds = 120;  // 0: never
-    std::string networkNote;    // why the network may not answer ("--network none"), or empty
+    std::string networkNote;    // why the network never answers ("--network none"), or empty
+    bool exitOnScriptError = false;  // end with 5 at the first uncaught script error after the start
   };
 
   // How the host ends a run it decided to end: the exit code and the reason.
@@ -44,7 +47,8 @@ class HostStatus {
   // One look at the screen and the prompt.
   void Poll();
   // Writes one log entry (its line with the line break) when the game's filter lets it through,
-  // keeping the status line below it.
+  // keeping the status line below it; repeats of one entry are collapsed (LogRepeats, on the
+  // engine's real-time clock: the virtual one under --fast).
   void WriteLog(const std::string& line, engine::LogType type);
   // Writes a line whatever the filter (the scripts' print, the host's own lines).
   void WriteLine(const std::string& line);
@@ -77,6 +81,7 @@ class HostStatus {
   std::string StallReason(const LoadingObserver::Screen& screen, const std::optional<LoadingObserver::Prompt>& prompt) const;
   int Columns();
   void ApplyFilter();
+  void WriteRepeats(bool all);
   std::string Reason() const;  // of a failure: the first error, else the last warning
 
   Options o_;
@@ -106,6 +111,7 @@ class HostStatus {
   std::string firstError_;   // since the last answer
   std::string lastWarning_;  // since the last answer
   engine::LogType shownFilter_ = engine::LogType::Log;  // the game's log filter
+  LogRepeats repeats_;
 
   std::optional<End> end_;
 

@@ -40,8 +40,8 @@ constexpr int kExitAppData = 3;
 constexpr int kExitData = 6;
 
 const char* kUsage =
-    "usage: lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast] [--network lan|mobile|none] [--yes]\n"
-    "                [--stall S] [--verbose]\n"
+    "usage: lmainapp --app DIR --data DIR [--frames N | --seconds S] [--fast] [--fps N] [--network lan|mobile|none]\n"
+    "                [--yes] [--stall S] [--exit-on-script-error] [--verbose]\n"
     "       lmainapp --write-api FILE\n"
     "       lmainapp --help";
 
@@ -57,6 +57,8 @@ its scripts, until the application quits, N frames or S seconds are done, or the
   --frames N       stop after N frames
   --seconds S      stop after S seconds of the clock
   --fast           the virtual clock: frames advance a fixed step without sleeping
+  --fps N          on the real clock, the frame rate kept while the game sets none (default 60;
+                   0: unbounded); the game's own target frame rate wins
   --network KIND   the reachability the game sees: lan (default: downloads start without a
                    question), mobile (the download question is asked) or none
   --yes            answer every loading-screen prompt with its OK button; without it a prompt is
@@ -66,23 +68,30 @@ its scripts, until the application quits, N frames or S seconds are done, or the
                    S seconds of real time (default 120, also with --fast; 0: never).
                    Once the loading screen has closed the game is the scripts' and this no longer
                    applies
+  --exit-on-script-error
+                   end the run with 5 at the first uncaught script error (an "[X] " line) after
+                   the scripts' Main.Start ran (without it the run goes on, as a device's does)
   --verbose        log everything down to info lines (the game sets errors only in a release
                    build)
   --write-api FILE write the scripts' API reference (Markdown) to FILE and exit
   -h, --help       this text
 
 Output: the log on stderr as "[I] ", "[W] ", "[E] ", "[X] " lines (the scripts' print is an "[I] "
-line, written whatever the log filter); the loading screen as one status line on a terminal, otherwise as "status:" and "prompt:"
-lines; every run ends with one "lmainapp: " line saying why.
+line, written whatever the log filter); repeats of one log entry are collapsed: the entry once,
+then at most one "... again, N times" line a second; the loading screen as one status line on a
+terminal, otherwise as "status:" and "prompt:" lines; every run ends with one "lmainapp: " line
+saying why.
 
 Exit codes:
   0    a normal end (--frames or --seconds done) or a quit the user or the game chose
   2    a bad command line
   3    the application folder, its scene, its settings or its package missing or malformed
   4    the update failed (the download-error or reinstall prompt ended the run)
-  5    a script error stopped the start-up, or the scripts cannot be loaded
+  5    a script error stopped the start-up, or the scripts cannot be loaded, or (with
+       --exit-on-script-error) a script error after it
   6    the data folder cannot be written
-  7    the start-up stalled (see --stall)
+  7    the start-up stalled (see --stall), or its download waits for a network that
+       --network none keeps away
   130  interrupted (SIGINT), after the orderly shutdown
   143  terminated (SIGTERM), after the orderly shutdown
   other the code the application quit with
@@ -94,10 +103,12 @@ struct Options {
   std::optional<long> frames;
   std::optional<double> seconds;
   bool fast = false;
+  int fps = 60;
   engine::NetworkReachability network = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
   bool yes = false;
   double stall = 120;
   bool verbose = false;
+  bool exitOnScriptError = false;
   std::string writeApi;
 };
 
@@ -148,6 +159,16 @@ std::string Parse(int argc, char** argv, Options& o) {
       o.stall = *s;
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--fps") {
+      if (auto e = value(v); !e.empty()) return e;
+      char* end = nullptr;
+      errno = 0;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || errno != 0 || n < 0 || n > 10000)
+        return "--fps needs a whole number of frames a second from 0 (unbounded) to 10000, not \"" + v + "\"";
+      o.fps = static_cast<int>(n);
+    } else if (a == "--exit-on-script-error") {
+      o.exitOnScriptError = true;
     } else if (a == "--network") {
       if (auto e = value(v); !e.empty()) return e;
       if (v == "lan") o.network = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -283,6 +304,7 @@ int main(int argc, char** argv) {
   so.stderrTerminal = ::isatty(STDERR_FILENO) == 1;
   so.verbose = o.verbose;
   so.stallSeconds = o.stall;
+  so.exitOnScriptError = o.exitOnScriptError;
   if (o.network == engine::NetworkReachability::NotReachable) so.networkNote = "--network none";
   HostStatus status(so);
   // Log lines go through the status display while it lives, plainly after it (static objects
@@ -323,6 +345,7 @@ int main(int argc, char** argv) {
   } else {
     engine::Application::UseRealClock();
   }
+  engine::Application::SetDefaultFrameRate(o.fps);
 
   try {
     engine::SceneManager::LoadSceneFile(scene.string());

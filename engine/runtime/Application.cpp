@@ -28,6 +28,7 @@ struct Clock {
   bool isVirtual = true;
   double virtualStep = 0;
   int targetFps = -1;
+  int defaultFps = 60;
   double time = 0, unscaledTime = 0, virtualRealtime = 0;
   double delta = 0, unscaledDelta = 0;
   float timeScale = 1, fixedDelta = 0.02f, maxDelta = 1.0f / 3.0f;
@@ -137,7 +138,9 @@ void Application::RunFrame() {
     step = defaultStep();
     c.virtualRealtime += step;
   } else {
-    step = c.haveLastFrame ? std::chrono::duration<double>(frameStart - c.lastFrame).count() : defaultStep();
+    double interval = realFrameInterval();
+    step = c.haveLastFrame ? std::chrono::duration<double>(frameStart - c.lastFrame).count()
+                           : (interval > 0 ? interval : defaultStep());
     c.lastFrame = frameStart;
     c.haveLastFrame = true;
   }
@@ -175,8 +178,8 @@ void Application::RunFrame() {
   SceneInternals::FlushGraveyard();
   PlayerPrefs::FlushIfDirty();
 
-  if (!c.isVirtual && c.targetFps > 0) {
-    auto next = frameStart + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / c.targetFps));
+  if (double interval = realFrameInterval(); interval > 0) {
+    auto next = frameStart + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(interval));
     std::this_thread::sleep_until(next);
   }
 }
@@ -227,6 +230,14 @@ bool Application::isVirtualClock() { return clock().isVirtual; }
 
 int Application::targetFrameRate() { return clock().targetFps; }
 void Application::SetTargetFrameRate(int fps) { clock().targetFps = fps > 0 ? fps : -1; }
+int Application::defaultFrameRate() { return clock().defaultFps; }
+void Application::SetDefaultFrameRate(int fps) { clock().defaultFps = fps > 0 ? fps : 0; }
+double Application::realFrameInterval() {
+  const Clock& c = clock();
+  if (c.isVirtual) return 0;
+  int fps = c.targetFps > 0 ? c.targetFps : c.defaultFps;
+  return fps > 0 ? 1.0 / fps : 0;
+}
 
 const std::string& Application::dataPath() { return app().dataPath; }
 void Application::SetDataPath(const std::string& p) { app().dataPath = p; }

@@ -43,12 +43,19 @@ class Application {
   // Virtual clock: every frame advances `step` seconds (<= 0: one target-frame interval, 1/30 s
   // when no target is set). The default clock.
   static void UseVirtualClock(double step = 0);
-  // Real clock: frames sleep to the target frame rate (none: no sleep).
+  // Real clock: frames sleep to the target frame rate, or to the default rate while no target is
+  // set.
   static void UseRealClock();
   static bool isVirtualClock();
 
   static int targetFrameRate();  // -1: none
   static void SetTargetFrameRate(int fps);
+  // The rate the real clock keeps while no target is set (60 unless changed; 0: unbounded).
+  static int defaultFrameRate();
+  static void SetDefaultFrameRate(int fps);
+  // The time from one frame's start to the next that the real clock sleeps to: 1 / the target
+  // frame rate, else 1 / the default rate; 0 when unbounded or on the virtual clock.
+  static double realFrameInterval();
 
   // Paths, set by the host program.
   static const std::string& dataPath();

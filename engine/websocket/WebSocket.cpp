@@ -39,6 +39,8 @@ constexpr auto kConnectTimeout = std::chrono::seconds(30);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
 // How long a shutdown waits for the open sockets' closing handshakes.
 constexpr auto kShutdownCloseBound = std::chrono::milliseconds(500);
+// The most a read takes at once.
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 enum class EventKind { Open, Message, Close, Error };
 
@@ -161,6 +163,8 @@ struct WebSocketLink {
   bool closeRequested = false;
   uint16_t closeCode = 1000;
   std::string closeReason;
+  // Set on the main thread before the session starts; read by the session only.
+  std::size_t maxMessageBytes = WebSocket::kDefaultMaxMessageBytes;
 
   static void Deliver(PendingEvent& e);
 };
@@ -391,6 +395,7 @@ class SessionT final : public Session {
     websocket::stream_base::timeout t = websocket::stream_base::timeout::suggested(beast::role_type::client);
     t.handshake_timeout = kHandshakeTimeout;
     ws_.set_option(t);
+    ws_.read_message_max(0);  // the limit is ours (Read)
     auto self = Self();
     ws_.async_handshake(url_.hostHeader, url_.target, [self](beast::error_code ec) {
       if (ec) return self->Fail("WebSocket handshake failed (" + ec.message() + ")");
@@ -406,23 +411,48 @@ class SessionT final : public Session {
     Pump();
   }
 
+  // Reads a message piece by piece, so that one over the size limit is caught at the limit and
+  // closed with our own closing handshake: that drains what the peer still sends before the
+  // socket goes, so the peer reads the 1009 (Beast's own limit tears the socket down unread).
   void Read() {
     auto self = Self();
-    ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    std::size_t limit = link_->maxMessageBytes;
+    std::size_t room = kReadPiece;
+    if (limit > 0 && tooBig_.empty() && !closeSent_) room = std::min(room, limit - std::min(limit, buffer_.size()) + 1);
+    ws_.async_read_some(buffer_, room, [self](beast::error_code ec, std::size_t) { self->OnRead(ec); });
   }
 
   void OnRead(beast::error_code ec) {
     if (ec) {
+      if (!tooBig_.empty()) return Fail(tooBig_);
       if (ec == websocket::error::closed) return Finish(ws_.reason().code, std::string(ws_.reason().reason.c_str()));
       return Fail("WebSocket error (" + ec.message() + ")");
     }
     // Once our close frame is out, the close handshake discards what the peer still sends, and
     // it may already have parsed the next frame's header, so the kind read here could be that
     // frame's: a message finishing now is discarded with the rest.
-    if (closeSent_) {
+    if (closeSent_ || !tooBig_.empty()) {
       buffer_.consume(buffer_.size());
       return Read();
     }
+    std::size_t limit = link_->maxMessageBytes;
+    if (limit > 0 && buffer_.size() > limit) {
+      buffer_.consume(buffer_.size());
+      tooBig_ = "WebSocket message over the size limit of " + std::to_string(limit) +
+                " bytes: dropped, and the connection closed with 1009 (message too big)";
+      // Close now: what waits to be sent goes with the connection.
+      pending_.clear();
+      {
+        std::lock_guard<std::mutex> lock(link_->outMutex);
+        link_->outbox.clear();
+        link_->closeRequested = true;
+        link_->closeCode = websocket::close_code::too_big;
+        link_->closeReason.clear();
+      }
+      Pump();
+      return Read();
+    }
+    if (!ws_.is_message_done()) return Read();
     PendingEvent e{EventKind::Message, link_, {}, 0, {}};
     e.message.type = ws_.got_binary() ? WebSocketMessageType::Binary : WebSocketMessageType::Text;
     auto data = buffer_.cdata();
@@ -436,6 +466,12 @@ class SessionT final : public Session {
   // Writes what waits in the outbox, one message in flight; then the close when one was asked.
   void Pump() {
     if (writing_ || finished_ || closeSent_) return;
+    if (!tooBig_.empty()) {
+      // Nothing more goes out but the close.
+      pending_.clear();
+      std::lock_guard<std::mutex> lock(link_->outMutex);
+      link_->outbox.clear();
+    }
     if (!pending_.empty()) {
       current_ = std::move(pending_.front());
       pending_.pop_front();
@@ -498,8 +534,9 @@ class SessionT final : public Session {
       code = link_->closeCode;
       reason = link_->closeReason;
     }
-    // A failure caused by our own close is the close.
-    if (requested && closing_) return Finish(code, reason);
+    // A failure caused by our own close is the close (but a close for a message over the limit
+    // ends in that error).
+    if (requested && closing_ && tooBig_.empty()) return Finish(code, reason);
     finished_ = true;
     PendingEvent e{EventKind::Error, link_, {}, 0, text};
     Service::Push(std::move(e));
@@ -536,6 +573,7 @@ class SessionT final : public Session {
   bool closing_ = false;
   bool closeSent_ = false;
   bool finished_ = false;
+  std::string tooBig_;  // the error to end with once a message over the limit was dropped
   std::shared_ptr<ShutdownCountdown> shutdownCountdown_;
 };
 
@@ -625,6 +663,12 @@ WebSocket::~WebSocket() {
   if (Service::Gone()) return;
   if (state_ == WebSocketState::Connecting || state_ == WebSocketState::Open) CloseAsync(1000, {});
 }
+
+void WebSocket::SetMaxMessageBytes(std::size_t bytes) {
+  if (state_ == WebSocketState::Initial) link_->maxMessageBytes = bytes;
+}
+
+std::size_t WebSocket::maxMessageBytes() const { return link_->maxMessageBytes; }
 
 void WebSocket::ConnectAsync() {
   if (state_ != WebSocketState::Initial) return;

@@ -6,9 +6,13 @@
 //
 // A connect that cannot reach the server (name lookup, refused, unreachable, timed out) raises an
 // error whose text contains "Unable to connect"; no other error text contains it.
+// A received message longer than the client's size limit (SetMaxMessageBytes) is not delivered:
+// the client closes the connection with status 1009 (message too big) and raises an error whose
+// text begins with "WebSocket message over the size limit"; no other error text does.
 // wss:// checks the server's certificate chain against the default verify paths (plus the CA files
 // given to AddTrustedCaFile) and its host name; there is no way to turn the checks off.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +55,12 @@ class WebSocket {
   // when the close or error event is raised.
   WebSocketState state() const { return state_; }
   bool isOpen() const { return state_ == WebSocketState::Open; }
+
+  // The longest message the client accepts, in bytes (Boost.Beast's 16 MiB unless set; 0: no
+  // limit). Set before ConnectAsync; ignored afterwards.
+  static constexpr std::size_t kDefaultMaxMessageBytes = 16 * 1024 * 1024;
+  void SetMaxMessageBytes(std::size_t bytes);
+  std::size_t maxMessageBytes() const;
 
   // Starts the asynchronous connect; once per client.
   void ConnectAsync();

@@ -82,10 +82,11 @@ class HostTest : public ::testing::Test {
 
   // The sample game's version-1 assets and tables with a script that only starts, packed into
   // the application's package; its app record names resUrl as the resource root.
-  void PackDemo(const fs::path& app, const std::string& resUrl) {
+  void PackDemo(const fs::path& app, const std::string& resUrl,
+                const std::string& mainLua = "Main = {}\nfunction Main.Start() end\n") {
     fs::path demo = fs::path(CLIENT_SOURCE_DIR) / "examples/demo/content/v1";
     fs::path lua = root / "lua";
-    Write(lua / "Main.lua", "Main = {}\nfunction Main.Start() end\n");
+    Write(lua / "Main.lua", mainLua);
     std::string cmd = Quote((binary.parent_path() / "assetpack").string()) + " --src " + Quote((demo / "assets").string()) +
                       " --conf " + Quote((demo / "conf").string()) + " --lua " + Quote(lua.string()) + " --package " +
                       Quote((app / "StreamingAssets").string()) + " --res-url " + Quote(resUrl) + " > /dev/null 2>&1";
@@ -162,6 +163,8 @@ TEST_F(HostTest, BadCommandLinesExitWithTwoAndTheUsage) {
       {{"--app", "a", "--data", "d", "--slow"}, "unknown argument \"--slow\""},
       {{"--app", "a", "--data", "d", "--network", "wifi"}, "--network needs lan, mobile or none, not \"wifi\""},
       {{"--app", "a", "--data", "d", "--network"}, "--network needs a value"},
+      {{"--app", "a", "--data", "d", "--fps", "fast"}, "--fps needs a whole number of frames a second"},
+      {{"--app", "a", "--data", "d", "--fps", "-1"}, "--fps needs a whole number of frames a second"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -181,7 +184,8 @@ TEST_F(HostTest, HelpExplainsEveryOptionAndExitCode) {
   std::ifstream in(root / "help.txt");
   std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* part : {"--app DIR", "--data DIR", "--frames N", "--seconds S", "--fast", "--network KIND", "--yes",
-                           "--stall S", "--verbose", "--write-api FILE", "--help", "Exit codes:", "\n  0 ", "\n  2 ",
+                           "--stall S", "--verbose", "--write-api FILE", "--fps N", "--exit-on-script-error",
+                           "... again, N times", "--help", "Exit codes:", "\n  0 ", "\n  2 ",
                            "\n  3 ", "\n  4 ", "\n  5 ", "\n  6 ", "\n  7 ", "\n  130 ", "\n  143 "})
     EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
 }
@@ -311,6 +315,120 @@ TEST_F(HostTest, WithoutSettingsTheErrorsOnlyFilterKeepsTheRunQuietUnlessVerbose
   HostRun verbose = Start({"--app", app.string(), "--data", (root / "data2").string(), "--fast", "--frames", "5", "--verbose"});
   EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
   EXPECT_NE(verbose.err.find("[I] initFileVersion streamAsset : 1\n"), std::string::npos) << verbose.err;
+}
+
+// The loading screen reads its texts every frame: at --verbose each key's value is logged once.
+TEST_F(HostTest, VerboseLogsEachLocalSettingOnce) {
+  fs::path app = DemoApp();
+  PackDemo(app, "http://127.0.0.1:9");
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "200", "--verbose"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> reads = StartingWith(r, "[I] LocalGameConfig : key : ");
+  ASSERT_FALSE(reads.empty()) << r.err;
+  std::vector<std::string> unique = reads;
+  std::sort(unique.begin(), unique.end());
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  EXPECT_EQ(reads.size(), unique.size()) << r.err;
+  for (const auto& l : reads) EXPECT_EQ(l.find(" ... again, "), std::string::npos) << "read once, not collapsed: " << l;
+}
+
+// Version 1 without hot update and the scripts given, so the start-up runs them from the package.
+constexpr const char* kLocalBuild = R"({"isHotUpdate": false, "isSplitAsset": false, "platform": ""})";
+constexpr const char* kErrorEveryFrame =
+    "Main = {}\nfunction Main.Start() end\nGameHeartbeat = {}\n"
+    "function GameHeartbeat.Update()\n  local t = nil\n  return t.x\nend\n";
+
+// The count of a "... again, N times" line; 0 for another line.
+long AgainCount(const std::string& line) {
+  size_t at = line.find(" ... again, ");
+  if (at == std::string::npos) return 0;
+  return std::stol(line.substr(at + 12));
+}
+
+TEST_F(HostTest, AScriptErrorEveryFrameIsWrittenOnceThenCountedOnceASecond) {
+  fs::path app = DemoApp();
+  Write(app / "GameVersion.json", kLocalBuild);
+  PackDemo(app, "http://127.0.0.1:9", kErrorEveryFrame);
+  // 600 frames of the virtual clock's 1/30 s: 20 seconds.
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "600"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> errors = StartingWith(r, "[X] ");
+  ASSERT_FALSE(errors.empty()) << r.err;
+  const std::string head = "[X] Main.lua:6: attempt to index local 't' (a nil value)";
+  EXPECT_EQ(errors[0], head) << r.err;
+  EXPECT_NE(r.err.find(head + "\nstack traceback:\n"), std::string::npos) << "the first one whole, with its traceback";
+  long repeats = 0;
+  for (size_t i = 1; i < errors.size(); ++i) {
+    EXPECT_EQ(errors[i].rfind(head + " ... again, ", 0), 0u) << errors[i];
+    long n = AgainCount(errors[i]);
+    EXPECT_GE(n, 1) << errors[i];
+    EXPECT_LE(n, 31) << "at most a second of frames a line: " << errors[i];
+    repeats += n;
+  }
+  EXPECT_GE(errors.size(), 15u) << r.err;
+  EXPECT_LE(errors.size(), 22u) << r.err;
+  // Every erring frame is counted: the first line and the repeats make one a frame after the start.
+  EXPECT_GE(repeats + 1, 500) << r.err;
+  EXPECT_LE(repeats + 1, 600) << r.err;
+  EXPECT_EQ(r.lines.back(), "lmainapp: ran 600 frames: --frames 600 done");
+}
+
+TEST_F(HostTest, ExitOnScriptErrorEndsWithFiveAtTheFirstErrorAfterTheStart) {
+  fs::path app = DemoApp();
+  Write(app / "GameVersion.json", kLocalBuild);
+  PackDemo(app, "http://127.0.0.1:9", kErrorEveryFrame);
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "600",
+                     "--exit-on-script-error"});
+  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(StartingWith(r, "[X] ").size(), 1u) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back().rfind("lmainapp: ran ", 0), 0u) << r.err;
+  EXPECT_NE(r.lines.back().find(": a script error after the start-up (--exit-on-script-error): Main.lua:6: attempt to index "
+                                "local 't'"),
+            std::string::npos)
+      << r.lines.back();
+  EXPECT_EQ(r.lines.back().find("--frames 600 done"), std::string::npos) << r.lines.back();
+}
+
+// Started scripts that never send "updateFinish": the stall line names that, not the screen's
+// last state text.
+TEST_F(HostTest, AStallAfterTheScriptsStartedNamesTheNotificationTheScreenWaitsFor) {
+  fs::path app = DemoApp();
+  Write(app / "GameVersion.json", kLocalBuild);
+  PackDemo(app, "http://127.0.0.1:9");
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--stall", "1"});
+  EXPECT_EQ(r.exitCode, 7) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  const std::string& last = r.lines.back();
+  EXPECT_NE(last.find("the start-up stalled: nothing changed for 1 s waiting for the scripts to send \"updateFinish\""),
+            std::string::npos)
+      << last;
+  EXPECT_EQ(last.find("Checking local resources"), std::string::npos) << last;
+}
+
+// A first scene with nothing in it, on the real clock: frames keep the default rate, or the one
+// --fps asks for, instead of spinning (loose upper bounds: a loaded machine only runs fewer).
+TEST_F(HostTest, AnIdleSceneOnTheRealClockKeepsTheFrameRate) {
+  fs::path app = root / "idle";
+  Write(app / "scene.json", "{}");
+  Write(app / "StreamingAssets/readme.txt", "x");
+  struct Case {
+    std::vector<std::string> fps;
+    int most;
+  } cases[] = {{{}, 2 * 60}, {{"--fps", "10"}, 2 * 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.most);
+    std::vector<std::string> args{"--app", app.string(), "--data", (root / "data").string(), "--seconds", "1"};
+    args.insert(args.end(), c.fps.begin(), c.fps.end());
+    HostRun r = Start(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(r.lines.empty());
+    const std::string& last = r.lines.back();
+    ASSERT_EQ(last.rfind("lmainapp: ran ", 0), 0u) << r.err;
+    int frames = std::stoi(last.substr(14));
+    EXPECT_GE(frames, 1) << last;
+    EXPECT_LE(frames, c.most) << last;
+  }
 }
 
 // Percent of a plain status line ("status: ... [####------] 40% ..."); -1 without a bar.

@@ -230,8 +230,9 @@ class DemoTest : public ::testing::Test {
     return nullptr;
   }
 
+  // The sample game's run: a script error after its start ends it (exit 5), so none goes unseen.
   RunResult RunApp(const std::vector<std::string>& extra = {"--network", "mobile", "--yes"}) {
-    std::vector<std::string> args{"--app", app.string(), "--data", data.string(), "--fast"};
+    std::vector<std::string> args{"--app", app.string(), "--data", data.string(), "--fast", "--exit-on-script-error"};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunHost(args);
   }

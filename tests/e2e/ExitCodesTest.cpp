@@ -57,6 +57,16 @@ TEST_F(ExitCodesTest, AScriptErrorInMainStartExitsWithFiveAndItsFileAndLine) {
   ExpectEnd(r, 5, {"a script error stopped the start-up: ", "Main.lua:4: attempt to index local 't'"});
 }
 
+TEST_F(ExitCodesTest, AScriptErrorAfterTheStartExitsWithFiveWithExitOnScriptError) {
+  fs::path lua = root / "lua";
+  e2e::Spit(lua / "Main.lua",
+            "Main = {}\nfunction Main.Start() end\nGameHeartbeat = {}\nfunction GameHeartbeat.Update()\n  error('boom')\nend\n");
+  PackLocal(lua);
+  RunResult r = RunApp({"--yes"});  // RunApp passes --exit-on-script-error
+  ExpectEnd(r, 5, {"a script error after the start-up (--exit-on-script-error): ", "Main.lua:5: boom"});
+  EXPECT_EQ(e2e::LinesWith(r.err, "[X] ").size(), 1u) << r.err;
+}
+
 TEST_F(ExitCodesTest, NoScriptArchiveWithYesEndsAfterThreeAnswersWithFive) {
   PackLocal(std::nullopt);
   RunResult r = RunApp({"--yes"});
@@ -77,6 +87,18 @@ TEST_F(ExitCodesTest, AStartUpWithoutNetworkThatNobodyAnswersStallsWithSeven) {
   PackDemo();
   RunResult r = RunApp({"--network", "none", "--stall", "1"});
   ExpectEnd(r, 7, {"the start-up stalled: nothing changed for 1 s", "a prompt waits for an answer"});
+  ExpectCacheWhole();
+}
+
+// The download waits for the network to come back, which --network none never does: the run ends
+// at once instead of at the stall limit.
+TEST_F(ExitCodesTest, ADownloadWaitingForTheNetworkUnderNetworkNoneEndsAtOnceWithSeven) {
+  StartServers();
+  PackDemo();
+  RunResult r = RunApp({"--network", "none", "--yes", "--stall", "600"});
+  ExpectEnd(r, 7, {"the download waits for the network", "--network none"});
+  EXPECT_FALSE(Contains(LastLine(r.err), "nothing changed for")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "prompt: answered")) << "the download question was answered first\n" << r.err;
   ExpectCacheWhole();
 }
 

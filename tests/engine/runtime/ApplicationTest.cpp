@@ -109,6 +109,40 @@ TEST_F(ApplicationTest, RealClockSleepsToTheTargetRate) {
   EXPECT_GT(Time::unscaledDeltaTime(), 0.005f);
 }
 
+// What the real clock sleeps to: the target the game set, else the default rate (60 unless
+// changed; 0 unbounded); nothing on the virtual clock.
+TEST_F(ApplicationTest, RealClockKeepsTheDefaultRateWhileNoTargetIsSet) {
+  struct Case {
+    int defaultFps;  // -1: left as it is
+    int target;      // -1: none set
+    double interval;
+  } cases[] = {
+      {-1, -1, 1.0 / 60}, {30, -1, 1.0 / 30}, {0, -1, 0}, {-5, -1, 0}, {0, 120, 1.0 / 120}, {30, 50, 1.0 / 50}, {30, 0, 1.0 / 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.defaultFps) + " " + std::to_string(c.target));
+    Application::Reset();
+    EXPECT_EQ(Application::defaultFrameRate(), 60);
+    Application::UseRealClock();
+    if (c.defaultFps != -1) Application::SetDefaultFrameRate(c.defaultFps);
+    if (c.target != -1) Application::SetTargetFrameRate(c.target);
+    EXPECT_NEAR(Application::realFrameInterval(), c.interval, 1e-12);
+    Application::UseVirtualClock();
+    EXPECT_EQ(Application::realFrameInterval(), 0) << "the virtual clock never sleeps";
+  }
+  Application::Reset();
+  EXPECT_EQ(Application::defaultFrameRate(), 60) << "Reset restores the default rate";
+}
+
+// With no target set, frames on the real clock do not spin: a loose bound over a short run.
+TEST_F(ApplicationTest, AnIdleLoopOnTheRealClockSleepsBetweenFrames) {
+  Application::UseRealClock();
+  Application::SetDefaultFrameRate(200);
+  double start = Time::realtimeSinceStartupAsDouble();
+  Application::RunFrames(10);
+  EXPECT_GE(Time::realtimeSinceStartupAsDouble() - start, 9 * 0.005 * 0.9);
+}
+
 TEST(RandomTest, SeedsRepeatAndRangesHold) {
   RandomStream a(42), b(42);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Next(), b.Next());

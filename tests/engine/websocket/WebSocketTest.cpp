@@ -134,6 +134,42 @@ TEST(WebSocketTest, ServerFramesAndServerCloseReachTheClient) {
 }
 
 // Which failures count as "cannot reach the server": only those say "Unable to connect".
+// A message at the limit arrives; one over it is dropped, the peer gets the close status 1009
+// (also while it is still sending a large one) and the client an error that says so (and is no
+// connect failure).
+TEST(WebSocketTest, AMessageOverTheSizeLimitClosesWith1009) {
+  struct Case {
+    bool binary;
+    size_t limit;
+    size_t over;
+  } cases[] = {{true, 1024, 1025}, {false, 1024, 1025}, {true, 1024, 8 << 20}, {true, 300000, 300001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.over) + (c.binary ? " binary" : " text"));
+    WsServer server;
+    WebSocket ws(server.url());
+    EXPECT_EQ(ws.maxMessageBytes(), WebSocket::kDefaultMaxMessageBytes);
+    ws.SetMaxMessageBytes(c.limit);
+    Recorder r;
+    r.Attach(ws);
+    ws.ConnectAsync();
+    ws.SetMaxMessageBytes(1);  // too late: ignored
+    EXPECT_EQ(ws.maxMessageBytes(), c.limit);
+    ASSERT_TRUE(PumpUntil([&] { return ws.isOpen(); }));
+    server.Send(testsupport::WsFrame{c.binary, std::vector<uint8_t>(c.limit, 'a')});
+    server.Send(testsupport::WsFrame{c.binary, std::vector<uint8_t>(c.over, 'b')});
+    ASSERT_TRUE(PumpUntil([&] { return r.ended(); }));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"open", c.binary ? "binary" : "text", "error"}));
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].data.size(), c.limit);
+    EXPECT_EQ(r.error.rfind("WebSocket message over the size limit of " + std::to_string(c.limit) + " bytes", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find("1009"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("Unable to connect"), std::string::npos) << r.error;
+    ASSERT_TRUE(server.WaitForEnds(1));
+    EXPECT_EQ(server.endCodes(), std::vector<uint16_t>{1009});
+    EXPECT_EQ(ws.state(), WebSocketState::Closed);
+  }
+}
+
 TEST(WebSocketTest, OnlyAnUnreachableServerSaysUnableToConnect) {
   // Refused port.
   {

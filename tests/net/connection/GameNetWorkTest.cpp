@@ -296,6 +296,26 @@ TEST_F(GameNetWorkTest, SocketEndsReachTheScripts) {
   EXPECT_EQ(Got(again, 1)[0], Frame(9, "ok"));
 }
 
+// A game-server message over the build's size limit: an error line naming the setting, the
+// scripts' IO error, and the server sees the close status 1009.
+TEST_F(GameNetWorkTest, AMessageOverTheSizeLimitIsAnErrorAndClosesWith1009) {
+  WsServer server;
+  Open(server);
+  ASSERT_EQ(net->ws->maxMessageBytes(), NetWork::maxMessageBytes());
+  server.SendBinary(std::vector<uint8_t>(NetWork::maxMessageBytes() + 1, 7));
+  ASSERT_TRUE(Pump([&] { return !Events().empty() && Events().back() == "ioerror"; }, std::chrono::seconds(30)));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"connect", "ioerror"}));
+  EXPECT_TRUE(Logged("Socket message dropped: a game-server message was longer than " +
+                         std::to_string(NetWork::maxMessageBytes()) +
+                         " bytes (the build setting CLIENT_WS_MAX_MESSAGE_BYTES); the connection to " + server.url() +
+                         " was closed with 1009",
+                     engine::LogType::Error));
+  EXPECT_TRUE(LoggedContaining("Socket IO Error : " + server.url() + ", info : WebSocket message over the size limit"));
+  ASSERT_TRUE(server.WaitForEnds(1));
+  EXPECT_EQ(server.endCodes(), std::vector<uint16_t>{1009});
+  EXPECT_FALSE(net->isConnected());
+}
+
 // The scripts' usual reaction: reconnect from inside the close callback.
 TEST_F(GameNetWorkTest, ReconnectFromTheCloseCallback) {
   WsServer first;
