@@ -135,7 +135,12 @@ void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
     on_ = false;
     if (_completeCallBack) _completeCallBack();
   }
-  AssetVersion::instance()->UpdateLocalMD5(entry->filename());
+  AssetVersion* table = AssetVersion::instance();
+  // Its file is on disk already: the record says so at once.
+  if (table->UpdateLocalMD5(entry->filename()) && table->local()) {
+    table->needSave = false;
+    table->SaveLocalVersionFile();
+  }
   // The freed slot takes the next file in this frame.
   if (!last) StartDownloads();
 }

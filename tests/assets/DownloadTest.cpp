@@ -264,6 +264,20 @@ TEST_F(DownloadTest, BulkFileWhoseDigestFailsNeverCountsWhole) {
   EXPECT_EQ(bulk->currDownloadSize(), entry->size());
 }
 
+TEST_F(DownloadTest, BulkBatchThatLandedFilesSavesTheRecordAtOnce) {
+  InitTable();
+  auto list = OutOfDate();
+  int completions = 0;
+  HttpPreDldFile::instance()->Load(list, "", TotalSize(list), [&] { ++completions; });
+  ASSERT_TRUE(RunFramesUntil([&] { return completions > 0; }));
+  // No further frame: the save asked with the last batch holds every file.
+  EXPECT_FALSE(AssetVersion::instance()->needSave);
+  AssetVersion::instance()->FlushSave();
+  const auto saved = ReadRecord(cache / "version.dat");
+  ASSERT_EQ(saved.versionfiles_size(), record.versionfiles_size());
+  for (const auto& e : saved.versionfiles()) EXPECT_EQ(e.localversion(), e.version()) << e.filename();
+}
+
 TEST_F(DownloadTest, BulkFreedSlotTakesTheNextFileInTheSameFrame) {
   InitTable();
   auto list = OutOfDate();

@@ -537,6 +537,70 @@ TEST_F(UpdateAssetHelpTest, AnInterruptedUpdateIsFinishedByTheNextStartAndAFaile
   EXPECT_EQ(help->totleSize, 0);
 }
 
+TEST_F(UpdateAssetHelpTest, FilesThatLandedBeforeAKillAreKeptWhenWholeAndFetchedAgainOtherwise) {
+  Files v3{{{"Lua.txt", "lua v3"}, {"Conf/data.txt", "conf v3 ok"}, {"UI/a.tavno3d", "bundle a v3"}}};
+  Package(App(1), 1, v1);
+  Publish(App(3), 3, v3);
+  StartUp();
+  Check();
+  ASSERT_EQ(help->downLoadDatas.size(), 3u);
+  // What a run killed mid-download leaves: the merged record on disk, three files synced and
+  // renamed under the server's names, the record not yet naming them. One has other bytes of its
+  // size, one is short.
+  AssetVersion::instance()->InitServer(*help->server, false);
+  Settle();
+  WriteFile(cache / Md5Name("Lua.txt", "lua v3"), "lua v3");
+  WriteFile(cache / Md5Name("Conf/data.txt", "conf v3 ok"), "conf v3 OK");
+  WriteFile(cache / Md5Name("UI/a.tavno3d", "bundle a v3"), "bundle");
+  server->ResetRequests();
+
+  NewHelp();
+  StartUp();
+  Check();
+  EXPECT_EQ(Names(help->downLoadDatas), (std::vector<std::string>{"Conf/data.txt", "UI/a.tavno3d"}));
+  EXPECT_EQ(ReadFile(cache / Md5Name("Lua.txt", "lua v3")), "lua v3") << "kept";
+  EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("Lua.txt"));
+  EXPECT_FALSE(fs::exists(cache / Md5Name("Conf/data.txt", "conf v3 ok"))) << "other bytes: deleted";
+  EXPECT_FALSE(fs::exists(cache / Md5Name("UI/a.tavno3d", "bundle a v3"))) << "short: deleted";
+  EXPECT_EQ(CountLog("kept the landed file "), 1);
+  const auto saved = ReadRecord(cache / "version.dat");
+  EXPECT_EQ(FindEntry(saved, "Lua.txt")->localversion(), 3) << "the record says so at once";
+  Download();
+  EXPECT_EQ(screen->completed, 1);
+  EXPECT_EQ(server->RequestCount("/ver/3/" + Md5Name("Lua.txt", "lua v3")), 0);
+  EXPECT_EQ(ReadFile(cache / Md5Name("Conf/data.txt", "conf v3 ok")), "conf v3 ok");
+}
+
+TEST_F(UpdateAssetHelpTest, AFullDiskAtTheVersionRecordFailsTheUpdateAsAFailedDownload) {
+  Package(App(1), 1, v1);
+  Publish(App(2), 2, v2, v2Versions);
+  StartUp();
+  Check();
+  ASSERT_GT(help->totleSize, 0);
+  fs::create_symlink("/dev/full", cache / "version.dat.tmp");
+  errors.clear();
+  Download();
+  EXPECT_EQ(screen->errored, 1);
+  EXPECT_EQ(screen->completed, 0);
+  EXPECT_EQ(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
+  EXPECT_EQ(help->updateState, UpdateAssetHelp::UpdateState::None);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("SaveLocalVersionFile failed : " + (cache / "version.dat").string() + " : ", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("No space left on device"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[1].rfind("update failed, the version record cannot be written : ", 0), 0u) << errors[1];
+  EXPECT_NE(errors[1].find("No space left on device"), std::string::npos) << errors[1];
+  EXPECT_FALSE(HttpPreDldFile::instance()->isOn()) << "no download started";
+  for (const auto& r : server->Requests())
+    EXPECT_TRUE(r.rfind("/appVersion.dat", 0) == 0 || r.rfind("/ver/2/version.dat", 0) == 0) << "only records: " << r;
+  // The disk has room again: the next attempt goes through.
+  fs::remove(cache / "version.dat.tmp");
+  NewHelp();
+  StartUp();
+  Check();
+  Download();
+  EXPECT_EQ(screen->completed, 1);
+}
+
 TEST_F(UpdateAssetHelpTest, ABundleFoundDamagedIsFetchedAtTheVeryNextStart) {
   Package(App(1), 1, v1);
   Publish(App(2), 2, v2, v2Versions);
