@@ -222,26 +222,29 @@ void AssetVersion::OnSaved(const std::shared_ptr<SaveJob>& job) {
 }
 
 void AssetVersion::FlushSave() {
-  if (std::shared_ptr<SaveJob> job = std::move(job_)) {
-    bool writeHere = false;
-    {
-      std::unique_lock<std::mutex> lock(job->mutex);
-      if (!job->started) {
-        job->cancelled = true;
-        writeHere = true;
-      } else {
-        job->cv.wait(lock, [&] { return job->finished; });
+  // A callback may ask for another save: until nothing runs or waits.
+  while (true) {
+    if (std::shared_ptr<SaveJob> job = std::move(job_)) {
+      bool writeHere = false;
+      {
+        std::unique_lock<std::mutex> lock(job->mutex);
+        if (!job->started) {
+          job->cancelled = true;
+          writeHere = true;
+        } else {
+          job->cv.wait(lock, [&] { return job->finished; });
+        }
       }
+      if (writeHere) job->Write();
+      Report(*job);
+      continue;
     }
-    if (writeHere) job->Write();
-    Report(*job);
-  }
-  if (pending_ && local_) {
+    if (!pending_) return;
     pending_ = false;
     std::vector<SaveDone> done = std::move(pendingDone_);
     pendingDone_.clear();
+    if (!local_) return;
     StartSave(std::move(done));
-    FlushSave();
   }
 }
 

@@ -613,7 +613,8 @@ TEST_F(UpdateAssetHelpTest, ABundleFoundDamagedIsFetchedAtTheVeryNextStart) {
   UpdateAssetHelp::DropCachedFile("UI/a.tavno3d", (cache / bundleMd5).string());
   EXPECT_FALSE(fs::exists(cache / bundleMd5));
   ASSERT_TRUE(RunFramesUntil([&] {
-    auto e = FindEntry(ReadRecord(cache / "version.dat"), "UI/a.tavno3d");
+    const ResouceVersion saved = ReadRecord(cache / "version.dat");
+    auto e = FindEntry(saved, "UI/a.tavno3d");
     return e && e->localversion() != e->version();
   }));
   server->ResetRequests();
@@ -635,7 +636,8 @@ TEST_F(UpdateAssetHelpTest, ABundleFoundDamagedIsFetchedAtTheVeryNextStart) {
   // A package that carries that version of the file does take its place.
   UpdateAssetHelp::DropCachedFile("UI/a.tavno3d", (cache / bundleMd5).string());
   ASSERT_TRUE(RunFramesUntil([&] {
-    auto e = FindEntry(ReadRecord(cache / "version.dat"), "UI/a.tavno3d");
+    const ResouceVersion saved = ReadRecord(cache / "version.dat");
+    auto e = FindEntry(saved, "UI/a.tavno3d");
     return e && e->localversion() != e->version();
   }));
   Package(App(2), 2, v2, v2Versions);
