@@ -1,6 +1,7 @@
 #include "assets/AssetVersion.h"
 
-#include <stdexcept>
+#include <condition_variable>
+#include <mutex>
 
 #include "assets/HttpHelp.h"
 #include "core/base/GameScene.h"
@@ -8,6 +9,7 @@
 #include "engine/proto/ProtoCodec.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/WorkerPool.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
@@ -107,7 +109,7 @@ void AssetVersion::RemoveMissing(const std::unordered_map<std::string, bool>& ke
   order_ = std::move(order);
 }
 
-void AssetVersion::InitServer(const ResouceVersion& s, bool loaded) {
+void AssetVersion::InitServer(const ResouceVersion& s, bool loaded, SaveDone done) {
   if (!local_) local_ = std::make_shared<ResouceVersion>();
   local_->set_savetime(s.savetime());
   local_->set_version(s.version());
@@ -115,29 +117,138 @@ void AssetVersion::InitServer(const ResouceVersion& s, bool loaded) {
   local_->set_packageurl(s.packageurl());
   local_->set_updatenote(s.updatenote());
   UpdateVersionFilesByInfo(&s, VersionInfoType::SERVER, loaded);
-  SaveLocalVersionFile();
+  SaveLocalVersionFile(std::move(done));
 }
 
-bool AssetVersion::SaveLocalVersionFile() {
+// One write of "version.dat": filled on the main thread, written on a worker, or at once by
+// FlushSave when no worker took it yet.
+struct AssetVersion::SaveJob {
+  std::string path, bytes;
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool started = false, finished = false, cancelled = false;  // under mutex
+  bool ok = false;
+  std::string error;
+  // Main thread.
+  std::vector<SaveDone> done;
+  bool reported = false;
+
+  void Write() {
+    std::string why;
+    bool written = engine::AtomicFile::WriteAll(path, bytes, &why);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ok = written;
+      error = std::move(why);
+      finished = true;
+    }
+    cv.notify_all();
+  }
+};
+
+bool AssetVersion::SaveLocalVersionFile(SaveDone done) {
   engine::Debug::Log("SaveLocalVersionFile");
   if (!local_) {
     engine::Debug::LogError("SaveLocalVersionFile: no resource record to save");
     return false;
   }
-  local_->clear_versionfiles();
-  for (const auto& name : order_) *local_->add_versionfiles() = *allVersionFiles_.at(name);
-  std::string path = GameVars::localCacheAssetPath + "version.dat";
-  if (path.compare(0, GameVars::fileStr.size(), GameVars::fileStr) == 0 && !GameVars::fileStr.empty())
-    path.erase(0, GameVars::fileStr.size());
-  std::string bytes = engine::proto::Encode(*local_);
-  // Written beside the old file and renamed over it, so a crash never loses the record.
-  std::string error;
-  // A failed write ends the calling step with its error.
-  if (!engine::AtomicFile::WriteAll(path, bytes, &error))
-    throw std::runtime_error("SaveLocalVersionFile failed : " + path + " : " + error);
-  engine::Debug::Log("SaveLocalVersionFile success : " + path);
+  if (job_) {
+    pending_ = true;
+    if (done) pendingDone_.push_back(std::move(done));
+    return true;
+  }
+  std::vector<SaveDone> callbacks;
+  if (done) callbacks.push_back(std::move(done));
+  StartSave(std::move(callbacks));
   return true;
 }
+
+void AssetVersion::StartSave(std::vector<SaveDone> done) {
+  local_->clear_versionfiles();
+  for (const auto& name : order_) *local_->add_versionfiles() = *allVersionFiles_.at(name);
+  auto job = std::make_shared<SaveJob>();
+  job->path = GameVars::localCacheAssetPath + "version.dat";
+  if (job->path.compare(0, GameVars::fileStr.size(), GameVars::fileStr) == 0 && !GameVars::fileStr.empty())
+    job->path.erase(0, GameVars::fileStr.size());
+  job->bytes = engine::proto::Encode(*local_);
+  job->done = std::move(done);
+  job_ = job;
+  engine::Ref<AssetVersion> self(this);
+  // In the background: the frame never waits for it, under the virtual clock neither.
+  engine::WorkerPool::RunInBackground(
+      [job] {
+        {
+          std::lock_guard<std::mutex> lock(job->mutex);
+          if (job->cancelled) return;
+          job->started = true;
+        }
+        job->Write();
+      },
+      [self, job] {
+        if (AssetVersion* v = self.get()) v->OnSaved(job);
+        else Report(*job);
+      });
+}
+
+void AssetVersion::Report(SaveJob& job) {
+  if (job.reported) return;
+  job.reported = true;
+  bool ok;
+  std::string error;
+  {
+    std::lock_guard<std::mutex> lock(job.mutex);
+    ok = job.ok;
+    error = job.error;
+  }
+  if (ok) engine::Debug::Log("SaveLocalVersionFile success : " + job.path);
+  else engine::Debug::LogError("SaveLocalVersionFile failed : " + job.path + " : " + error);
+  std::vector<SaveDone> done = std::move(job.done);
+  for (auto& d : done)
+    if (d) d(ok, error);
+}
+
+void AssetVersion::OnSaved(const std::shared_ptr<SaveJob>& job) {
+  if (job_ != job) {
+    Report(*job);
+    return;
+  }
+  job_.reset();
+  Report(*job);
+  if (pending_ && !job_ && local_) {
+    pending_ = false;
+    StartSave(std::move(pendingDone_));
+    pendingDone_.clear();
+  }
+}
+
+void AssetVersion::FlushSave() {
+  // A callback may ask for another save: until nothing runs or waits.
+  while (true) {
+    if (std::shared_ptr<SaveJob> job = std::move(job_)) {
+      bool writeHere = false;
+      {
+        std::unique_lock<std::mutex> lock(job->mutex);
+        if (!job->started) {
+          job->cancelled = true;
+          writeHere = true;
+        } else {
+          job->cv.wait(lock, [&] { return job->finished; });
+        }
+      }
+      if (writeHere) job->Write();
+      Report(*job);
+      continue;
+    }
+    if (!pending_) return;
+    pending_ = false;
+    std::vector<SaveDone> done = std::move(pendingDone_);
+    pendingDone_.clear();
+    if (!local_) return;
+    StartSave(std::move(done));
+  }
+}
+
+void AssetVersion::OnDestroy() { FlushSave(); }
 
 AssetVersion::FileVersionPtr AssetVersion::Find(const std::string& fileName, bool warn) const {
   auto it = allVersionFiles_.find(fileName);
@@ -183,7 +294,7 @@ bool AssetVersion::UpdateLocalMD5(const std::string& fileName) {
 bool AssetVersion::MarkOutOfDate(const std::string& fileName) {
   auto e = Find(fileName, true);
   if (!e) return false;
-  e->set_localversion(e->version() == 0 ? -1 : 0);
+  e->set_localversion(kRefusedCopy);
   needSave = true;
   saveCountDown = 10;
   return true;
@@ -196,6 +307,8 @@ std::optional<std::string> AssetVersion::ServerFileMd5FromUrl(const std::string&
 }
 
 void AssetVersion::Clear() {
+  // A save asked for before is written first.
+  FlushSave();
   allVersionFiles_.clear();
   order_.clear();
   local_.reset();

@@ -43,22 +43,40 @@ class AssetVersion : public engine::Component {
   // The part of a stored name before its last "."; the whole name when it has none.
   static std::string GetRealMd5(const std::string& fileMd5Name);
 
+  // The outcome of a save of "version.dat" (main thread): ok, else why the write failed.
+  using SaveDone = std::function<void(bool ok, const std::string& error)>;
+
   void Init(std::shared_ptr<ResouceVersion> streamAssetInfo, std::shared_ptr<ResouceVersion> localInfo);
-  void InitServer(const ResouceVersion& serverInfo, bool loaded);
+  // The merge, then a save (done: its outcome).
+  void InitServer(const ResouceVersion& serverInfo, bool loaded, SaveDone done = {});
   void UpdateVersionFilesByInfo(const ResouceVersion* info, VersionInfoType type, bool loaded);
-  // Writes `local` with the table's entries to the cache's "version.dat" (atomically). False when
-  // there is no record (logged); a failed write throws std::runtime_error, ending the caller's step.
-  bool SaveLocalVersionFile();
+  // Writes `local` with the table's entries to the cache's "version.dat" on the worker pool,
+  // atomically (temporary file, sync, rename, sync of the folder), so the frame never waits on the
+  // disk. The record is taken when its write starts: a save asked while a write runs is written
+  // once that one ended, one write for every save asked meanwhile (a later save supersedes an
+  // earlier pending one). done runs on the main thread with the outcome of the write that holds
+  // this save; a failed write is logged as an error naming the path and why. False, done not
+  // called, when there is no record (logged). Destroying the table (shutdown) writes a pending
+  // save and waits for the write in flight.
+  bool SaveLocalVersionFile(SaveDone done = {});
+  // Waits for the write in flight, then writes a pending save at once (blocks on the disk).
+  void FlushSave();
+  // A write runs or waits (tests).
+  bool isSaving() const { return job_ != nullptr || pending_; }
 
   std::string GetMd5Name(const std::string& fileName) const;
   bool IsAssetNeedUpdate(const std::string& fileName) const;
   FileVersionPtr GetServerFileInfo(const std::string& fileName) const;
   std::optional<std::string> GetRemoteUrl(const std::string& fileName) const;
   bool UpdateLocalMD5(const std::string& fileName);
-  // Marks an entry out of date (its cached copy was refused) and arms the delayed save; false for
-  // an absent entry.
+  // The localVersion of an entry whose cached copy was refused: out of date whatever its version,
+  // and below no version, so that no older packaged entry takes its place (UpdateAssetHelp).
+  static constexpr int kRefusedCopy = -1;
+  // Marks an entry out of date (its cached copy was refused: localVersion := kRefusedCopy) and
+  // arms the delayed save; false for an absent entry.
   bool MarkOutOfDate(const std::string& fileName);
   std::optional<std::string> ServerFileMd5FromUrl(const std::string& fileName) const;
+  // Writes a pending save (FlushSave), then empties the table and forgets `local`.
   void Clear();
 
   int64_t AllVersionFilesTotalSize() const;
@@ -80,8 +98,16 @@ class AssetVersion : public engine::Component {
   static inline std::function<IBackgroundFileLoader*()> backgroundLoader;
 
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  struct SaveJob;
+  // Takes the record and hands its write to a worker.
+  void StartSave(std::vector<SaveDone> done);
+  void OnSaved(const std::shared_ptr<SaveJob>& job);
+  // The write's outcome: logged, then the callbacks (once per job).
+  static void Report(SaveJob& job);
+
   FileVersionPtr Find(const std::string& fileName, bool warn) const;
   void Put(const FileVersionPtr& entry);
   void RemoveMissing(const std::unordered_map<std::string, bool>& keep);
@@ -92,4 +118,7 @@ class AssetVersion : public engine::Component {
   std::vector<std::string> order_;  // table enumeration order
   bool fileInHand_ = false;
   engine::TaskHandle downloadTask_;
+  std::shared_ptr<SaveJob> job_;        // the write in flight
+  bool pending_ = false;                // a save asked while it runs
+  std::vector<SaveDone> pendingDone_;
 };

@@ -128,9 +128,12 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
       isBusy = false;
       co_return;
     }
+    // After a body that failed its digest, the retry takes a connection of its own.
+    const bool digestFailed = info->errorString == "File md5 not the same.";
     info->errorString.clear();
     auto req = engine::WebRequest::Get(url);
     req->timeout = downloadTimeout;
+    req->freshConnection = digestFailed;
     // The digest of the temporary file is computed while its bytes stream in.
     req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true));
     req->SendWebRequest();

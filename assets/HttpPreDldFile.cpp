@@ -40,8 +40,13 @@ float HttpPreDldFile::downloadProgress() const {
 
 int64_t HttpPreDldFile::currDownloadSize() const {
   int64_t sum = 0;
-  for (const auto& [entry, req] : tavnoWebList)
-    sum += static_cast<int64_t>(static_cast<double>(req->downloadProgress()) * entry->size());
+  // A file in flight counts the bytes received, short of its whole size: only a digest that
+  // matched (StartCommit) counts it whole, so a body that then fails its digest never reads as done.
+  for (const auto& [entry, req] : tavnoWebList) {
+    const int64_t size = entry->size();
+    if (size <= 0) continue;
+    sum += std::min<int64_t>(static_cast<int64_t>(req->downloadedBytes()), size - 1);
+  }
   return sum + _baseLoadSize;
 }
 
@@ -130,7 +135,12 @@ void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
     on_ = false;
     if (_completeCallBack) _completeCallBack();
   }
-  AssetVersion::instance()->UpdateLocalMD5(entry->filename());
+  AssetVersion* table = AssetVersion::instance();
+  // Its file is on disk already: the record says so at once.
+  if (table->UpdateLocalMD5(entry->filename()) && table->local()) {
+    table->needSave = false;
+    table->SaveLocalVersionFile();
+  }
   // The freed slot takes the next file in this frame.
   if (!last) StartDownloads();
 }
@@ -215,6 +225,11 @@ void HttpPreDldFile::OnFolderSynced(std::vector<FileVersionPtr> batch, bool ok, 
   }
   // The last file is marked current right after the completion callback.
   if (!batch.empty()) table->UpdateLocalMD5(batch.back()->filename());
+  // The record names the batch at once, not ten frames later: a kill from here on keeps its files.
+  if (!batch.empty() && table->local()) {
+    table->needSave = false;
+    table->SaveLocalVersionFile();
+  }
   if (!last) {
     SyncRenamed();
     StartDownloads();
@@ -250,6 +265,7 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
   }
   const std::string finalPath = HttpDldFile::FinalPath(*entry);
   const std::string tmpPath = finalPath + "_TMP";
+  bool digestFailed = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Files with equal content share one cached file: wait until no other request fetches it and
     // no commit of it is under way.
@@ -265,6 +281,8 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
     }
     auto req = engine::WebRequest::Get(url);
     req->timeout = HttpDldFile::downloadTimeout;
+    // A body that failed its digest may have left bytes in its connection: the retry opens its own.
+    req->freshConnection = digestFailed;
     // The digest of the temporary file is computed while its bytes stream in.
     req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true));
     req->SendWebRequest();
@@ -281,6 +299,7 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
         co_return;
       }
       reason = "md5 " + md5 + " differs from " + want;
+      digestFailed = true;
       engine::Debug::LogWarning("HttpPreDldFile md5 mismatch : " + entry->filename() + " : " + reason);
     } else {
       const long status = req->responseCode();

@@ -34,6 +34,7 @@
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/StringUtil.h"
+#include "engine/runtime/WorkerPool.h"
 #include "platform/DecodeObjectUtils.h"
 #include "platform/PrintDotManager.h"
 
@@ -43,7 +44,10 @@ using engine::StringUtil;
 
 namespace {
 
-constexpr double kFetchTimeout = 10.0;
+// The watch on the real clock behind curl's own time-out of a record request: the same outcome,
+// a little later, for a transfer curl does not end (a local read).
+constexpr double kFetchWatchSlack = 2.0;
+const char* const kRequestTimeout = "Request timeout";
 
 // The platform's path combination: a "/" between the parts unless the left one ends with one.
 std::string Combine(const std::string& a, const std::string& b) {
@@ -251,7 +255,7 @@ void UpdateAssetHelp::DropCachedFile(const std::string& fileName, const std::str
   AssetVersion::instance()->MarkOutOfDate(fileName);
   if (UpdateAssetHelp* help = GameVars::updateAssetHelp.get(); help && help->local)
     for (auto& e : *help->local->mutable_versionfiles())
-      if (e.filename() == fileName) e.set_localversion(e.version() == 0 ? -1 : 0);
+      if (e.filename() == fileName) e.set_localversion(AssetVersion::kRefusedCopy);
 }
 
 void UpdateAssetHelp::ResetTrustForTest() { TrustState() = Trust{}; }
@@ -399,14 +403,16 @@ void UpdateAssetHelp::UpdateLocal() {
       if (e.filename() == name) return &e;
     return nullptr;
   };
-  // 1. Packaged entries newer than the cached ones supersede them.
+  // 1. Packaged entries newer than the cached ones supersede them. An entry whose cached copy was
+  // refused keeps its mark against a package older than its version: it is fetched again.
   std::vector<int> superseded;
   const int cachedCount = local->versionfiles_size();
   for (const auto& p : streamAsset->versionfiles()) {
     for (int i = 0; i < cachedCount; ++i) {
       const FileVersion& l = local->versionfiles(i);
       if (l.filename() != p.filename()) continue;
-      if (l.localversion() < p.localversion()) {
+      const bool refusedNewer = l.localversion() == AssetVersion::kRefusedCopy && p.localversion() < l.version();
+      if (l.localversion() < p.localversion() && !refusedNewer) {
         superseded.push_back(i);
         *local->add_versionfiles() = p;
       }
@@ -419,7 +425,7 @@ void UpdateAssetHelp::UpdateLocal() {
     if (fs::exists(StripFileScheme(desFileDir) + c.filemd5name(), ec)) continue;
     const FileVersion* p = firstIn(*streamAsset, c.filename());
     if (p && p->localversion() == c.version()) continue;
-    c.set_localversion(0);
+    if (c.localversion() != AssetVersion::kRefusedCopy) c.set_localversion(0);
   }
   // 3. The superseded entries go, and their files unless a remaining entry shares them.
   std::set<int> gone(superseded.begin(), superseded.end());
@@ -477,16 +483,24 @@ void UpdateAssetHelp::CacheLocalVersion() {
 }
 
 void UpdateAssetHelp::cacheServerAppVersion() {
-  AssetVersion::instance()->SaveLocalVersionFile();
-  if (!serverData) return;
+  if (!serverData) {
+    AssetVersion::instance()->SaveLocalVersionFile();
+    return;
+  }
   // The browser build reads its records from the cache folder as the server's: they stay as they
   // arrived, signed; the test-server entries are applied again at each read.
   const bool verified = serverDataVerified && !serverDataBytes.empty();
-  WriteAppRecord(*serverData, verified ? serverDataBytes : std::string(),
-                 verified ? serverDataSignature : std::nullopt, verified && browserRoad_,
-                 Combine(desFileDir, GetAppVersionName()));
+  // The app record names the resource version: it is written once "version.dat" is on disk, so a
+  // kill between the two never leaves an app record ahead of the resource record.
+  auto write = [rec = *serverData, raw = verified ? serverDataBytes : std::string(),
+                sig = verified ? serverDataSignature : std::nullopt, asReceived = verified && browserRoad_,
+                path = Combine(desFileDir, GetAppVersionName())] { WriteAppRecord(rec, raw, sig, asReceived, path); };
   localData = serverData;
   if (verified) localDataBytes = serverDataBytes;
+  if (!AssetVersion::instance()->SaveLocalVersionFile([write](bool ok, const std::string&) {
+        if (ok) write();
+      }))
+    write();
 }
 
 // ---- the version check
@@ -495,16 +509,17 @@ engine::Task UpdateAssetHelp::FetchSigned(std::string url, std::string sigUrl, s
   out->url = url;
   auto rec = engine::WebRequest::Get(url);
   auto sig = engine::WebRequest::Get(sigUrl);
-  rec->timeout = kFetchTimeout;
-  sig->timeout = kFetchTimeout;
+  rec->timeout = recordTimeout;
+  sig->timeout = recordTimeout;
   rec->SendWebRequest();
   sig->SendWebRequest();
   // Wall-clock time: the transfer runs at the network's pace whatever the engine's clock does.
   const auto sent = std::chrono::steady_clock::now();
   while (!rec->isDone() || !sig->isDone()) {
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count() > kFetchTimeout) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count() >
+        recordTimeout + kFetchWatchSlack) {
       out->timedOut = true;
-      out->error = rec->isDone() ? rec->error() : std::string();
+      out->error = rec->isDone() && !rec->error().empty() ? rec->error() : std::string(kRequestTimeout);
       rec->Dispose();
       sig->Dispose();
       out->done = true;
@@ -513,6 +528,7 @@ engine::Task UpdateAssetHelp::FetchSigned(std::string url, std::string sigUrl, s
     co_await engine::NextFrame{};
   }
   out->error = rec->error();
+  out->timedOut = out->error == kRequestTimeout;
   out->progress = rec->downloadProgress();
   if (out->error.empty()) out->body = rec->downloadHandler()->data();
   if (sig->error().empty()) {
@@ -570,12 +586,10 @@ engine::Task UpdateAssetHelp::DownloadVersionInfo(std::string initUrl) {
     auto f = std::make_shared<Fetch>();
     engine::Task fetch = FetchSigned(url, initUrl + RecordSignature::sigSuffix + buster, f);
     co_await std::move(fetch);
+    // A time-out fails this attempt like any other failure: the next attempt follows.
     if (f->timedOut) {
-      resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
       Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", url, f->error));
-      co_return;
-    }
-    if (!f->error.empty()) {
+    } else if (!f->error.empty()) {
       Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取错误, url = {0}, error = {1}", url, f->error));
     } else if (!f->sigError.empty()) {
       Debug::LogError("record signature cannot be fetched, url = " + initUrl + RecordSignature::sigSuffix + buster +
@@ -639,6 +653,8 @@ engine::Task UpdateAssetHelp::initRes() {
   Debug::Log(StringUtil::Format("initRes Step {0}", 7));
   if (!server || server->version() <= 0) co_return;
   Debug::Log(StringUtil::Format("initRes Step {0}", 8));
+  engine::Task landed = KeepLandedFiles();
+  co_await std::move(landed);
   deleteLocalOldRes();
   LuaFacade::SendNotification(NoticeConst::CS_TO_LUA_UPDATE_ASSET_CHECK_END);
   CheckPackageStateChangeSplitAsset();
@@ -650,6 +666,51 @@ engine::Task UpdateAssetHelp::initRes() {
   AssetVersion::instance()->InitServer(*server, false);
   PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_SPLIT);
   Debug::Log(StringUtil::Format("initRes Step {0}", 11));
+}
+
+engine::Task UpdateAssetHelp::KeepLandedFiles() {
+  if (!GameVars::isHotUpdate || !local || !server) co_return;
+  // Cached entries that are the server's own (same version and stored name) while not current:
+  // a run killed after their files were synced and renamed, before the record said so.
+  struct Landed {
+    std::string fileName, path, want;
+    int version = 0;
+    bool ok = false;
+  };
+  std::map<std::string, const FileVersion*> byName;
+  for (const auto& s : server->versionfiles()) byName.emplace(s.filename(), &s);
+  const std::string dir = StripFileScheme(desFileDir);
+  auto found = std::make_shared<std::vector<Landed>>();
+  for (const auto& l : local->versionfiles()) {
+    auto it = byName.find(l.filename());
+    if (it == byName.end()) continue;
+    const FileVersion& s = *it->second;
+    if (l.localversion() == s.version() || l.version() != s.version() || l.filemd5name() != s.filemd5name() ||
+        !AssetVersion::IsSafeMd5Name(s.filemd5name()))
+      continue;
+    const std::string path = Combine(dir, s.filemd5name());
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != static_cast<uintmax_t>(s.size()) || ec) continue;
+    found->push_back({s.filename(), path, UpperAscii(AssetVersion::GetRealMd5(s.filemd5name())), s.version()});
+  }
+  if (found->empty()) co_return;
+  // The digests on a worker: a landed file may be large.
+  auto digests = engine::WorkerPool::RunAsync([found] {
+    for (auto& f : *found) f.ok = Helps::GetFileMD5(f.path) == f.want;
+  });
+  co_await digests;
+  if (!local) co_return;
+  AssetVersion* table = AssetVersion::instance();
+  bool kept = false;
+  for (const auto& f : *found) {
+    if (!f.ok) continue;
+    for (auto& l : *local->mutable_versionfiles())
+      if (l.filename() == f.fileName && l.version() == f.version) l.set_localversion(f.version);
+    if (auto e = table->GetServerFileInfo(f.fileName); e && e->version() == f.version) e->set_localversion(f.version);
+    Debug::Log("kept the landed file " + f.path + " of " + f.fileName + " : its digest matches");
+    kept = true;
+  }
+  if (kept) table->SaveLocalVersionFile();
 }
 
 void UpdateAssetHelp::deleteLocalOldRes() {
@@ -822,17 +883,20 @@ void UpdateAssetHelp::startUpdateAsset() {
   IUpdateLoadingScreen* screen = loadingScreen();
   if (totleSize != 0) {
     updateState = UpdateState::Update;
-    if (server) AssetVersion::instance()->InitServer(*server, false);
     if (screen) screen->changeState(IUpdateLoadingScreen::PanelState_Update);
     engine::Ref<UpdateAssetHelp> self(this);
-    HttpPreDldFile::instance()->Load(
-        downLoadDatas, desFileDir, totleSize,
-        [self] {
-          if (UpdateAssetHelp* u = self.get()) u->onDownLoadAssetComplete();
-        },
-        [self](const std::vector<std::string>& failed) {
-          if (UpdateAssetHelp* u = self.get()) u->onDownLoadAssetError(failed);
-        });
+    if (!server) {
+      StartBulkDownload();
+      return;
+    }
+    // The merged record is on disk before any file of it: a disk that cannot take the record fails
+    // the update like a failed download, before a byte is fetched.
+    AssetVersion::instance()->InitServer(*server, false, [self](bool ok, const std::string& error) {
+      UpdateAssetHelp* u = self.get();
+      if (!u || u->updateState != UpdateState::Update) return;
+      if (ok) u->StartBulkDownload();
+      else u->FailUpdate("update failed, the version record cannot be written : " + error);
+    });
     return;
   }
   updateState = UpdateState::None;
@@ -842,21 +906,37 @@ void UpdateAssetHelp::startUpdateAsset() {
   }
 }
 
+void UpdateAssetHelp::StartBulkDownload() {
+  engine::Ref<UpdateAssetHelp> self(this);
+  HttpPreDldFile::instance()->Load(
+      downLoadDatas, desFileDir, totleSize,
+      [self] {
+        if (UpdateAssetHelp* u = self.get()) u->onDownLoadAssetComplete();
+      },
+      [self](const std::vector<std::string>& failed) {
+        if (UpdateAssetHelp* u = self.get()) u->onDownLoadAssetError(failed);
+      });
+}
+
+void UpdateAssetHelp::FailUpdate(const std::string& why) {
+  updateState = UpdateState::None;
+  resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
+  Debug::LogError(why);
+  if (IUpdateLoadingScreen* screen = loadingScreen()) screen->onUpdateError();
+}
+
 void UpdateAssetHelp::onDownLoadAssetComplete() { updateState = UpdateState::Complete; }
 
 void UpdateAssetHelp::onDownLoadAssetError(const std::vector<std::string>& failed) {
-  updateState = UpdateState::None;
-  resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
   std::string names;
   HttpPreDldFile* dld = HttpPreDldFile::instance();
   for (const auto& n : failed) {
     const std::string why = dld->FailureReason(n);
     names += (names.empty() ? "" : ", ") + n + (why.empty() ? "" : " (" + why + ")");
   }
-  Debug::LogError("update failed, files not downloaded : " + names);
   // What did arrive stays current for the next attempt.
   AssetVersion::instance()->SaveLocalVersionFile();
-  if (IUpdateLoadingScreen* screen = loadingScreen()) screen->onUpdateError();
+  FailUpdate("update failed, files not downloaded : " + names);
 }
 
 void UpdateAssetHelp::FinishUpdate() {

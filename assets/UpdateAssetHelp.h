@@ -44,6 +44,9 @@ class UpdateAssetHelp : public engine::Component {
   // The highest server resource version seen on this device and the SHA-256 of its record.
   static inline const std::string serverVersionTopFileName = "serverVersion.top";
   static inline int updateType = 0;
+  // Time-out of one record request (a record and its signature) in seconds (a setting). A
+  // request past it fails its attempt with "Request timeout" like any failed attempt.
+  static inline double recordTimeout = 10.0;
   static inline std::string updateUrl;
 
   // ---- The verified-cache check (callable at any time, also before InitLocalVersionData).
@@ -139,7 +142,8 @@ class UpdateAssetHelp : public engine::Component {
  private:
   // The root choice: false when the record names no root (resRemoteState := NO_NEED_UPDATE).
   bool ChooseRoot(const AppVersion& r, std::string* root, std::string* fallback);
-  // A record and its signature fetched together; `timedOut` when the watchdog fired.
+  // A record and its signature fetched together; `timedOut` when the record request ran past the
+  // time-out (curl's, or the watch on the real clock behind it).
   struct Fetch {
     bool done = false, timedOut = false;
     std::string error;
@@ -152,10 +156,17 @@ class UpdateAssetHelp : public engine::Component {
   engine::Task FetchSigned(std::string url, std::string sigUrl, std::shared_ptr<Fetch> out);
   bool HasOutOfDateEntries() const;
   // Writes an app record to the cache folder (see WriteAppRecord in the source).
-  void WriteAppRecord(const AppVersion& rec, const std::string& rawBytes, const std::optional<std::string>& signature,
-                      bool asReceived, const std::string& path);
+  static void WriteAppRecord(const AppVersion& rec, const std::string& rawBytes,
+                             const std::optional<std::string>& signature, bool asReceived, const std::string& path);
+  // Hands the download list to the bulk downloader.
+  void StartBulkDownload();
+  // Ends the update as a failed download: the error line, ERROR_DOWNLOAD, the error prompt.
+  void FailUpdate(const std::string& why);
   // Removes the "_TMP" files a killed run left in the cache folder, except one a downloader resumes.
   void RemoveStaleTempFiles();
+  // Marks current the entries whose file under the server entry's own name is in the cache whole
+  // (its digest checked on a worker) though the record does not say so yet.
+  engine::Task KeepLandedFiles();
   bool browserRoad_ = false;
   void FinishUpdate();
 };

@@ -236,6 +236,10 @@ struct WebRequestPump {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!r->caFile_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r->caFile_.c_str());
     if (r->timeoutMs_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r->timeoutMs_);
+    if (r->freshConnect_) {
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    }
     if (r->stallSeconds_ > 0) {
       curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
       curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, r->stallSeconds_);
@@ -472,6 +476,7 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   caFile_ = pump.caFile;
   timeoutMs_ = timeout > 0 ? static_cast<long>(timeout * 1000.0 + 0.5) : 0;
   stallSeconds_ = stallTimeout > 0 ? std::max(1L, static_cast<long>(stallTimeout + 0.5)) : 0;
+  freshConnect_ = freshConnection;
   pump.EnsureStarted();
   pump.Hand(self, false);
   return self;

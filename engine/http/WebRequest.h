@@ -64,6 +64,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // The stall time-out of requests made afterwards; starts as CLIENT_HTTP_STALL_SECONDS (30).
   static double defaultStallTimeout();
   static void SetDefaultStallTimeout(double seconds);
+  // The transfer takes a new connection and closes it when done, so nothing a peer left unread on
+  // an earlier connection (the rest of a body longer than its declared length) reaches it.
+  bool freshConnection = false;
 
   // The receiver; a buffer when none was set before sending. Not replaced while the request runs.
   void SetDownloadHandler(std::unique_ptr<DownloadHandler> handler);
@@ -128,6 +131,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string caFile_;
   long timeoutMs_ = 0;
   long stallSeconds_ = 0;
+  bool freshConnect_ = false;
   std::map<std::string, std::string> headersIn_;
   std::string statusLine_;
   bool errorBody_ = false;  // the response has a status of 400 or above

@@ -1,5 +1,6 @@
 #include "assets/AssetVersion.h"
 
+#include "engine/runtime/Time.h"
 #include "tests/assets/AssetFixture.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST_F(AssetVersionTest, ServerMergeKeepsWhatTheCacheKnows) {
   Add(server, "New.png", 4, 0, kC + ".png");        // new: localVersion 0
   HttpHelp::rootUrl = "http://127.0.0.1:1/root";
   V().InitServer(server, false);
+  V().FlushSave();
 
   EXPECT_FALSE(V().IsAssetNeedUpdate("UI/A.tavno3d"));
   EXPECT_TRUE(V().IsAssetNeedUpdate("Conf/B.txt"));
@@ -84,18 +86,23 @@ TEST_F(AssetVersionTest, BurstOfCompletedFilesIsSavedOnceTenFramesAfterTheLast) 
   auto r = LocalRecord();
   for (int i = 0; i < 10; ++i) Add(*r, "f" + std::to_string(i), 5, 0, kC);
   V().Init(nullptr, r);
+  auto saves = [&] { return std::count(log.begin(), log.end(), std::string("SaveLocalVersionFile")); };
   for (int i = 0; i < 10; ++i) {
     EXPECT_TRUE(V().UpdateLocalMD5("f" + std::to_string(i)));
     engine::Application::RunFrame();
   }
-  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 0);
+  EXPECT_EQ(saves(), 0);
   for (int i = 0; i < 8; ++i) engine::Application::RunFrame();
-  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 0);
+  EXPECT_EQ(saves(), 0);
   engine::Application::RunFrame();
-  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 1);
+  EXPECT_EQ(saves(), 1);
   for (int i = 0; i < 20; ++i) engine::Application::RunFrame();
+  V().FlushSave();
+  EXPECT_EQ(saves(), 1);
   EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 1);
-  EXPECT_EQ(FindEntry(ReadRecord(cache / "version.dat"), "f9")->localversion(), 5);
+  auto saved = ReadRecord(cache / "version.dat");
+  ASSERT_TRUE(FindEntry(saved, "f9"));
+  EXPECT_EQ(FindEntry(saved, "f9")->localversion(), 5);
 }
 
 TEST_F(AssetVersionTest, SizesAndShareOfOldFiles) {
@@ -116,30 +123,73 @@ TEST_F(AssetVersionTest, CachePathWithFileSchemeIsWrittenWithoutIt) {
   GameVars::localCacheAssetPath = "file://" + cache.string() + "/";
   V().Init(nullptr, LocalRecord());
   ASSERT_TRUE(V().SaveLocalVersionFile());
+  V().FlushSave();
   EXPECT_TRUE(fs::exists(cache / "version.dat"));
 }
 
-TEST_F(AssetVersionTest, AFailedWriteEndsTheCallingStep) {
+TEST_F(AssetVersionTest, AFailedWriteIsReportedToItsCallerAndLogged) {
   // The cache "folder" is a file, so "version.dat" cannot be written under it.
   WriteFile(cache / "blocked", "x");
   GameVars::localCacheAssetPath = (cache / "blocked").string() + "/";
   V().Init(nullptr, LocalRecord());
-  try {
-    V().SaveLocalVersionFile();
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("SaveLocalVersionFile failed : " + (cache / "blocked").string() + "/version.dat", 0), 0u)
-        << e.what();
-  }
-  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 0);
+  std::vector<std::pair<bool, std::string>> outcomes;
+  auto note = [&](bool ok, const std::string& e) { outcomes.emplace_back(ok, e); };
+  ASSERT_TRUE(V().SaveLocalVersionFile(note));
   ResouceVersion server = *LocalRecord();
   Add(server, "Later.bin", 2, 0, kC);
-  EXPECT_THROW(V().InitServer(server, false), std::runtime_error);
-  // The delayed save fails inside its frame step, which the frame loop logs.
-  ASSERT_TRUE(V().UpdateLocalMD5("Later.bin"));
-  for (int i = 0; i < 12; ++i) engine::Application::RunFrame();
-  EXPECT_EQ(CountLog("SaveLocalVersionFile failed"), 1);
+  V().InitServer(server, false, note);
+  ASSERT_TRUE(RunFramesUntil([&] { return outcomes.size() == 2; }));
+  for (const auto& [ok, e] : outcomes) {
+    EXPECT_FALSE(ok);
+    EXPECT_NE(e.find("blocked"), std::string::npos) << e;
+  }
+  EXPECT_EQ(CountLog("SaveLocalVersionFile failed : " + (cache / "blocked").string() + "/version.dat : "), 2);
   EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 0);
+  // The delayed save fails the same way, logged.
+  ASSERT_TRUE(V().UpdateLocalMD5("Later.bin"));
+  ASSERT_TRUE(RunFramesUntil([&] { return CountLog("SaveLocalVersionFile failed") == 3; }));
+  EXPECT_EQ(errors.size(), 3u);
+  // No record: nothing to write, said at once.
+  V().Clear();
+  EXPECT_FALSE(V().SaveLocalVersionFile(note));
+  EXPECT_EQ(outcomes.size(), 2u);
+}
+
+TEST_F(AssetVersionTest, SavesWaitForTheWriteInFlightAndALaterOneSupersedesThePendingOnes) {
+  auto r = LocalRecord();
+  for (int i = 0; i < 5; ++i) Add(*r, "f" + std::to_string(i), 5, 0, kC);
+  V().Init(nullptr, r);
+  int done = 0;
+  const int frame = engine::Time::frameCount();
+  for (int i = 0; i < 5; ++i) {
+    V().UpdateLocalMD5("f" + std::to_string(i));
+    ASSERT_TRUE(V().SaveLocalVersionFile([&](bool ok, const std::string& e) {
+      EXPECT_TRUE(ok) << e;
+      ++done;
+    }));
+  }
+  EXPECT_EQ(engine::Time::frameCount(), frame) << "nothing waited for the disk";
+  EXPECT_TRUE(V().isSaving());
+  ASSERT_TRUE(RunFramesUntil([&] { return done == 5; }));
+  EXPECT_FALSE(V().isSaving());
+  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 2) << "the one in flight, then one for the four asked meanwhile";
+  const auto saved = ReadRecord(cache / "version.dat");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(FindEntry(saved, "f" + std::to_string(i))->localversion(), 5);
+  EXPECT_FALSE(fs::exists(cache / "version.dat.tmp"));
+}
+
+TEST_F(AssetVersionTest, ShutdownWritesThePendingSave) {
+  auto r = LocalRecord();
+  Add(*r, "late", 5, 0, kC);
+  V().Init(nullptr, r);
+  V().SaveLocalVersionFile();
+  V().UpdateLocalMD5("late");
+  V().SaveLocalVersionFile();
+  engine::Application::Reset();
+  const auto saved = ReadRecord(cache / "version.dat");
+  ASSERT_TRUE(FindEntry(saved, "late"));
+  EXPECT_EQ(FindEntry(saved, "late")->localversion(), 5);
+  EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 2);
 }
 
 TEST_F(AssetVersionTest, UnsafeNamesFromARecordAreRefused) {

@@ -11,6 +11,7 @@
 #include "engine/http/Network.h"
 #include "engine/http/WebRequest.h"
 #include "engine/runtime/AtomicFile.h"
+#include "engine/scene/GameObject.h"
 #include "tests/assets/AssetFixture.h"
 #include "tests/support/HttpServer.h"
 
@@ -125,6 +126,7 @@ TEST_F(DownloadTest, SingleFileFaultsAndRetries) {
       {"dropped once", HttpServer::Fault::DropMidFile, 1, true, 2, ""},
       {"wrong body three times", HttpServer::Fault::WrongBody, 3, true, 4, ""},
       {"wrong body always", HttpServer::Fault::WrongBody, -1, false, 4, "File md5 not the same."},
+      {"lying length always", HttpServer::Fault::ShortLength, -1, false, 4, "File md5 not the same."},
       {"404", HttpServer::Fault::NotFound, -1, false, 4, "404"},
       {"500", HttpServer::Fault::ServerError, -1, false, 4, "500"},
   };
@@ -219,6 +221,61 @@ TEST_F(DownloadTest, BulkDownloadCompletesOnceWithProgressOne) {
   EXPECT_EQ(bulk->currDownloadSize(), TotalSize(list));
   EXPECT_EQ(server->RequestCount("/ver/2/" + Md5Of("same1.bin")), 1) << "equal content is fetched once";
   EXPECT_TRUE(NoTmpFiles());
+}
+
+// Reads the bulk downloader's count in each Update, where the loading screen reads it: after the
+// drain that ended a request, before its task resumed and checked the digest.
+class ProgressSampler : public engine::Component {
+ public:
+  void Update() override {
+    HttpPreDldFile* d = HttpPreDldFile::instance();
+    if (!d->isOn()) return;
+    sizes.push_back(d->currDownloadSize());
+    shares.push_back(d->downloadProgress());
+  }
+  std::vector<int64_t> sizes;
+  std::vector<float> shares;
+};
+
+TEST_F(DownloadTest, BulkFileWhoseDigestFailsNeverCountsWhole) {
+  InitTable();
+  auto entry = AssetVersion::instance()->GetServerFileInfo("Conf/data.txt");
+  ASSERT_TRUE(entry);
+  server->SetFault(RemotePath("Conf/data.txt"), HttpServer::Fault::WrongBody);
+  auto* sampler = engine::GameObject::Create("sampler")->AddComponent<ProgressSampler>();
+  std::vector<std::string> failed;
+  auto* bulk = HttpPreDldFile::instance();
+  bulk->Load({entry}, "", entry->size(), [] {}, [&](const std::vector<std::string>& f) { failed = f; });
+  ASSERT_TRUE(RunFramesUntil([&] { return !failed.empty(); }));
+  EXPECT_EQ(server->RequestCount(RemotePath("Conf/data.txt")), 2) << "both attempts ran";
+  ASSERT_FALSE(sampler->sizes.empty());
+  for (size_t i = 0; i < sampler->sizes.size(); ++i) {
+    EXPECT_LT(sampler->sizes[i], entry->size()) << "frame " << i;
+    EXPECT_LT(sampler->shares[i], 1.0f) << "frame " << i;
+  }
+  EXPECT_EQ(bulk->currDownloadSize(), 0);
+
+  // A good file counts whole once its digest matched.
+  server->ClearFaults();
+  bool done = false;
+  fs::remove(cache / entry->filemd5name());
+  bulk->Load({entry}, "", entry->size(), [&] { done = true; });
+  ASSERT_TRUE(RunFramesUntil([&] { return done; }));
+  EXPECT_EQ(bulk->currDownloadSize(), entry->size());
+}
+
+TEST_F(DownloadTest, BulkBatchThatLandedFilesSavesTheRecordAtOnce) {
+  InitTable();
+  auto list = OutOfDate();
+  int completions = 0;
+  HttpPreDldFile::instance()->Load(list, "", TotalSize(list), [&] { ++completions; });
+  ASSERT_TRUE(RunFramesUntil([&] { return completions > 0; }));
+  // No further frame: the save asked with the last batch holds every file.
+  EXPECT_FALSE(AssetVersion::instance()->needSave);
+  AssetVersion::instance()->FlushSave();
+  const auto saved = ReadRecord(cache / "version.dat");
+  ASSERT_EQ(saved.versionfiles_size(), record.versionfiles_size());
+  for (const auto& e : saved.versionfiles()) EXPECT_EQ(e.localversion(), e.version()) << e.filename();
 }
 
 TEST_F(DownloadTest, BulkFreedSlotTakesTheNextFileInTheSameFrame) {
@@ -323,6 +380,7 @@ TEST_F(DownloadTest, BulkFilesAreSyncedThenRenamedThenTheFolderBeforeTheRecordNa
   ASSERT_TRUE(RunFramesUntil([&] { return completions > 0; }));
   for (int i = 0; i < 12; ++i) engine::Application::RunFrame();  // the table's delayed save
   AssetVersion::instance()->SaveLocalVersionFile();
+  AssetVersion::instance()->FlushSave();
   {
     std::lock_guard<std::mutex> lock(log->mutex);
     EXPECT_GE(log->recordWrites, 2);
@@ -403,6 +461,23 @@ TEST_F(DownloadTest, BulkFailuresNameTheFileAndTheReason) {
               1);
     EXPECT_NE(HttpPreDldFile::instance()->FailureReason(c.file).find(c.why), std::string::npos);
   }
+}
+
+TEST_F(DownloadTest, BulkRetryAfterADigestFailureTakesAConnectionOfItsOwn) {
+  // The lying server's rest of the body waits in the first connection; a retry on it would read
+  // those bytes as its answer.
+  InitTable();
+  server->SetFault(RemotePath("Conf/data.txt"), HttpServer::Fault::ShortLength);
+  auto entry = AssetVersion::instance()->GetServerFileInfo("Conf/data.txt");
+  std::vector<std::string> failed;
+  HttpPreDldFile::instance()->Load({entry}, "", entry->size(), [] {},
+                                   [&](const std::vector<std::string>& f) { failed = f; });
+  ASSERT_TRUE(RunFramesUntil([&] { return !failed.empty(); }));
+  EXPECT_EQ(server->RequestCount(RemotePath("Conf/data.txt")), 2);
+  const std::string why = HttpPreDldFile::instance()->FailureReason("Conf/data.txt");
+  EXPECT_EQ(why.rfind("md5 ", 0), 0u) << why;
+  EXPECT_EQ(CountLog("HTTP/0.9"), 0);
+  EXPECT_TRUE(NoTmpFiles());
 }
 
 TEST_F(DownloadTest, BulkPausesWhileTheNetworkIsUnreachable) {

@@ -85,6 +85,7 @@ class UpdateAssetHelpTest : public AssetFixture {
       for (const auto& l : log) std::fprintf(stderr, "  log: %s\n", l.c_str());
     LuaFacade::callback = nullptr;
     UpdateAssetHelp::localConfigText = nullptr;
+    UpdateAssetHelp::recordTimeout = 10.0;
     RecordSignature::ResetForTest();
     UpdateAssetHelp::ResetTrustForTest();
     engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -170,11 +171,17 @@ class UpdateAssetHelpTest : public AssetFixture {
     return RunFramesUntil([&] { return !h.isRunning(); });
   }
   void StartUp() { ASSERT_TRUE(Run(help->InitLocalVersionData())); }
-  void Check() { ASSERT_TRUE(Run(help->initRes())); }
+  // The records written in the background are on disk (and the writes that follow them done).
+  void Settle() { AssetVersion::instance()->FlushSave(); }
+  void Check() {
+    ASSERT_TRUE(Run(help->initRes()));
+    Settle();
+  }
   void Download() {
     help->startUpdateAsset();
     ASSERT_TRUE(RunFramesUntil([&] { return screen->completed + screen->errored > 0; }));
     engine::Application::RunFrame();
+    Settle();
   }
   std::vector<std::string> Names(const std::vector<UpdateAssetHelp::FileVersionPtr>& l) {
     std::vector<std::string> out;
@@ -353,6 +360,41 @@ TEST_F(UpdateAssetHelpTest, AnUnreachableServerIsADownloadErrorAfterFourAttempts
   EXPECT_EQ(CountLog(">>>>>>>>appVersion.dat版本文件读取错误"), 4);
 }
 
+TEST_F(UpdateAssetHelpTest, AResourceRecordPastItsTimeOutIsRetriedLikeAnyFailedAttempt) {
+  UpdateAssetHelp::recordTimeout = 0.3;
+  server->SetSlowDelayMs(1500);
+  struct Case {
+    const char* what;
+    int slowTimes;
+    UpdateAssetState outcome;
+    int requests, timeOutLines;
+  } cases[] = {
+      {"the first attempt times out", 1, UpdateAssetState::NEED_UPDATE, 2, 1},
+      {"every attempt times out", -1, UpdateAssetState::ERROR_DOWNLOAD, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Package(App(1), 1, v1);
+    Publish(App(2), 2, v2, v2Versions);
+    server->ClearFaults();
+    server->ResetRequests();
+    server->SetFault("/ver/2/version.dat", HttpServer::Fault::Slow, c.slowTimes);
+    log.clear();
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    StartUp();
+    Check();
+    EXPECT_EQ(help->resRemoteState, c.outcome);
+    EXPECT_EQ(server->RequestCount("/ver/2/version.dat"), c.requests);
+    EXPECT_EQ(CountLog(">>>>>>>>版本文件读取超时, url = " + server->url() + "/ver/2/version.dat"), c.timeOutLines);
+    EXPECT_EQ(CountLog(", error = Request timeout"), c.timeOutLines) << "the time-out line says why";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.size() >= 8 && l.compare(l.size() - 8, 8, "error = ") == 0; }),
+              0)
+        << "no empty reason";
+  }
+}
+
 // ---- signatures
 
 struct SigCase {
@@ -493,6 +535,115 @@ TEST_F(UpdateAssetHelpTest, AnInterruptedUpdateIsFinishedByTheNextStartAndAFaile
   StartUp();
   Check();
   EXPECT_EQ(help->totleSize, 0);
+}
+
+TEST_F(UpdateAssetHelpTest, FilesThatLandedBeforeAKillAreKeptWhenWholeAndFetchedAgainOtherwise) {
+  Files v3{{{"Lua.txt", "lua v3"}, {"Conf/data.txt", "conf v3 ok"}, {"UI/a.tavno3d", "bundle a v3"}}};
+  Package(App(1), 1, v1);
+  Publish(App(3), 3, v3);
+  StartUp();
+  Check();
+  ASSERT_EQ(help->downLoadDatas.size(), 3u);
+  // What a run killed mid-download leaves: the merged record on disk, three files synced and
+  // renamed under the server's names, the record not yet naming them. One has other bytes of its
+  // size, one is short.
+  AssetVersion::instance()->InitServer(*help->server, false);
+  Settle();
+  WriteFile(cache / Md5Name("Lua.txt", "lua v3"), "lua v3");
+  WriteFile(cache / Md5Name("Conf/data.txt", "conf v3 ok"), "conf v3 OK");
+  WriteFile(cache / Md5Name("UI/a.tavno3d", "bundle a v3"), "bundle");
+  server->ResetRequests();
+
+  NewHelp();
+  StartUp();
+  Check();
+  EXPECT_EQ(Names(help->downLoadDatas), (std::vector<std::string>{"Conf/data.txt", "UI/a.tavno3d"}));
+  EXPECT_EQ(ReadFile(cache / Md5Name("Lua.txt", "lua v3")), "lua v3") << "kept";
+  EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("Lua.txt"));
+  EXPECT_FALSE(fs::exists(cache / Md5Name("Conf/data.txt", "conf v3 ok"))) << "other bytes: deleted";
+  EXPECT_FALSE(fs::exists(cache / Md5Name("UI/a.tavno3d", "bundle a v3"))) << "short: deleted";
+  EXPECT_EQ(CountLog("kept the landed file "), 1);
+  const auto saved = ReadRecord(cache / "version.dat");
+  EXPECT_EQ(FindEntry(saved, "Lua.txt")->localversion(), 3) << "the record says so at once";
+  Download();
+  EXPECT_EQ(screen->completed, 1);
+  EXPECT_EQ(server->RequestCount("/ver/3/" + Md5Name("Lua.txt", "lua v3")), 0);
+  EXPECT_EQ(ReadFile(cache / Md5Name("Conf/data.txt", "conf v3 ok")), "conf v3 ok");
+}
+
+TEST_F(UpdateAssetHelpTest, AFullDiskAtTheVersionRecordFailsTheUpdateAsAFailedDownload) {
+  Package(App(1), 1, v1);
+  Publish(App(2), 2, v2, v2Versions);
+  StartUp();
+  Check();
+  ASSERT_GT(help->totleSize, 0);
+  fs::create_symlink("/dev/full", cache / "version.dat.tmp");
+  errors.clear();
+  Download();
+  EXPECT_EQ(screen->errored, 1);
+  EXPECT_EQ(screen->completed, 0);
+  EXPECT_EQ(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
+  EXPECT_EQ(help->updateState, UpdateAssetHelp::UpdateState::None);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("SaveLocalVersionFile failed : " + (cache / "version.dat").string() + " : ", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("No space left on device"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[1].rfind("update failed, the version record cannot be written : ", 0), 0u) << errors[1];
+  EXPECT_NE(errors[1].find("No space left on device"), std::string::npos) << errors[1];
+  EXPECT_FALSE(HttpPreDldFile::instance()->isOn()) << "no download started";
+  for (const auto& r : server->Requests())
+    EXPECT_TRUE(r.rfind("/appVersion.dat", 0) == 0 || r.rfind("/ver/2/version.dat", 0) == 0) << "only records: " << r;
+  // The disk has room again: the next attempt goes through.
+  fs::remove(cache / "version.dat.tmp");
+  NewHelp();
+  StartUp();
+  Check();
+  Download();
+  EXPECT_EQ(screen->completed, 1);
+}
+
+TEST_F(UpdateAssetHelpTest, ABundleFoundDamagedIsFetchedAtTheVeryNextStart) {
+  Package(App(1), 1, v1);
+  Publish(App(2), 2, v2, v2Versions);
+  StartUp();
+  Check();
+  Download();
+  ASSERT_EQ(screen->completed, 1);
+  const std::string bundleMd5 = Md5Name("UI/a.tavno3d", "bundle a v2!");
+  // The loader found the cached bundle damaged: dropped and marked out of date, and saved.
+  UpdateAssetHelp::DropCachedFile("UI/a.tavno3d", (cache / bundleMd5).string());
+  EXPECT_FALSE(fs::exists(cache / bundleMd5));
+  ASSERT_TRUE(RunFramesUntil([&] {
+    const ResouceVersion saved = ReadRecord(cache / "version.dat");
+    auto e = FindEntry(saved, "UI/a.tavno3d");
+    return e && e->localversion() != e->version();
+  }));
+  server->ResetRequests();
+
+  // The package's older entry of the bundle does not take the mark's place.
+  NewHelp();
+  StartUp();
+  auto entry = AssetVersion::instance()->GetServerFileInfo("UI/a.tavno3d");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->version(), 2);
+  EXPECT_TRUE(AssetVersion::instance()->IsAssetNeedUpdate("UI/a.tavno3d"));
+  Check();
+  EXPECT_EQ(Names(help->downLoadDatas), std::vector<std::string>{"UI/a.tavno3d"});
+  Download();
+  EXPECT_EQ(screen->completed, 1);
+  EXPECT_EQ(ReadFile(cache / bundleMd5), "bundle a v2!");
+  EXPECT_EQ(server->RequestCount("/ver/2/" + bundleMd5), 1);
+
+  // A package that carries that version of the file does take its place.
+  UpdateAssetHelp::DropCachedFile("UI/a.tavno3d", (cache / bundleMd5).string());
+  ASSERT_TRUE(RunFramesUntil([&] {
+    const ResouceVersion saved = ReadRecord(cache / "version.dat");
+    auto e = FindEntry(saved, "UI/a.tavno3d");
+    return e && e->localversion() != e->version();
+  }));
+  Package(App(2), 2, v2, v2Versions);
+  NewHelp();
+  StartUp();
+  EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("UI/a.tavno3d"));
 }
 
 TEST_F(UpdateAssetHelpTest, AStaleEntryDoesNotDeleteACachedFileThatACurrentEntryShares) {

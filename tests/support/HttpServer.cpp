@@ -173,6 +173,18 @@ void HttpServer::Handle(const httplib::Request& req, httplib::Response& res) {
                              });
     return;
   }
+  if (fault == Fault::ShortLength && body->size() >= 2) {
+    size_t half = body->size() / 2;
+    res.set_content_provider(half, "application/octet-stream",
+                             [this, body, half](size_t, size_t, httplib::DataSink& sink) {
+                               sink.write(body->data(), half);
+                               // The client has its whole declared body before the rest arrives.
+                               WaitOrStop(50);
+                               sink.write(body->data() + half, body->size() - half);
+                               return true;
+                             });
+    return;
+  }
   if (fault == Fault::DropMidFile) {
     size_t half = body->size() / 2;
     res.set_content_provider(body->size(), "application/octet-stream",

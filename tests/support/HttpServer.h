@@ -1,7 +1,7 @@
 #pragma once
 // A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, port 0): serves the files of a
 // folder by path, counts requests, and injects faults per path: a connection dropped mid-file, a
-// wrong body, 404, 500, or a slow answer. With a certificate and key it serves HTTPS. POSTs go to
+// wrong body, a lying length, 404, 500, or a slow answer. With a certificate and key it serves HTTPS. POSTs go to
 // the same faults and handlers (a path without a handler answers as for a GET).
 #include <atomic>
 #include <condition_variable>
@@ -36,6 +36,8 @@ class HttpServer {
     ServerError,  // 500
     Slow,         // waits slowDelayMs before answering normally
     Stall,        // sends the headers and the first byte, then nothing for slowDelayMs, then closes
+    ShortLength,  // a lying length: 200 with a Content-Length of half the body, then the whole body,
+                  // the second half a moment later, left in the kept-open connection
   };
 
   // Serves root (may be empty and set later). Starts at once on a free port.

@@ -234,5 +234,26 @@ TEST_F(LoadingRoadTest, AFileWithAWrongBodyEndsInTheDownloadErrorPromptAndIsNeve
   EXPECT_FALSE(fs::exists(Cached(name, content)));
 }
 
+TEST_F(LoadingRoadTest, AFullDiskAtTheVersionRecordEndsInTheDownloadErrorPromptBeforeAnyFile) {
+  Publish(App(2), 2, v2);
+  // The record's temporary file is the full device: its write fails with ENOSPC.
+  const fs::path tmp = fs::path(GameVars::localCacheAssetPath) / "version.dat.tmp";
+  fs::create_symlink("/dev/full", tmp);
+  OpenScreen();
+  ASSERT_TRUE(RealRunUntil([&] { return LoadingObserver::CurrentPrompt().has_value(); }));
+  auto prompt = LoadingObserver::CurrentPrompt();
+  EXPECT_EQ(prompt->tipType, static_cast<int>(LoadingTipType::SINGLE_BTN));
+  EXPECT_EQ(prompt->text, "cannot reach the server");
+  EXPECT_EQ(enterGameCount, 0);
+  EXPECT_EQ(CountLogs(engine::LogType::Error, "No space left on device"), 2) << "the write, then the update";
+  EXPECT_EQ(CountLogs(engine::LogType::Error, "update failed, the version record cannot be written : "), 1);
+  for (const auto& [name, content] : v2) {
+    EXPECT_FALSE(fs::exists(Cached(name, content))) << name;
+    EXPECT_EQ(server->RequestCount("/ver/2/" + Md5Name(name, content)), 0) << "nothing fetched for a record that cannot be kept";
+  }
+  ASSERT_TRUE(LoadingObserver::ClickSure());
+  EXPECT_TRUE(engine::Application::isQuitting());
+}
+
 }  // namespace
 }  // namespace loadingtest

@@ -161,6 +161,23 @@ TEST_F(WebRequestTest, ATransferThatReceivesNothingForTheStallTimeFails) {
   EXPECT_LT(r->downloadProgress(), 1.0f);
 }
 
+TEST_F(WebRequestTest, AFreshConnectionNeverReadsWhatAPeerLeftInAnEarlierOne) {
+  // A lying length: the first answer declares half its body and leaves the rest in the connection.
+  server_->SetFault("/a.bin", HttpServer::Fault::ShortLength, 1);
+  auto first = engine::WebRequest::Get(Url("/a.bin"));
+  first->SendWebRequest();
+  Wait(first);
+  ASSERT_EQ(first->error(), "");
+  EXPECT_EQ(first->downloadHandler()->data().size(), 50000u);
+  auto again = engine::WebRequest::Get(Url("/a.bin"));
+  again->freshConnection = true;
+  again->SendWebRequest();
+  Wait(again);
+  EXPECT_EQ(again->error(), "");
+  EXPECT_EQ(again->downloadHandler()->data().size(), 100000u);
+  EXPECT_EQ(server_->RequestCount("/a.bin"), 2);
+}
+
 TEST_F(WebRequestTest, TimeOutAndAbortEndTheRequest) {
   server_->SetSlowDelayMs(3000);
   server_->SetFault("/a.bin", HttpServer::Fault::Slow);
