@@ -8,7 +8,7 @@
 
 #include "assets/AssetReference.h"
 #include "assets/GameLoader.h"
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/base/GameVars.h"
 #include "core/config/ConfigInfo.h"
 #include "core/config/ConfigManager.h"
