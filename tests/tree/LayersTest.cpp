@@ -1,7 +1,8 @@
 // The tree's layers: every #include "..." of the sources, and every link between the build's
 // targets, may name only the layers below its own, its own folder, or a folder of the same layer
 // that it is declared to use; the folder libraries link only libraries declared before them, and
-// no links close a circle.
+// no links close a circle; and each class is defined in the folder whose headers declare it, but
+// for the few members with a documented home of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
