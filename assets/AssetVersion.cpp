@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "assets/HttpHelp.h"
-#include "core/base/GameScene.h"
+#include "core/base/GameSceneState.h"
 #include "core/base/GameVars.h"
 #include "engine/proto/ProtoCodec.h"
 #include "engine/runtime/AtomicFile.h"
@@ -372,13 +372,12 @@ void AssetVersion::DownloadStatusChange(bool enable) {
 engine::Task AssetVersion::BackgroundDownload() {
   while (true) {
     if (m_CurDownloads.empty()) co_return;
-    GameScene* scene = GameScene::instance();
     IBackgroundFileLoader* dld = backgroundLoader ? backgroundLoader() : nullptr;
     if (!dld) {
       engine::Debug::LogWarning("AssetVersion: no file downloader for the background download");
       co_return;
     }
-    if (!(scene && scene->isBusy()) && !dld->HasWaitWrite() && !fileInHand_) {
+    if (!IGameSceneState::IsBusy() && !dld->HasWaitWrite() && !fileInHand_) {
       fileInHand_ = true;
       auto done = [this](const std::string&) {
         if (!m_CurDownloads.empty()) m_CurDownloads.erase(m_CurDownloads.begin());

@@ -6,7 +6,7 @@
 
 #include "engine/lua/Lua.h"
 #include "core/base/GameDataManager.h"
-#include "core/base/GameScene.h"
+#include "core/base/GameSceneState.h"
 #include "core/base/GameVars.h"
 #include "core/base/LuaPort.h"
 #include "engine/http/WebRequest.h"
@@ -115,7 +115,7 @@ void HttpPostDingDingRobot::SendErrorReport(const std::string& errorInfo) {
 }
 
 engine::Task HttpPostDingDingRobot::SendReport(std::string sendInfo) {
-  bool normal = GameDataManager::Inst()->playerBaseData.isLoginIn && !GameScene::instance()->isBusy();
+  bool normal = GameDataManager::Inst()->playerBaseData.isLoginIn && !IGameSceneState::IsBusy();
   const std::string& url = normal ? DingDingRobotURL : DingDingRobotErrorURL;
   if (url.empty()) {
     if (!warnedNoUrl_) Debug::LogWarning("HttpPostDingDingRobot: no webhook URL is set; error reports are not posted");

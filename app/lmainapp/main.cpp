@@ -21,7 +21,7 @@
 #include "app/lmainapp/ScriptApiDoc.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "core/base/GameVersion.h"
-#include "core/base/LMainApp.h"
+#include "core/startup/LMainApp.h"
 #include "core/lua/LuaMain.h"
 #include "core/startup/ClientLibrary.h"
 #include "engine/http/Network.h"

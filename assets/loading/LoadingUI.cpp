@@ -9,7 +9,7 @@
 #include "core/base/AppFacade.h"
 #include "core/base/GameDataManager.h"
 #include "core/base/GameVars.h"
-#include "core/base/LMainApp.h"
+#include "core/base/AppEntry.h"
 #include "core/base/LuaFacade.h"
 #include "core/base/NoticeConst.h"
 #include "core/config/LocalGameConfig.h"
@@ -163,7 +163,7 @@ void LoadingUI::startUpdateAsset() {
 void LoadingUI::onUpdateComplete() {
   if (engine::UILabel* l = downLoadSpeed.get()) l->SetText("");
   updateStateDec(ConfigText("loadingInitRes"));
-  if (LMainApp* app = LMainApp::Instatce.get()) app->enterGame();
+  if (IAppEntry* app = IAppEntry::Installed()) app->enterGame();
 }
 
 void LoadingUI::onUpdateError() { OpenTip(LoadingTipType::SINGLE_BTN, {}, ConfigText("loadingErrorDownload")); }
@@ -264,7 +264,7 @@ engine::Task LoadingUI::OnLoadMap() {
       });
   engine::WaitUntil loaded{[failed] { return isLoadMapDone || *failed; }};
   co_await loaded;
-  if (LMainApp* app = LMainApp::Instatce.get()) app->enterGame();
+  if (IAppEntry* app = IAppEntry::Installed()) app->enterGame();
 }
 
 void LoadingUI::ShowLuaStartRetry(std::function<void()> retry) {

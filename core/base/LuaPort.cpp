@@ -10,12 +10,13 @@ engine::lua::LuaFunction LuaPort::GetLuaFun(std::string_view methodName) {
 
 const engine::lua::LuaFunction& LuaPort::FindPoolLuaFun(std::string_view methodName) {
   static const engine::lua::LuaFunction none;
+  LuaMainState* state = LuaMainState::instance();
+  if (cacheLife_ && (!state || state->life() != cacheLife_)) DropCache();  // a closed or replaced state's
+  if (!state || !state->life()) return none;
+  cacheLife_ = state->life();
   auto it = luaFuncDic.find(methodName);
-  if (it != luaFuncDic.end()) {
-    lastName_.assign(methodName);
-    lastFun_ = &it->second;
-    return it->second;
-  }
-  if (!LuaMainState::instance()) return none;
-  return luaFuncDic.emplace(std::string(methodName), GetLuaFun(methodName)).first->second;
+  if (it == luaFuncDic.end()) it = luaFuncDic.emplace(std::string(methodName), GetLuaFun(methodName)).first;
+  lastName_.assign(methodName);
+  lastFun_ = &it->second;
+  return it->second;
 }

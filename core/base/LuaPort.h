@@ -1,6 +1,7 @@
 #pragma once
 // Global Lua functions called by name: the script interface that native code calls.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,23 +65,30 @@ class LuaPort {
 
   // The main state's function of that dotted name; empty without a main state or when absent.
   static engine::lua::LuaFunction GetLuaFun(std::string_view methodName);
-  // As GetLuaFun, kept in luaFuncDic (a miss too) once a main state exists.
+  // As GetLuaFun, kept in luaFuncDic (a miss too) once a main state exists. The cache belongs to
+  // the main state it was filled from: once that is closed or replaced it is dropped, so a new
+  // state's functions are found again.
   static const engine::lua::LuaFunction& GetPoolLuaFun(std::string_view methodName) {
-    if (lastFun_ && methodName == lastName_) return *lastFun_;
+    if (lastFun_ && methodName == lastName_ && cacheLife_->alive()) return *lastFun_;
     return FindPoolLuaFun(methodName);
   }
 
   // Empties the cache (tests).
-  static void ResetForTest() {
-    luaFuncDic.clear();
-    lastName_.clear();
-    lastFun_ = nullptr;
-  }
+  static void ResetForTest() { DropCache(); }
 
  private:
   // GetPoolLuaFun past the last name.
   static const engine::lua::LuaFunction& FindPoolLuaFun(std::string_view methodName);
-  // The last name found in luaFuncDic (compared by content) and its entry.
+  static void DropCache() {
+    luaFuncDic.clear();
+    lastName_.clear();
+    lastFun_ = nullptr;
+    cacheLife_.reset();
+  }
+  // The last name found in luaFuncDic (compared by content) and its entry; set only while
+  // cacheLife_ is.
   static inline std::string lastName_;
   static inline const engine::lua::LuaFunction* lastFun_ = nullptr;
+  // The life of the main state luaFuncDic was filled from.
+  static inline std::shared_ptr<engine::lua::detail::StateLife> cacheLife_;
 };

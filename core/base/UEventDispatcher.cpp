@@ -30,6 +30,10 @@ void UEventDispatcher::DispatcherEvent(const std::string& eventType, std::any da
   DispatcherEvent(UEventData{eventType, std::move(data), this});
 }
 
+UEventDispatcher::~UEventDispatcher() {
+  if (ended_) *ended_ = true;
+}
+
 void UEventDispatcher::DispatcherEvent(const UEventData& eventData) {
   auto it = dic.find(eventData.eventType);
   if (it == dic.end()) return;
@@ -39,15 +43,30 @@ void UEventDispatcher::DispatcherEvent(const UEventData& eventData) {
   std::vector<EventCallBack>& copy = dispatchDepth_ == 0 ? helpList : nested;
   copy.assign(it->second.begin(), it->second.end());
   ++dispatchDepth_;
+  bool ended = false;
+  bool* outer = ended_;
+  ended_ = &ended;
   struct Leave {
-    int& depth;
+    UEventDispatcher& d;
     std::vector<EventCallBack>& list;
+    const bool& ended;
+    bool* outer;
     ~Leave() {
-      --depth;
+      if (ended) {
+        // The dispatcher is gone: only the dispatches around this one hear of it.
+        if (outer) *outer = true;
+        return;
+      }
+      --d.dispatchDepth_;
+      d.ended_ = outer;
       list.clear();
     }
-  } leave{dispatchDepth_, copy};
-  for (const auto& cb : copy) cb(eventData);
+  } leave{*this, copy, ended, outer};
+  for (size_t i = 0; i < copy.size(); ++i) {
+    EventCallBack cb = copy[i];  // its own hold: the callback may end the lists that hold it
+    cb(eventData);
+    if (ended) return;
+  }
 }
 
 void UEventDispatcher::Clear() { dic.clear(); }

@@ -48,6 +48,16 @@ class EventCallBack {
 
 class UEventDispatcher {
  public:
+  UEventDispatcher() = default;
+  // A copy has its listeners, not its dispatches under way.
+  UEventDispatcher(const UEventDispatcher& o) : dic(o.dic) {}
+  UEventDispatcher& operator=(const UEventDispatcher& o) {
+    dic = o.dic;
+    return *this;
+  }
+  // A callback may end the dispatcher: the dispatches under way stop after it.
+  ~UEventDispatcher();
+
   std::unordered_map<std::string, std::vector<EventCallBack>> dic;
   std::vector<EventCallBack> helpList;
 
@@ -60,4 +70,6 @@ class UEventDispatcher {
 
  private:
   int dispatchDepth_ = 0;
+  // The innermost dispatch under way: set when the dispatcher ends during it.
+  bool* ended_ = nullptr;
 };

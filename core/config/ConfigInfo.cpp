@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/lua/LuaConvert.h"
 
 ConfigInfo::~ConfigInfo() { std::erase(cList, this); }
 
+template <class Step>
+void ConfigInfo::EachRegistered(Step step) {
+  std::vector<std::pair<ConfigInfo*, uint64_t>> list;
+  for (ConfigInfo* c : cList) list.emplace_back(c, c->serial_);
+  for (const auto& [c, serial] : list)
+    if (std::find(cList.begin(), cList.end(), c) != cList.end() && c->serial_ == serial) step(*c);
+}
+
 void ConfigInfo::LoadAll() {
-  std::vector<ConfigInfo*> list = cList;
-  for (ConfigInfo* c : list) c->LoadData();
+  EachRegistered([](ConfigInfo& c) { c.LoadData(); });
 }
 
 void ConfigInfo::UnLoadAll() {
-  std::vector<ConfigInfo*> list = cList;
-  for (ConfigInfo* c : list) c->UnLoad();
+  EachRegistered([](ConfigInfo& c) { c.UnLoad(); });
 }
 
 std::optional<std::string> ConfigInfo::ReadFieldValue(const std::string&) { return std::nullopt; }

@@ -2,6 +2,7 @@
 // Base of configuration classes that load and unload together: every instance registers itself
 // in cList when it is made. Nothing of the system derives from it yet, so cList stays empty
 // unless a class is added.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class ConfigInfo {
   // Every ConfigInfo made, in creation order (an instance leaves it when destroyed).
   static inline std::vector<ConfigInfo*> cList;
 
-  ConfigInfo() { cList.push_back(this); }
+  ConfigInfo() : serial_(++made_) { cList.push_back(this); }
   virtual ~ConfigInfo();
   ConfigInfo(const ConfigInfo&) = delete;
   ConfigInfo& operator=(const ConfigInfo&) = delete;
@@ -43,4 +44,14 @@ class ConfigInfo {
   // as floats. Fewer than three parts, or a part that is not a number, throws
   // std::invalid_argument.
   static ConfigVector3 ReadVector3ForStr(const std::optional<std::string>& str);
+
+ private:
+  // Calls step on every instance registered when the walk starts that is still registered when
+  // its turn comes: a step may end other instances or make new ones (they wait for the next walk).
+  template <class Step>
+  static void EachRegistered(Step step);
+
+  // Counts the instances made; one made where an ended one was is told apart by it.
+  static inline uint64_t made_ = 0;
+  uint64_t serial_;
 };

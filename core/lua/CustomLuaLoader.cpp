@@ -11,7 +11,7 @@
 #include "core/base/GameVars.h"
 #include "engine/assets/TextAsset.h"
 #include "core/base/GameVersion.h"
-#include "core/base/LMainApp.h"
+#include "core/base/AppEntry.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/StringUtil.h"
 #include "engine/zip/ZipArchive.h"
@@ -100,11 +100,7 @@ std::optional<CustomLuaLoader::Bytes> CustomLuaLoader::LoadPBFile(const std::str
 
 std::optional<CustomLuaLoader::Bytes> CustomLuaLoader::LoadLuaFileBytes(const std::string& fileName) {
   std::string lower = StringUtil::ToLower(fileName);
-  std::string code = "cn_cn";
-  if (LMainApp::Instatce) {
-    std::string lang = LMainApp::Instatce->languageType();
-    if (!lang.empty()) code = lang;
-  }
+  std::string code = IAppEntry::LanguageCode();
   // The channel is lower-cased like the table's keys, so that a channel with capitals finds
   // its override files.
   std::string channel = StringUtil::ToLower(GameVersion::serverChannel);

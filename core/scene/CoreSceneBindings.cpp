@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/module/ScriptMembers.h"
 #include "engine/lua/Lua.h"
 #include "engine/scene/GameObject.h"

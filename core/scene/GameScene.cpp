@@ -1,4 +1,4 @@
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,6 +28,10 @@ bool Names(const ConfigData::GameSceneInfo& info, const std::string& module) {
 }
 
 }  // namespace
+
+GameScene::~GameScene() {
+  if (IGameSceneState::Installed() == this) IGameSceneState::Install(nullptr);
+}
 
 void GameScene::AddContainerToLayer(int layerId, engine::GameObject* obj) {
   if (!obj) return;

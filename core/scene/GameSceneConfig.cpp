@@ -1,4 +1,4 @@
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/config/ConfigManager.h"
 #include "net/schema/Schema.h"
 

@@ -10,7 +10,6 @@
 #include "assets/loading/LoadingComponents.h"
 #include "core/base/CoreBaseComponents.h"
 #include "core/base/GameVars.h"
-#include "core/base/LMainApp.h"
 #include "core/base/LayerNames.h"
 #include "core/config/LocalGameConfig.h"
 #include "core/config/UIlabelHelper.h"
@@ -20,6 +19,7 @@
 #include "core/window/CoreWindowBindings.h"
 #include "core/window/WindowStacks.h"
 #include "core/startup/GameStartLoader.h"
+#include "core/startup/LMainApp.h"
 #include "core/startup/LuaBindings.h"
 #include "core/startup/MainApp.h"
 #include "effects/EffectsComponents.h"
@@ -58,13 +58,6 @@ void ClientLibrary::Register() {
   };
   AssetVersion::backgroundLoader = [] { return static_cast<IBackgroundFileLoader*>(HttpDldFile::instance()); };
 
-  LMainApp::enterGameStep = [](LMainApp& app) {
-    GameStartLoader* loader = app.gameObject()->AddComponent<GameStartLoader>();
-    engine::Ref<LMainApp> self(&app);
-    loader->fnComplete = [self] {
-      if (self) self->OnStartLoadComplete();
-    };
-  };
   LuaMain::onArchiveFailed = &GameStartLoader::OnLuaStartFailed;
 
   engine::ComponentRegistry::Register<LMainApp>("LMainApp")

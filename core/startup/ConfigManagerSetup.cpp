@@ -1,6 +1,6 @@
 // The start-up half of ConfigManager: it hands the pack to the module manager, scene switching,
 // the chat utilities and every registered ConfigInfo.
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/config/ConfigInfo.h"
 #include "core/config/ConfigManager.h"
 #include "core/module/ModuleManager.h"

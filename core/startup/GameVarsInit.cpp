@@ -8,7 +8,7 @@
 #include "assets/LoaderTools.h"
 #include "assets/UpdateAssetHelp.h"
 #include "core/base/GameVersion.h"
-#include "core/base/LMainApp.h"
+#include "core/startup/LMainApp.h"
 #include "core/base/TickUtils.h"
 #include "core/base/TipCenter.h"
 #include "effects/CameraExpand.h"

@@ -1,11 +1,11 @@
-// LMainApp's start: reaches every subsystem, so it lives with the composition root.
-#include "core/base/LMainApp.h"
+#include "core/startup/LMainApp.h"
 
 #include "assets/UpdateAssetHelp.h"
 #include "assets/loading/LoadingMediator.h"
 #include "core/base/AppFacade.h"
 #include "core/base/GameDataManager.h"
 #include "core/startup/GamePreStartLoader.h"
+#include "core/startup/GameStartLoader.h"
 #include "core/base/GameVars.h"
 #include "core/base/GameVersion.h"
 #include "core/module/ModuleWorkMediator.h"
@@ -28,6 +28,7 @@ void LMainApp::Awake() {
   GameVars::isDebug = false;
   if (languageArea == LanguageType::en_en) engine::TextLayout::isIgnoreMarkTheEndOfWord = true;
   Instatce = this;
+  IAppEntry::Install(*this);
   engine::Application::SetTargetFrameRate(30);
   engine::DontDestroyOnLoad(gameObject());
   GameVars::init();
@@ -111,3 +112,30 @@ engine::Task LMainApp::prepareLoadLoadingPanel() {
 }
 
 void LMainApp::OnStartLoadComplete() { AppFacade::instance()->SendNotification(NoticeConst::START_UP); }
+
+std::string LMainApp::languageType() {
+  switch (languageArea) {
+    case LanguageType::cn_cn: _languageType = "cn_cn"; break;
+    case LanguageType::kr_kr: _languageType = "kr_kr"; break;
+    case LanguageType::tha_tha: _languageType = "tha_tha"; break;
+    case LanguageType::tw_tw: _languageType = "tw_tw"; break;
+    case LanguageType::en_en: _languageType = "en_en"; break;
+    case LanguageType::jpn_jpn: _languageType = "jpn_jpn"; break;
+    case LanguageType::vn_vn: _languageType = "vn_vn"; break;
+    case LanguageType::ina_ina: _languageType = "ina_ina"; break;
+  }
+  return _languageType;
+}
+
+void LMainApp::enterGame() {
+  GameStartLoader* loader = gameObject()->AddComponent<GameStartLoader>();
+  engine::Ref<LMainApp> self(this);
+  loader->fnComplete = [self] {
+    if (self) self->OnStartLoadComplete();
+  };
+}
+
+void LMainApp::OnDestroy() {
+  if (Instatce.get() == this) Instatce.reset();
+  IAppEntry::Uninstall(*this);
+}

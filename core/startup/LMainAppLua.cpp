@@ -1,4 +1,4 @@
-#include "core/base/LMainApp.h"
+#include "core/startup/LMainApp.h"
 #include "platform/bridge/BridgeControl.h"
 #include "core/startup/LuaBindings.h"
 #include "engine/lua/Lua.h"

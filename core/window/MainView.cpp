@@ -2,7 +2,7 @@
 
 #include "core/base/AppFacade.h"
 #include "core/base/GameLayer.h"
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/base/GameVars.h"
 #include "core/base/NoticeConst.h"
 #include "core/config/LuaConfigHelp.h"

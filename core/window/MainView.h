@@ -15,8 +15,8 @@ class Module;
 
 class MainView : public BehaviourMediator {
  public:
-  // The one main view, set at creation, cleared when it is destroyed.
-  static inline MainView* ins = nullptr;
+  // The one main view, set at creation; null once it is destroyed.
+  static inline engine::Ref<MainView> ins;
   // Screens the back key is not to close (nothing reads it).
   static inline std::set<std::string> dicIgnoreEscClose;
 

@@ -15,7 +15,7 @@
 
 #include "core/base/AppFacade.h"
 #include "core/base/GameDataManager.h"
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/base/GameVars.h"
 #include "core/base/GameVersion.h"
 #include "core/base/LuaFacade.h"

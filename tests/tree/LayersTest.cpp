@@ -1,10 +1,12 @@
 // The tree's layers: every #include "..." of the sources, and every link between the build's
 // targets, may name only the layers below its own, its own folder, or a folder of the same layer
 // that it is declared to use; the folder libraries link only libraries declared before them, and
-// no links close a circle.
+// no links close a circle; and each class is defined in the folder whose headers declare it, but
+// for the few members with a documented home of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +117,146 @@ std::vector<Violation> CheckTree(const fs::path& root) {
       } else if (tlayer == layer && !kSameLayerUses.count({group, tgroup})) {
         out.push_back({rel, inc, "uses " + tgroup + " of its own layer without a declared use"});
       }
+    }
+  }
+  return out;
+}
+
+// The text of a source with its comments and the bodies of its raw strings blanked out (line
+// breaks kept, so line numbers stay), for the class check below.
+std::string CodeOnly(const std::string& text) {
+  std::string out = text;
+  size_t i = 0, n = out.size();
+  auto blank = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < n; ++k)
+      if (out[k] != '\n') out[k] = ' ';
+  };
+  while (i < n) {
+    char c = out[i];
+    if (c == '/' && i + 1 < n && out[i + 1] == '/') {
+      size_t end = out.find('\n', i);
+      if (end == std::string::npos) end = n;
+      blank(i, end);
+      i = end;
+    } else if (c == '/' && i + 1 < n && out[i + 1] == '*') {
+      size_t end = out.find("*/", i + 2);
+      end = end == std::string::npos ? n : end + 2;
+      blank(i, end);
+      i = end;
+    } else if (c == 'R' && i + 1 < n && out[i + 1] == '"' && (i == 0 || !(std::isalnum((unsigned char)out[i - 1]) || out[i - 1] == '_'))) {
+      size_t open = out.find('(', i + 2);
+      if (open == std::string::npos) break;
+      std::string close = ")" + out.substr(i + 2, open - i - 2) + "\"";
+      size_t end = out.find(close, open + 1);
+      end = end == std::string::npos ? n : end + close.size();
+      blank(open + 1, end - 1);
+      i = end;
+    } else if (c == '"' || c == '\'') {
+      size_t k = i + 1;
+      while (k < n && out[k] != c && out[k] != '\n') k += out[k] == '\\' ? 2 : 1;
+      blank(i + 1, k);
+      i = k + 1;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+// A member of a class defined in a source file: the class's name, the member's, and the line.
+struct Definition {
+  std::string cls, member;
+  int line = 0;
+};
+
+// The classes a source declares with a body (not the forward declarations).
+std::set<std::string> DeclaredClasses(const std::string& code) {
+  static const std::regex decl(
+      R"re(^\s*(?:template\s*<.*>\s*)?(?:class|struct)\s+(?:alignas\s*\([^)]*\)\s*)?(?:\[\[[^\]]*\]\]\s*)?(\w+)\s*(?:final\s*)?(?::(?!:)|\{|$))re");
+  std::set<std::string> out;
+  std::istringstream in(code);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("class") == std::string::npos && line.find("struct") == std::string::npos) continue;
+    std::smatch m;
+    if (std::regex_search(line, m, decl)) out.insert(m[1]);
+  }
+  return out;
+}
+
+// The members a source defines outside their class: at namespace level (a line that starts in
+// the first column), the first "Class::member(" (or "Type Class::member =", ";", "{" for a
+// static) with balanced parentheses and no "=", "{" or ";" before it, so a call in an initializer
+// or in a one-line body is not taken for one.
+std::vector<Definition> MemberDefinitions(const std::string& code) {
+  static const std::regex def(R"re((\w+)(?:<[^<>]*>)?::(operator\s*[^\s(]+|~?\w+)\s*(\(|=|;|\{))re");
+  std::vector<Definition> out;
+  std::istringstream in(code);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.empty() || !(std::isalpha((unsigned char)line[0]) || line[0] == '_')) continue;
+    if (line.find("::") == std::string::npos) continue;
+    if (line.rfind("using ", 0) == 0 || line.rfind("namespace ", 0) == 0 || line.rfind("return ", 0) == 0) continue;
+    std::smatch m;
+    if (!std::regex_search(line, m, def)) continue;
+    std::string before = m.prefix();
+    if (before.find_first_of("={;") != std::string::npos) continue;
+    if (std::count(before.begin(), before.end(), '(') != std::count(before.begin(), before.end(), ')')) continue;
+    std::string member = m[2];
+    if (m[3] != "(" && before.find_first_not_of(" \t") == std::string::npos) continue;  // not "Type Class::x ="
+    out.push_back({m[1], member, number});
+  }
+  return out;
+}
+
+// A member defined in a folder other than its class's: "Class::member" and that folder.
+using MemberHome = std::pair<std::string, std::string>;
+
+// A class declared in the headers of one folder and given members in the sources of another:
+// "file:line", "Class::member", why. Allowed: the members that may sit in another folder.
+std::vector<Violation> CheckClassHomes(const fs::path& root, const std::set<MemberHome>& allowed) {
+  struct Source {
+    std::string rel, group;
+    std::vector<Definition> defs;
+    std::set<std::string> declared;
+  };
+  std::vector<Source> sources;
+  std::map<std::string, std::set<std::string>> homes;  // class -> folders whose headers declare it
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& p = it->path();
+    if (it->is_directory()) {
+      std::string name = p.filename().string();
+      if (name.rfind("build", 0) == 0 || name.rfind(".", 0) == 0) it.disable_recursion_pending();
+      continue;
+    }
+    std::string ext = p.extension().string();
+    bool header = ext == ".h" || ext == ".hpp";
+    if (!header && ext != ".cpp" && ext != ".cc") continue;
+    std::string rel = fs::relative(p, root).generic_string();
+    std::string group = GroupOf(rel);
+    if (group.empty() || LayerOf(group) == 9) continue;
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string code = CodeOnly(text.str());
+    if (header) {
+      for (const std::string& c : DeclaredClasses(code)) homes[c].insert(group);
+    } else {
+      sources.push_back({rel, group, MemberDefinitions(code), DeclaredClasses(code)});
+    }
+  }
+  std::vector<Violation> out;
+  for (const Source& s : sources) {
+    for (const Definition& d : s.defs) {
+      auto home = homes.find(d.cls);
+      if (home == homes.end() || home->second.count(s.group) || s.declared.count(d.cls)) continue;
+      if (allowed.count({d.cls + "::" + d.member, s.group})) continue;
+      std::string where;
+      for (const std::string& g : home->second)
+        where += (where.empty() ? "" : ", ") + g + " (layer " + std::to_string(LayerOf(g)) + ")";
+      out.push_back({s.rel + ":" + std::to_string(d.line), d.cls + "::" + d.member,
+                     "defined in " + s.group + " (layer " + std::to_string(LayerOf(s.group)) +
+                         "), declared in " + where});
     }
   }
   return out;
@@ -279,4 +421,68 @@ TEST(LayersTest, TheLinkCheckCatchesAnUpwardLinkAndACircle) {
     for (const auto& v : CheckLinks(ParseLinkGraph(c.graph))) why.insert(v.why);
     EXPECT_EQ(why, c.why) << c.graph;
   }
+}
+
+// The classes with two faces: their data used low, their set-up reaching higher subsystems.
+const std::set<MemberHome> kTwoFacedMembers = {
+    {"GameVars::init", "core/startup/"},
+    {"GameVars::IsOpenMainCamera", "core/startup/"},           // through the camera effects
+    {"GameVars::ChangeMainCameraShowLayer", "core/startup/"},  // likewise
+    {"ConfigManager::ReadyConfig", "core/startup/"},           // hands the pack to every reader
+    {"ConfigManager::CreateConfig", "core/startup/"},
+    {"ConfigManager::LoadCfgForEditor", "core/startup/"},
+    {"LuaTools::Wrap_Action_Module", "core/module/"},
+    {"LuaTools::wrap_Action_ModuleParams", "core/module/"},
+};
+
+TEST(LayersTest, EveryClassLivesInTheFolderOfItsHeader) {
+  std::vector<Violation> found = CheckClassHomes(CLIENT_SOURCE_DIR, kTwoFacedMembers);
+  for (const auto& v : found) ADD_FAILURE() << v.file << ": " << v.include << " " << v.why;
+  EXPECT_TRUE(found.empty());
+}
+
+TEST(LayersTest, TheClassCheckCatchesAClassSplitAcrossFolders) {
+  test::TempDir tmp;
+  const char* header =
+      "#pragma once\n#include <functional>\n"
+      "class Split : public Base {\n public:\n  Split();\n  ~Split();\n  void Run();\n  void Own();\n"
+      "  static std::function<void(int)> Make(int);\n  bool operator==(const Split&) const;\n  static int count;\n"
+      "  struct Inner {\n    void Go();\n  };\n};\n"
+      "struct Wide\n    : Base {\n  void Go();\n};\n"
+      "class Fwd;\nenum class Mode : int { a };\n";
+  tmp.Write("core/base/Split.h", header);
+  tmp.Write("core/base/Split.cpp", "#include \"core/base/Split.h\"\nvoid Split::Own() {}\nvoid Wide::Go() {}\n");
+  tmp.Write("core/startup/SplitSetup.cpp",
+            "#include \"core/base/Split.h\"\n"                              // 1
+            "void Split::Run() {\n  Split::Own();\n}\n"                     // 2: caught
+            "std::function<void(int)> Split::Make(int n) {\n"              // 5: caught
+            "  return [n](int) {};\n}\n"
+            "Split::Split() : Base(Split::Make(1)) {}\n"                    // 8: caught
+            "Split::~Split() = default;\n"                                  // 9: caught
+            "int Split::count = 0;\n"                                       // 10: caught
+            "bool Split::operator==(const Split&) const { return true; }\n" // 11: caught
+            "void Split::Inner::Go() {}\n"                                  // 12: caught
+            "Mode Wide::Go() {}\n"                                          // 13: caught (struct on two lines)
+            "void Helper() { Split::Own(); }\n"                             // a call in a one-line body
+            "static const int kCount = Split::Make(2) ? 1 : 0;\n"           // a call in an initializer
+            "// void Split::Own() {}\n"                                     // a comment
+            "/* void Split::Own() {}\n*/\n"
+            "const char* kScript = R\"lua(\nvoid Split::Own() {}\n)lua\";\n"  // a raw string
+            "const char* kText = \"void Split::Own() {}\";\n"
+            "void Fwd::Go() {}\n"                                           // declared nowhere with a body
+            "void Mode::Go() {}\n");                                       // an enum's name
+  tmp.Write("core/startup/Local.cpp", "struct Split {\n  void Run();\n};\nvoid Split::Run() {}\n");  // its own class
+  tmp.Write("core/startup/Allowed.cpp", "#include \"core/base/Split.h\"\nvoid Split::Own() {}\n");
+  tmp.Write("tests/core/SplitTest.cpp", "#include \"core/base/Split.h\"\nvoid Split::Own() {}\n");
+
+  std::set<std::string> found;
+  for (const auto& v : CheckClassHomes(tmp.path(), {{"Split::Own", "core/startup/"}}))
+    found.insert(v.file + " " + v.include);
+  const std::string f = "core/startup/SplitSetup.cpp:";
+  EXPECT_EQ(found, (std::set<std::string>{f + "2 Split::Run", f + "5 Split::Make", f + "8 Split::Split",
+                                          f + "9 Split::~Split", f + "10 Split::count", f + "11 Split::operator==",
+                                          f + "12 Inner::Go", f + "13 Wide::Go"}));
+  std::vector<Violation> one = CheckClassHomes(tmp.path(), {{"Split::Own", "core/startup/"}});
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(one[0].why.find("declared in core/base/ (layer 2)"), std::string::npos) << one[0].why;
 }

@@ -18,10 +18,10 @@
 #include "assets/loading/LoadingMediator.h"
 #include "assets/loading/LoadingObserver.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
+#include "core/base/AppEntry.h"
 #include "core/base/AppFacade.h"
 #include "core/base/GameDataManager.h"
 #include "core/base/GameVars.h"
-#include "core/base/LMainApp.h"
 #include "core/base/LuaFacade.h"
 #include "core/base/NoticeConst.h"
 #include "core/config/LocalGameConfig.h"
@@ -82,6 +82,14 @@ inline const char* kTexts = R"({
   "roleSelectScene": ""
 })";
 
+// The entry component as the loading screen sees it: counts the game starts it is asked for.
+class CountingAppEntry : public engine::Component, public IAppEntry {
+ public:
+  int* count = nullptr;
+  std::string languageType() override { return "cn_cn"; }
+  void enterGame() override { ++*count; }
+};
+
 struct Sent {
   std::string name;
   std::any body;
@@ -118,11 +126,11 @@ class LoadingTest : public CoreTest {
     help->Init();
     GameVars::updateAssetHelp = help;
 
-    // The entry component, never woken: only its game start is used.
+    // The entry component: only its game start is used.
     engine::GameObject* appObj = engine::GameObject::Create("App");
-    appObj->SetActive(false);
-    LMainApp::Instatce = appObj->AddComponent<LMainApp>();
-    LMainApp::enterGameStep = [this](LMainApp&) { ++enterGameCount; };
+    CountingAppEntry* entry = appObj->AddComponent<CountingAppEntry>();
+    entry->count = &enterGameCount;
+    IAppEntry::Install(*entry);
 
     LuaFacade::callback = [this](const std::string& name, const std::any& body, const std::string&) {
       toScripts.push_back({name, body});
@@ -145,8 +153,7 @@ class LoadingTest : public CoreTest {
 
   void TearDown() override {
     LuaFacade::callback = nullptr;
-    LMainApp::enterGameStep = nullptr;
-    LMainApp::Instatce.reset();
+    if (IAppEntry* entry = IAppEntry::Installed()) IAppEntry::Uninstall(*entry);
     engine::DynamicFont::SetOSInstalledFontNames({});
     LoadingUI::_osDefaultFont.reset();
     LoadingUI::_osDefaultFontMade = false;

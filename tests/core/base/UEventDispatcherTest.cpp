@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,35 @@ TEST(UEventDispatcherTest, ChangesDuringADispatchTakeEffectFromTheNextOne) {
   d.DispatcherEvent("go", {});
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
   EXPECT_TRUE(d.helpList.empty());
+}
+
+TEST(UEventDispatcherTest, ACallbackThatEndsTheDispatcherStopsItsDispatchesAndNothingIsReadAfter) {
+  std::vector<std::string> calls;
+  auto d = std::make_unique<UEventDispatcher>();
+  EventCallBack later = [&](UEventData) { calls.push_back("later"); };
+  EventCallBack ender = [&](UEventData e) {
+    calls.push_back("ender:" + e.eventType);
+    d.reset();
+  };
+  EventCallBack outer = [&](UEventData) {
+    calls.push_back("outer");
+    d->DispatcherEvent("inner", {});  // nested: the dispatcher ends inside it
+  };
+  d->AddEventListener("inner", ender);
+  d->AddEventListener("inner", later);
+  d->AddEventListener("outer", outer);
+  d->AddEventListener("outer", later);
+  d->DispatcherEvent("outer", {});  // under the address sanitizer: no read of the ended dispatcher
+  EXPECT_EQ(d, nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"outer", "ender:inner"}));
+
+  // A copy keeps the listeners; it has no dispatch of the original under way.
+  UEventDispatcher a;
+  a.AddEventListener("x", later);
+  UEventDispatcher b = a;
+  calls.clear();
+  b.DispatcherEvent("x", {});
+  EXPECT_EQ(calls, (std::vector<std::string>{"later"}));
 }
 
 TEST(UEventDispatcherTest, RemoveAndHasListener) {

@@ -4,11 +4,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "assets/AssetReference.h"
 #include "assets/GameLoader.h"
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/base/GameVars.h"
 #include "core/config/ConfigInfo.h"
 #include "core/config/ConfigManager.h"
@@ -254,6 +255,36 @@ TEST_F(ConfigManagerTest, ConfigInfoRegistryAndFieldReads) {
     ConfigInfo plain;
     EXPECT_EQ(plain.ReadFieldValue("x"), std::nullopt);
   }
+  EXPECT_TRUE(ConfigInfo::cList.empty());
+}
+
+// A configuration whose load ends another one and makes a new one.
+struct EndingConfig : ConfigInfo {
+  std::unique_ptr<ConfigInfo>* victim = nullptr;
+  std::unique_ptr<ConfigInfo>* made = nullptr;
+  std::vector<std::string>* log = nullptr;
+  void LoadData() override {
+    log->push_back("load ending");
+    victim->reset();
+    *made = std::make_unique<RecordingConfig>("made", log);
+  }
+};
+
+TEST_F(ConfigManagerTest, AConfigEndedOrMadeDuringTheWalkIsNotVisitedByIt) {
+  std::vector<std::string> log;
+  std::unique_ptr<ConfigInfo> victim, made;
+  auto ending = std::make_unique<EndingConfig>();
+  victim = std::make_unique<RecordingConfig>("victim", &log);
+  ending->victim = &victim;
+  ending->made = &made;
+  ending->log = &log;
+  ConfigInfo::LoadAll();  // under the address sanitizer: the ended one is never called
+  EXPECT_EQ(log, (std::vector<std::string>{"load ending"}));
+  log.clear();
+  ConfigInfo::UnLoadAll();
+  EXPECT_EQ(log, (std::vector<std::string>{"unload made"}));
+  ending.reset();
+  made.reset();
   EXPECT_TRUE(ConfigInfo::cList.empty());
 }
 

@@ -1,5 +1,7 @@
 #include "core/lua/CustomLuaLoader.h"
+#include "core/base/AppEntry.h"
 #include "core/base/GameVersion.h"
+#include "engine/scene/GameObject.h"
 #include "engine/zip/ZipArchive.h"
 #include "tests/core/lua/LuaHostFixture.h"
 
@@ -51,6 +53,34 @@ TEST_F(CustomLuaLoaderTest, ChannelOverrideForLocalisationFiles) {
   GameVersion::serverChannel = "abc";
   EXPECT_EQ(Text(loader.LoadLuaFileBytes("Localization/cn_cn/local_cfg/text.lua")), "abc");
   EXPECT_EQ(Text(loader.LoadLuaFileBytes("Localization/cn_cn/local_cfg/text.lua")), "base");  // stayed for later
+}
+
+// An entry component that gives a fixed language code.
+class FixedLanguage : public engine::Component, public IAppEntry {
+ public:
+  std::string code;
+  std::string languageType() override { return code; }
+  void enterGame() override {}
+};
+
+TEST_F(CustomLuaLoaderTest, TheOverrideFollowsTheEntrysLanguageWhileTheEntryLives) {
+  Load({{"localization/kr_kr/local_cfg/text.lua", "kr"}, {"localization/kr_kr/local_cfg/abc/text.lua", "kr abc"},
+        {"localization/cn_cn/local_cfg/text.lua", "cn"}, {"localization/cn_cn/local_cfg/abc/text.lua", "cn abc"}});
+  GameVersion::serverChannel = "abc";
+  engine::GameObject* app = engine::GameObject::Create("App");
+  FixedLanguage* entry = app->AddComponent<FixedLanguage>();
+  IAppEntry::Install(*entry);
+  entry->code = "kr_kr";
+  EXPECT_EQ(Text(loader.LoadLuaFileBytes("localization/kr_kr/local_cfg/text.lua")), "kr abc");
+  EXPECT_EQ(Text(loader.LoadLuaFileBytes("localization/cn_cn/local_cfg/text.lua")), "cn");
+  entry->code = "";  // no code: the default one
+  EXPECT_EQ(Text(loader.LoadLuaFileBytes("localization/cn_cn/local_cfg/text.lua")), "cn abc");
+  // Once its component is destroyed the entry is never asked again.
+  engine::Destroy(app);
+  engine::Application::RunFrame();
+  EXPECT_EQ(IAppEntry::Installed(), nullptr);
+  EXPECT_EQ(IAppEntry::LanguageCode(), "cn_cn");
+  EXPECT_EQ(Text(loader.LoadLuaFileBytes("localization/kr_kr/local_cfg/text.lua")), "kr");
 }
 
 TEST_F(CustomLuaLoaderTest, ChannelWithCapitalsFindsItsOverride) {

@@ -86,6 +86,24 @@ TEST_F(ScriptBoundaryTest, PoolLookupCachesMissesAndNeedsAMainState) {
   EXPECT_TRUE(LuaPort::GetLuaFun("LuaPort_GetAccountId").IsAlive());        // uncached lookup sees it
 }
 
+TEST_F(ScriptBoundaryTest, PoolLookupForgetsAClosedStateAndFindsTheNextOnesFunctions) {
+  Start("Main = {} function Main.Start() end function LuaPort_GetCoinCount() return 12 end");
+  EXPECT_EQ(LuaPort::GetPoolLuaFun(LuaPort::LuaPort_GetCoinCount).Invoke<int>(), 12);
+  EXPECT_FALSE(LuaPort::GetPoolLuaFun("LuaPort_GetAccountId").IsAlive());  // a miss, cached
+  // The host goes (as on the retry of a failed start) and a new one starts other scripts.
+  engine::Destroy(host);
+  host = nullptr;
+  engine::Application::RunFrame();
+  EXPECT_FALSE(LuaPort::GetPoolLuaFun(LuaPort::LuaPort_GetCoinCount).IsAlive());
+  EXPECT_TRUE(LuaPort::luaFuncDic.empty());
+  initDone = 0;
+  Start("Main = {} function Main.Start() end function LuaPort_GetCoinCount() return 30 end "
+        "function LuaPort_GetAccountId() return 7 end");
+  EXPECT_EQ(LuaPort::GetPoolLuaFun(LuaPort::LuaPort_GetCoinCount).Invoke<int>(), 30);
+  EXPECT_EQ(LuaPort::GetPoolLuaFun("LuaPort_GetAccountId").Invoke<int>(), 7);
+  EXPECT_EQ(LuaPort::GetPoolLuaFun(LuaPort::LuaPort_GetCoinCount).Invoke<int>(), 30);  // the last-name road
+}
+
 TEST_F(ScriptBoundaryTest, NotificationsReachTheScriptsCallbackWithTheArgumentsGiven) {
   Start(R"(
 Main = {}

@@ -18,7 +18,7 @@
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "core/base/AppFacade.h"
 #include "core/base/CoreBaseBindings.h"
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/base/GameVars.h"
 #include "core/base/LuaFacade.h"
 #include "core/base/LuaMainState.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/base/GameScene.h"
+#include "core/scene/GameScene.h"
 #include "core/base/NoticeConst.h"
 #include "core/base/TickUtils.h"
 #include "core/scene/SceneIdConst.h"
@@ -124,7 +124,13 @@ function LuaModule:TriggerDispose() Note("Dispose:" .. self.__cname) end
         (withDone ? ", function() Done = (Done or 0) + 1 end)" : ")"));
   }
   int Done() { return Lua<int>("Done or 0"); }
-  bool Busy() { return Lua<bool>("GameScene.instance.isBusy"); }
+  // The busy test as the scripts read it; the layers below (through IGameSceneState) read the same.
+  bool Busy() {
+    bool busy = Lua<bool>("GameScene.instance.isBusy");
+    EXPECT_EQ(IGameSceneState::Installed(), static_cast<IGameSceneState*>(GameScene::instance()));
+    EXPECT_EQ(IGameSceneState::IsBusy(), busy);
+    return busy;
+  }
   int Cur() { return Lua<int>("GameScene.instance:GetCurSceneId()"); }
   // Runs frames for `seconds` of real time.
   void RunSeconds(double seconds) { engine::Application::RunSeconds(seconds); }

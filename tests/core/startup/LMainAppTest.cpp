@@ -1,4 +1,4 @@
-#include "core/base/LMainApp.h"
+#include "core/startup/LMainApp.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "core/base/AppFacade.h"
 #include "core/base/GameDataManager.h"
 #include "core/module/ModuleWorkMediator.h"
+#include "core/startup/GameStartLoader.h"
 #include "core/startup/LuaBindings.h"
 #include "engine/lua/Lua.h"
 #include "core/base/NoticeConst.h"
@@ -88,6 +89,19 @@ TEST_F(LMainAppTest, LanguageCodes) {
   EXPECT_EQ(app->languageType(), "vn_vn");  // outside the table: the stored code
   app->languageArea = LanguageType::tw_tw;
   EXPECT_EQ(app->languageType(), "tw_tw");
+}
+
+TEST_F(LMainAppTest, TheLayersBelowReachTheEntryOnlyWhileItLives) {
+  EXPECT_EQ(IAppEntry::Installed(), nullptr);
+  LMainApp* app = Start({{"languageArea", 1}});
+  ASSERT_EQ(IAppEntry::Installed(), static_cast<IAppEntry*>(app));
+  EXPECT_EQ(IAppEntry::LanguageCode(), "kr_kr");
+  IAppEntry::Installed()->enterGame();
+  EXPECT_NE(app->gameObject()->GetComponent<GameStartLoader>(), nullptr);
+  engine::Destroy(app->gameObject());
+  engine::Application::RunFrame();
+  EXPECT_EQ(IAppEntry::Installed(), nullptr);
+  EXPECT_EQ(IAppEntry::LanguageCode(), "cn_cn");
 }
 
 TEST_F(LMainAppTest, EnglishAreaWrapsAtAnyCharacter) {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "assets/loading/LoadingObserver.h"
-#include "core/base/LMainApp.h"
+#include "core/startup/LMainApp.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "tests/core/startup/StartupFixture.h"
 #include "tests/support/HttpServer.h"

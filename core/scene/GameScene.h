@@ -1,8 +1,7 @@
 #pragma once
 // Scene switching between game scenes (login, main city, battle field, ...): named sets of window
-// modules shown together on stacked layers, with timed leave and enter phases. The instance and
-// the busy test, which the downloaders, the error reporter and the back key read, are declared
-// here; the switching itself is defined in core/scene/.
+// modules shown together on stacked layers, with timed leave and enter phases. The layers below
+// read whether a switch is under way through IGameSceneState, which the instance installs.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/GameSceneState.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/scene/Object.h"
 
@@ -21,11 +21,15 @@ namespace ConfigData {
 class GameSceneInfo;
 }
 
-class GameScene {
+class GameScene : public IGameSceneState {
  public:
   using DoneCallback = std::function<void()>;
   // The urls that failed to load.
   using ErrorCallback = std::function<void(const std::vector<std::string>&)>;
+
+  // Installs itself as the scene switch the layers below read.
+  GameScene() { IGameSceneState::Install(this); }
+  ~GameScene() override;
 
   // The one instance, created on first use.
   static GameScene* instance() {
@@ -34,7 +38,7 @@ class GameScene {
   }
 
   // A switch is loading or playing its phases, or the busy flag is set.
-  bool isBusy() const { return isLock || _isBusy; }
+  bool isBusy() const override { return isLock || _isBusy; }
 
   // Scene id -> its record of the configuration table "SceneData".
   std::map<int, std::shared_ptr<const ConfigData::GameSceneInfo>> dicInfo;

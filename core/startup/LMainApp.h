@@ -1,9 +1,10 @@
 #pragma once
 // The entry component of the first scene: sets the global state, wires the facade, shows the
-// splash mask, waits for the platform bridge and goes on with the start.
-#include <functional>
+// splash mask, waits for the platform bridge and goes on with the start. The layers below read
+// its language code and ask for the game's start through IAppEntry, which it installs when it wakes.
 #include <string>
 
+#include "core/base/AppEntry.h"
 #include "engine/runtime/Task.h"
 #include "engine/scene/Component.h"
 
@@ -25,7 +26,7 @@ enum class LanguageType : int {
   ina_ina = 7,
 };
 
-class LMainApp : public engine::Component {
+class LMainApp : public engine::Component, public IAppEntry {
  public:
   // The entry component, published at creation.
   static inline engine::Ref<LMainApp> Instatce;
@@ -42,16 +43,14 @@ class LMainApp : public engine::Component {
 
   // The code of languageArea ("kr_kr"), also stored in _languageType; for a value outside the
   // table the stored code unchanged.
-  std::string languageType();
+  std::string languageType() override;
 
   // True when the start was stopped because the scene lacks what it needs (no "UI Root").
   bool startStopped() const { return startStopped_; }
 
   // Starts the start-up load (a GameStartLoader on this object) whose completion sends
   // "START_UP". Called by the loading screen when the update has finished.
-  void enterGame();
-  // What enterGame runs; set by the composition root, which owns the start-up loaders.
-  static inline std::function<void(LMainApp&)> enterGameStep;
+  void enterGame() override;
 
   void Awake() override;
   void Start() override;
