@@ -31,7 +31,13 @@ std::shared_ptr<engine::Template> AssetsManager::LoadPrefab(const std::string& v
 }
 
 std::shared_ptr<engine::Object> AssetsManager::LoadAnimationClip(const std::string& bundleUrl, const std::string& assetName) {
-  return std::dynamic_pointer_cast<engine::AnimationClip>(LoadPrefabFromBundle(bundleUrl, assetName));
+  // Only a cached bundle answers, with its asset of that name: a clip cached in place of a bundle
+  // is no answer for a name.
+  auto* loader = Loader();
+  if (!loader) return nullptr;
+  auto bundle = std::dynamic_pointer_cast<engine::AssetBundle>(loader->GetData_Obj(bundleUrl));
+  if (!bundle) return nullptr;
+  return std::dynamic_pointer_cast<engine::AnimationClip>(bundle->LoadAsset(assetName));
 }
 
 void AssetsManager::AddManuallyDestroyUrl(const std::string& url) { dicManuallyDestroyUrl.insert(url); }

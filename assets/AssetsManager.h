@@ -21,7 +21,8 @@ class AssetsManager {
   static std::shared_ptr<T> LoadtFromBundle(const std::string& bundleUrl, const std::string& assetName) {
     return std::dynamic_pointer_cast<T>(LoadPrefabFromBundle(bundleUrl, assetName));
   }
-  // The animation clip of that name in a loaded bundle; none when it is not a clip.
+  // The animation clip of that name in a cached bundle; none when the url's cached value is not a
+  // bundle, or its asset of that name is missing or not a clip.
   static std::shared_ptr<engine::Object> LoadAnimationClip(const std::string& bundleUrl, const std::string& assetName);
 
   static void AddManuallyDestroyUrl(const std::string& url);

@@ -3,6 +3,7 @@
 #include "battle/config/EffectConfig.h"
 #include "core/base/GameVars.h"
 #include "effects/EffectThing.h"
+#include "engine/runtime/Debug.h"
 
 EffectManager* EffectManager::ins() {
   static EffectManager m;
@@ -56,14 +57,21 @@ EffectThing* EffectManager::ShowEffect(int effectId, engine::GameObject* root, e
     RecoverEffect(fx);
     if (OnPlayEnd) OnPlayEnd(fx);
   });
+  if (shownIds.size() >= kShownIdsKept)
+    shownIds.erase(shownIds.begin(), shownIds.begin() + static_cast<std::ptrdiff_t>(kShownIdsKept / 2));
   shownIds.push_back(effectId);
   e->Play();
   return e;
 }
 
 void EffectManager::RecoverEffect(EffectThing* effectThing) {
+  if (!effectThing) return;
   // A second return of a parked effect would hand one object to two owners.
-  if (!effectThing || effectThing->isParked) return;
+  if (effectThing->isParked) {
+    engine::Debug::LogWarning("EffectManager: an effect returned twice is ignored (" + effectThing->effectName + ")");
+    return;
+  }
+  ++effectThing->_poolToken;
   auto& parked = _effectPool[effectThing->effectName];
   std::erase_if(parked, [](const engine::Ref<EffectThing>& r) { return !r; });
   if (static_cast<int>(parked.size()) >= _maxCount) {
@@ -74,6 +82,16 @@ void EffectManager::RecoverEffect(EffectThing* effectThing) {
   effectThing->Clear();
   effectThing->isParked = true;
   effectThing->transform()->SetParent(CacheRoot()->transform(), false);
+}
+
+void EffectManager::RecoverEffect(const PooledEffect& held) {
+  EffectThing* e = held.get();
+  if (!e) {
+    if (EffectThing* object = held.object())
+      engine::Debug::LogWarning("EffectManager: a stale return of an effect is ignored (" + object->effectName + ")");
+    return;
+  }
+  RecoverEffect(e);
 }
 
 int EffectManager::parkedCount(const std::string& name) const {

@@ -162,9 +162,16 @@ void EffectThing::LoadedNotice() {
     a->Play(_actionName);
     a->speed = _playSpeed;
   }
+  // A reaction may end the effect (destroyed, or back in the pool for another holder): the
+  // reactions of this hand-out stop there.
+  engine::Ref<EffectThing> self(this);
+  const uint32_t token = _poolToken;
   auto loaded = fnLoaded;
-  for (auto& fn : loaded)
+  for (auto& fn : loaded) {
+    if (!self || _poolToken != token) return;
     if (fn) fn(this);
+  }
+  if (!self) return;
   if (_playSpeed != 1) ApplySpeed();
 }
 
@@ -324,8 +331,13 @@ void EffectThing::EndPlay() {
   playTotalTime = kLowest;
   auto ends = std::move(fnPlayEnd);
   fnPlayEnd.clear();
-  for (auto& fn : ends)
+  // Every reaction of this play is told, the pool's own first (it parks the effect): a reaction
+  // that destroys the effect ends the walk.
+  engine::Ref<EffectThing> self(this);
+  for (auto& fn : ends) {
+    if (!self) return;
     if (fn) fn(this);
+  }
 }
 
 void EffectThing::LoadDicCachePrefab(const std::string& key) {

@@ -5,6 +5,7 @@
 // loading and of play through fnLoaded and fnPlayEnd. An effect whose template is missing has no
 // instance: "无特效" is logged and every play of it ends in the frame after it started (at once
 // when it was playing at the miss), so its owner gets it back.
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -58,6 +59,9 @@ class EffectThing : public engine::Component {
   std::vector<Callback> fnLoaded;
   // Parked in the effect pool (a second return is ignored).
   bool isParked = false;
+  // The generation of the pool's current hand-out of this effect, bumped each time the pool
+  // takes it back: a holder of an earlier hand-out is stale (see PooledEffect).
+  uint32_t poolToken() const { return _poolToken; }
 
   static inline std::map<std::string, std::shared_ptr<engine::Template>> dicCachePrefab;
   static inline std::map<std::string, float> dicEffectLifeTime;
@@ -88,6 +92,8 @@ class EffectThing : public engine::Component {
   void ClosePlayOnAwake();
 
  private:
+  friend class EffectManager;
+  uint32_t _poolToken = 0;
   void OnLoadComplete();
   static engine::Task TemplateTask(engine::Ref<EffectThing> self, std::string bundle, std::optional<std::string> prefab,
                                    std::string key);

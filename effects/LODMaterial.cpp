@@ -19,7 +19,7 @@ void LODMaterial::Awake() {
   CheckList(low_Materials, "low_Materials");
   islist = high_Materials.size() >= 2 && !high_Material;
   if (_isSplitLod) return;
-  dicMaterials[GetInstanceID()] = this;
+  dicMaterials[GetInstanceID()] = engine::Ref<LODMaterial>(this);
   auto it = dicSetting.find(type);
   if (it != dicSetting.end() && it->second != LODMaterial_Level::high) UpdateLOD(it->second);
 }
@@ -29,8 +29,9 @@ void LODMaterial::OnDestroy() { dicMaterials.erase(GetInstanceID()); }
 void LODMaterial::SetLOD(int type, LODMaterial_Level level) {
   dicSetting[type] = level;
   std::vector<engine::Ref<LODMaterial>> group;
+  std::erase_if(dicMaterials, [](const auto& entry) { return !entry.second; });
   for (auto& [id, m] : dicMaterials)
-    if (m->type == type) group.emplace_back(m);
+    if (m->type == type) group.push_back(m);
   for (auto& m : group)
     if (m) m->UpdateLOD(level);
 }

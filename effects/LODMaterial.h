@@ -22,7 +22,7 @@ class LODMaterial : public engine::Component {
 
   static inline std::map<int, LODMaterial_Level> dicSetting;
   // The registered renderers, by instance id (so in creation order).
-  static inline std::map<int, LODMaterial*> dicMaterials;
+  static inline std::map<int, engine::Ref<LODMaterial>> dicMaterials;
   static inline std::vector<std::vector<engine::MaterialPtr>*> helpList;
   static inline std::vector<engine::MaterialPtr> helpMaterial;
 

@@ -22,6 +22,10 @@ std::string HttpPostDingDingRobot::DingDingRobotErrorURL = CLIENT_DINGDING_ROBOT
 
 using engine::Debug;
 
+bool HttpPostDingDingRobot::IsHttpsUrl(const std::string& url) {
+  return engine::StringUtil::ToLower(url.substr(0, 8)) == "https://" && url.size() > 8;
+}
+
 HttpPostDingDingRobot* HttpPostDingDingRobot::CreatePost() {
   if (instance) return instance.get();
   engine::GameObject* obj = engine::GameObject::Create("HttpPostWebRequest");
@@ -120,6 +124,14 @@ engine::Task HttpPostDingDingRobot::SendReport(std::string sendInfo) {
   if (url.empty()) {
     if (!warnedNoUrl_) Debug::LogWarning("HttpPostDingDingRobot: no webhook URL is set; error reports are not posted");
     warnedNoUrl_ = true;
+    co_return;
+  }
+  // The URL carries the robot's token and the report the device's data: https only. The URL
+  // itself is not logged.
+  if (!IsHttpsUrl(url)) {
+    if (!warnedNotHttps_)
+      Debug::LogWarning("HttpPostDingDingRobot: the webhook URL is not https; it is not used and error reports are not posted");
+    warnedNotHttps_ = true;
     co_return;
   }
   engine::WebRequestPtr request =

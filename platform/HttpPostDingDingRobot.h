@@ -4,7 +4,8 @@
 // reports; texts mentioning "Sound" after their first character and repeats of the last five
 // reports are dropped. Each report carries a header naming the device, channel, resource version
 // and player. A failed post is retried while fewer than two posts failed in the reporter's life.
-// The webhook URLs are build settings, empty by default: with none set nothing is posted.
+// The webhook URLs are build settings, empty by default: with none set nothing is posted, nor with
+// one that is not https (a warning says so).
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ class HttpPostDingDingRobot : public engine::Component {
 
   // The reporter, or none.
   static inline engine::Ref<HttpPostDingDingRobot> instance;
+  // Refused unless https (the configure step blanks another at build time; the reporter does
+  // not post to one set at run time).
   static std::string DingDingRobotURL;
   // Used while the player is not logged in or the game scene is busy.
   static std::string DingDingRobotErrorURL;
@@ -53,11 +56,14 @@ class HttpPostDingDingRobot : public engine::Component {
   // The body posted for a report: the message template's JSON with the header, a line feed and
   // the text (each backslash as "//") as its content.
   std::string BuildMessage(const std::string& header, const std::string& errorInfo) const;
+  // An https URL (scheme in any letter case) with something after the scheme.
+  static bool IsHttpsUrl(const std::string& url);
 
   void OnDestroy() override;
 
  private:
   int logId_ = 0;
   bool warnedNoUrl_ = false;
+  bool warnedNotHttps_ = false;
   bool inLogger_ = false;
 };

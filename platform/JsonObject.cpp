@@ -214,8 +214,9 @@ std::shared_ptr<Json> JsonConvert::Reader::EnumKey() {
       j->Add(key, *n);
     }
     Skip();
-  } while (static_cast<size_t>(current) < xml.size() && C() == ',');
-  if (static_cast<size_t>(current) < xml.size() && C() == '}') {
+    // The text ending before the object's closing brace is the end-of-text error.
+  } while (C() == ',');
+  if (C() == '}') {
     Plus();
     Skip();
   }

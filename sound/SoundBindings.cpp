@@ -8,6 +8,32 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundMixGroup.h"
 
+// A player as PlaySound hands it to the scripts: its userdata lives as long as this hand-out, so
+// a script that keeps it after the player went back to the pool holds a dead value (a script
+// error on use, ignored with a warning when returned), never another caller's player.
+struct HandedSoundPlayer {
+  SoundPlayer* player = nullptr;
+};
+
+namespace engine::lua {
+template <>
+struct Stack<HandedSoundPlayer> {
+  static void Push(lua_State* L, const HandedSoundPlayer& h) {
+    if (!h.player) {
+      lua_pushnil(L);
+      return;
+    }
+    ObjectTable::Of(L)->Push(L, h.player, &TypeOf<SoundPlayer>(), h.player, h.player->handOutLife(), nullptr);
+  }
+};
+namespace detail {
+template <>
+struct TypeWord<HandedSoundPlayer> {
+  static std::string Get() { return TypeWord<SoundPlayer*>::Get(); }
+};
+}  // namespace detail
+}  // namespace engine::lua
+
 namespace {
 using engine::lua::Class;
 using Fn = std::function<void()>;
@@ -97,7 +123,7 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .Method("InitVolume", &SoundManager::InitVolume)
       .Method("UpdateAllVolume", &SoundManager::UpdateAllVolume)
       .Method("PlaySound", +[](SoundManager& m, const std::string& url, Fn callBack, Fn fnIOError) {
-        return m.PlaySound(url, std::move(callBack), std::move(fnIOError));
+        return HandedSoundPlayer{m.PlaySound(url, std::move(callBack), std::move(fnIOError))};
       })
       .Method("PlayOneShot2D", &SoundManager::PlayOneShot2D)
       .Method("PlayOneShot", &SoundManager::PlayOneShot)

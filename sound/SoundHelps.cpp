@@ -37,6 +37,9 @@ void SoundHelps::PlayBGMSound() {
 }
 
 void SoundHelps::PlayUIEffectSound(int soundSceneId) {
+  if (playedUIEffectSounds.size() >= kPlayedKept)
+    playedUIEffectSounds.erase(playedUIEffectSounds.begin(),
+                               playedUIEffectSounds.begin() + static_cast<std::ptrdiff_t>(kPlayedKept / 2));
   playedUIEffectSounds.push_back(soundSceneId);
   std::string name;
   try {

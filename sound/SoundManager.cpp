@@ -138,18 +138,22 @@ SoundPlayer* SoundManager::PlaySound(const std::string& url, Callback callBack, 
   engine::Ref<SoundPlayer> ref;
   while (!ref) ref = soundPools.CreateObject();
   SoundPlayer* player = ref.get();
+  player->BeginHandOut();
   player->gameObject()->SetActive(true);
   player->transform()->SetParent(transform(), false);
   soundList.push_back(ref);
   player->Clear();
-  player->fnPlayEnd = [this, callBack](SoundPlayer* p) {
-    if (callBack) callBack();
-    HandlerPlayEnd(p);
+  // The end of this hand-out only: a player taken back meanwhile (by ClearAll or the scripts,
+  // also from inside the caller's callback) is not ended again, nor is its next hand-out.
+  const uint32_t token = player->poolToken();
+  engine::Ref<SoundManager> self(this);
+  auto end = [self, token](SoundPlayer* p, const Callback& fn) {
+    engine::Ref<SoundPlayer> kept(p);
+    if (fn) fn();
+    if (self && kept && kept->poolToken() == token && !kept->parked()) self->HandlerPlayEnd(kept.get());
   };
-  player->fnIOError = [this, fnIOError](SoundPlayer* p) {
-    if (fnIOError) fnIOError();
-    HandlerPlayEnd(p);
-  };
+  player->fnPlayEnd = [end, callBack](SoundPlayer* p) { end(p, callBack); };
+  player->fnIOError = [end, fnIOError](SoundPlayer* p) { end(p, fnIOError); };
   player->Load(url);
   player->SetVolumInfo(SoundMixGroup::GetAudioSourceByMixGroupName(SoundMixGroup::GetMixGroupName(url)));
   player->Play();
@@ -163,19 +167,27 @@ void SoundManager::PlayOneShot2D(const std::string& url, float) {
 
 void SoundManager::PlayOneShot(engine::AudioSource*, const std::string& url, float) { PlaySound(url, nullptr, nullptr); }
 
-void SoundManager::HandlerPlayEnd(SoundPlayer* player) {
-  if (!player) return;
+void SoundManager::HandlerPlayEnd(SoundPlayer* player) { RecoverSoundPlayer(player); }
+
+void SoundManager::RecoverSoundPlayer(SoundPlayer* player) {
+  // What a holder of an earlier hand-out returns is not its own any more: it was taken back, and
+  // may be in another caller's hands by now.
+  if (!player) {
+    engine::Debug::LogWarning("SoundManager: a sound player returned after its end is ignored");
+    return;
+  }
+  if (player->parked()) {
+    engine::Debug::LogWarning("SoundManager: a sound player returned twice is ignored (" + player->url + ")");
+    return;
+  }
+  // Off the playing list too, so a later ClearAll cannot return it again.
   soundList.erase(std::remove_if(soundList.begin(), soundList.end(),
                                  [player](const engine::Ref<SoundPlayer>& p) { return !p || p.get() == player; }),
                   soundList.end());
-  RecoverSoundPlayer(player);
-}
-
-void SoundManager::RecoverSoundPlayer(SoundPlayer* player) {
-  if (!player) return;
   player->Stop();
   player->Clear();
   player->gameObject()->SetActive(false);
+  player->EndHandOut();
   soundPools.RecoverObject(engine::Ref<SoundPlayer>(player));
 }
 

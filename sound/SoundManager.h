@@ -55,6 +55,9 @@ class SoundManager : public engine::Component {
   SoundPlayer* PlaySound(const std::string& url, Callback callBack, Callback fnIOError);
   void PlayOneShot2D(const std::string& url, float volumeScale);
   void PlayOneShot(engine::AudioSource* audioSource, const std::string& url, float volumeScale);
+  // Both end a player's hand-out: off soundList, stopped, cleared, deactivated and pooled. A
+  // player already parked, or none (a script's handle of an ended hand-out), is ignored with a
+  // warning, so the pool never holds one player twice.
   void HandlerPlayEnd(SoundPlayer* player);
   void RecoverSoundPlayer(SoundPlayer* player);
   void ClearAll();

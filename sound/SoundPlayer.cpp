@@ -110,10 +110,28 @@ void SoundPlayer::LoadIOError(const std::shared_ptr<SoundData>& data) {
   if (fnIOError) fnIOError(this);
 }
 
+void SoundPlayer::BeginHandOut() {
+  parked_ = false;
+  if (lease_) lease_->alive = false;
+  lease_ = std::make_shared<engine::detail::Life>();
+}
+
+void SoundPlayer::EndHandOut() {
+  parked_ = true;
+  ++poolToken_;
+  if (lease_) lease_->alive = false;
+  lease_.reset();
+}
+
+void SoundPlayer::OnDestroy() {
+  if (lease_) lease_->alive = false;
+}
+
 void SoundPlayer::Update() {
   if (!isPlay || !isLoaded || !fnPlayEnd || !audioSource || audioSource->loop) return;
   if (engine::Time::time() - startPlayTime >= totalTime) {
     startPlayTime = std::numeric_limits<float>::max();
+    // A copy: the callback may drop or replace the player's callbacks.
     auto end = fnPlayEnd;
     end(this);
   }

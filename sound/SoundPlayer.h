@@ -1,6 +1,7 @@
 #pragma once
 // A pooled sound player: its own audio source on an object "SoundPlayer", the url it plays, and
 // the end of a clip that does not loop, found once on game time.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,27 @@ class SoundPlayer : public engine::Component {
   void LoadComplete(const std::shared_ptr<SoundData>& data);
   void LoadIOError(const std::shared_ptr<SoundData>& data);
 
+  // Pool state, kept by the manager. parked: idle in the pool. poolToken: the generation of the
+  // current hand-out, bumped at every take-back, so a holder of an earlier hand-out is stale.
+  bool parked() const { return parked_; }
+  uint32_t poolToken() const { return poolToken_; }
+  // The life of the current hand-out (the object's own life for a player never handed out):
+  // what the scripts got from PlaySound turns invalid when the player goes back to the pool.
+  std::shared_ptr<engine::detail::Life> handOutLife() const { return lease_ ? lease_ : life(); }
+
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
+
+ private:
+  friend class SoundManager;
+  // A hand-out from the pool: a new life for its holders.
+  void BeginHandOut();
+  // The take-back: the hand-out's holders turn stale.
+  void EndHandOut();
+
+  bool parked_ = false;
+  uint32_t poolToken_ = 0;
+  std::shared_ptr<engine::detail::Life> lease_;
 };

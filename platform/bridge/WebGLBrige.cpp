@@ -1,5 +1,7 @@
 #include "platform/bridge/WebGLBrige.h"
 
+#include <string>
+
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "platform/bridge/BridgeShared.h"
@@ -36,13 +38,15 @@ void WebGLBrige::share(const std::string&) {
   engine::Debug::Log("WebGLBrige.share");
 }
 void WebGLBrige::deal(const std::string& data) {
-  engine::Debug::Log("WebGLBrige.deal :: " + data);
+  // Payment data stays out of the log: its length only.
+  engine::Debug::Log("WebGLBrige.deal :: " + std::to_string(data.size()));
 }
 void WebGLBrige::callOtherFunction(int functionType, const std::string&) {
   engine::Debug::Log("WebGLBrige.callOtherFunction :: " + std::to_string(functionType));
 }
 void WebGLBrige::submitExtendData(const std::string& data) {
-  engine::Debug::Log("WebGLBrige.submitExtendData :: " + data);
+  // Account data stays out of the log: its length only.
+  engine::Debug::Log("WebGLBrige.submitExtendData :: " + std::to_string(data.size()));
 }
 std::string WebGLBrige::getValue(const std::string& key) {
   engine::Debug::Log("WebGLBrige.getValue :: " + key);

@@ -1,7 +1,23 @@
 #include "platform/cipher/CipherBindings.h"
 
+#include <array>
+#include <cmath>
+#include <string>
+
 #include "engine/lua/Lua.h"
+#include "engine/runtime/StringUtil.h"
 #include "platform/cipher/EncryptUtil.h"
+
+namespace {
+// One word of the cipher key from a script: a whole number in [0, 2^32), else a script error
+// (no wrap of -1, no cut of a fraction, no cast of 1e20 or NaN).
+uint32_t KeyWord(double d, size_t index) {
+  if (!(d >= 0 && d < 4294967296.0) || std::trunc(d) != d)
+    throw engine::lua::ScriptError("EncryptUtil.key: word " + std::to_string(index + 1) + " (" +
+                                   engine::StringUtil::Text(d) + ") is not a whole number from 0 to 4294967295");
+  return static_cast<uint32_t>(d);
+}
+}  // namespace
 
 void RegisterPlatformCipherBindings(engine::lua::State& state) {
   using ByteUtil::MemoryStream;
@@ -36,7 +52,10 @@ void RegisterPlatformCipherBindings(engine::lua::State& state) {
       })
       .StaticProperty("key", [] { return std::vector<double>(EncryptUtil::key.begin(), EncryptUtil::key.end()); },
                       [](const std::vector<double>& k) {
-                        for (size_t i = 0; i < 4 && i < k.size(); ++i) EncryptUtil::key[i] = static_cast<uint32_t>(k[i]);
+                        // Every word is checked before any is set: a bad table changes nothing.
+                        std::array<uint32_t, 4> words = EncryptUtil::key;
+                        for (size_t i = 0; i < words.size() && i < k.size(); ++i) words[i] = KeyWord(k[i], i);
+                        EncryptUtil::key = words;
                       })
       .StaticField("DESKey", &EncryptUtil::DESKey);
 }

@@ -77,10 +77,26 @@ void EncryptUtil::BinaryWriter::Write(uint32_t v) {
   stream->Write(b, 4);
 }
 
+namespace {
+// The reader and writer bound to a caller's stream for one call only: the stream is the caller's,
+// so no static keeps it past the call (also when a block fails).
+struct BoundStreams {
+  explicit BoundStreams(ByteUtil::MemoryStream& s) {
+    EncryptUtil::reader.stream = &s;
+    EncryptUtil::write.stream = &s;
+  }
+  ~BoundStreams() {
+    EncryptUtil::reader.stream = nullptr;
+    EncryptUtil::write.stream = nullptr;
+  }
+  BoundStreams(const BoundStreams&) = delete;
+  BoundStreams& operator=(const BoundStreams&) = delete;
+};
+}  // namespace
+
 void EncryptUtil::Encrypt(ByteUtil::MemoryStream& buffer) {
   buffer.SetPosition(0);
-  reader.stream = &buffer;
-  write.stream = &buffer;
+  const BoundStreams bound(buffer);
   int64_t len = buffer.Length();
   buffer.SetLength((len + 7) / 8 * 8);
   while (buffer.Position() < buffer.Length() - 1) EncipherBlock(buffer);
@@ -92,8 +108,7 @@ void EncryptUtil::Decrypt(ByteUtil::MemoryStream& buffer, int offset) {
   // A part of 2 to 7 bytes after the whole blocks: fail before anything is deciphered.
   if (rest > 0 && rest % 8 > 1) throw ByteUtil::IOException("Stream is End");
   buffer.SetPosition(offset);
-  reader.stream = &buffer;
-  write.stream = &buffer;
+  const BoundStreams bound(buffer);
   while (buffer.Position() < buffer.Length() - 1) DecipherBlock(buffer);
   buffer.SetPosition(offset);
 }

@@ -28,7 +28,7 @@ class EncryptUtil : public engine::Component {
     ByteUtil::MemoryStream* stream = nullptr;
     void Write(uint32_t v);
   };
-  // Bound to the stream of the current block-cipher call.
+  // Bound to the stream of the current block-cipher call, none between calls.
   static BinaryReader reader;
   static BinaryWriter write;
 

@@ -1,5 +1,6 @@
 // The asset classes as the scripts reach them: the loader's script entry points with its four
 // shared callbacks, the asset cache, the path builders and the file helpers, from real Lua.
+#include "assets/AssetReference.h"
 #include "assets/AssetVersion.h"
 #include "assets/AssetsBindings.h"
 #include "assets/AssetsManager.h"
@@ -7,6 +8,7 @@
 #include "assets/Helps.h"
 #include "core/base/GameVars.h"
 #include "engine/lua/EngineBindings.h"
+#include "engine/render/Animator.h"
 #include "engine/lua/Lua.h"
 #include "tests/assets/AssetFixture.h"
 #include "tests/assets/RsaTestKeys.h"
@@ -129,6 +131,27 @@ GameVars.loader:Load({ 'UI/Guide.bundle.tavno3d', 'UI/Common.tavno3d' }, functio
   EXPECT_EQ(Eval<std::string>("AssetsManager.LoadPrefab('UI/Guide.bundle.tavno3d', 'B').name"), "B");
   EXPECT_TRUE(Eval<bool>("AssetsManager.LoadPrefab('UI/Guide.bundle.tavno3d', 'Nope') == nil"));
   EXPECT_EQ(Eval<std::string>("AssetsManager.LoadPrefab('UI/Common.tavno3d', 'Common').name"), "Common");
+}
+
+// A clip is answered only from a cached bundle that holds it by that name: a clip cached in place
+// of its bundle answers no name, nor does a bundle for a name it lacks or holds as another kind.
+TEST_F(AssetsBindingsTest, AnAnimationClipComesOnlyFromACachedBundleThatHoldsIt) {
+  WriteFile(dir / "src/Anim/Hero.tavno3d/Run.anim", R"({"length":1.5})");
+  WriteFile(dir / "src/Anim/Hero.tavno3d/Idle.prefab", R"({"name":"Idle"})");
+  Pack();
+  bool done = false;
+  loader->Load(std::string("Anim/Hero.tavno3d"), [&] { done = true; });
+  ASSERT_TRUE(RunFramesUntil([&] { return done; }));
+  auto clip = std::dynamic_pointer_cast<engine::AnimationClip>(AssetsManager::LoadAnimationClip("Anim/Hero.tavno3d", "Run"));
+  ASSERT_TRUE(clip);
+  EXPECT_FLOAT_EQ(clip->length, 1.5f);
+  EXPECT_FALSE(AssetsManager::LoadAnimationClip("Anim/Hero.tavno3d", "Idle")) << "a template, not a clip";
+  EXPECT_FALSE(AssetsManager::LoadAnimationClip("Anim/Hero.tavno3d", "Walk")) << "not in the bundle";
+  EXPECT_FALSE(AssetsManager::LoadAnimationClip("Anim/Missing.tavno3d", "Run")) << "not cached";
+  // A clip cached in place of a bundle.
+  loader->GetDataCache()[LoadUtil::LoaderTools::ConvertUrl("Anim/Loose.tavno3d")] = LoadUtil::AssetReference::Create(clip);
+  ASSERT_EQ(loader->GetData_Obj("Anim/Loose.tavno3d"), clip);
+  for (const char* name : {"Run", "Anything", ""}) EXPECT_FALSE(AssetsManager::LoadAnimationClip("Anim/Loose.tavno3d", name)) << name;
 }
 
 TEST_F(AssetsBindingsTest, AssetCacheCountsAndPaths) {

@@ -112,11 +112,86 @@ TEST_F(EffectManagerTest, ThePoolKeepsFortyOfANameAndIgnoresASecondReturn) {
   EXPECT_EQ(out, first) << "the one parked longest";
   EXPECT_FALSE(out->isParked);
   m->RecoverEffect(out);
+  logs.clear();
   m->RecoverEffect(out);  // a second return
   EXPECT_EQ(m->parkedCount("Spark"), 40);
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "EffectManager: an effect returned twice is ignored (Spark)"));
   EffectThing* a = m->CreateEffect("Spark", root);
   EffectThing* b = m->CreateEffect("Spark", root);
   EXPECT_NE(a, b) << "one object never goes to two owners";
+}
+
+// A holder keeps its hand-out: once the pool took the effect back and gave it to another holder,
+// the first one's handle reads none and its return is ignored with a warning.
+TEST_F(EffectManagerTest, AHolderOfAnEarlierHandOutCanNeitherUseNorReturnTheEffect) {
+  EffectManager* m = EffectManager::ins();
+  EffectThing* e = m->CreateEffect("Spark", Root());
+  PooledEffect first(e);
+  ASSERT_EQ(first.get(), e);
+  m->RecoverEffect(e);  // taken back (its own end)
+  EXPECT_FALSE(first) << "parked: the holder's handle reads none";
+  EffectThing* reused = m->CreateEffect("Spark", Root());
+  ASSERT_EQ(reused, e) << "the same object, now another holder's";
+  PooledEffect second(reused);
+  EXPECT_FALSE(first) << "a later hand-out is not the first holder's";
+  EXPECT_EQ(second.get(), reused);
+  logs.clear();
+  m->RecoverEffect(first);
+  EXPECT_FALSE(reused->isParked) << "the stale return left the new holder's effect alone";
+  EXPECT_EQ(m->parkedCount("Spark"), 0);
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "EffectManager: a stale return of an effect is ignored (Spark)"));
+  m->RecoverEffect(second);
+  EXPECT_TRUE(reused->isParked);
+  EXPECT_FALSE(second);
+  // Destroyed: the handle reads none, and returning it does nothing.
+  EffectThing* gone = m->CreateEffect("Spark", Root());
+  PooledEffect held(gone);
+  engine::DestroyImmediate(gone->gameObject());
+  EXPECT_FALSE(held);
+  m->RecoverEffect(held);
+  EXPECT_EQ(m->parkedCount("Spark"), 0);
+}
+
+// A shown effect ends by itself and goes to another holder: the first holder's late return (a
+// buff outliving its effect) does not park it in the middle of the other holder's play.
+TEST_F(EffectManagerTest, ALateReturnOfAShownEffectLeavesItsNextShowPlaying) {
+  Effect("Mark", "[" + Particles(1, 1) + "]");
+  PackAndLoad();
+  Lua(R"(DB.effectCfg = { [6] = { name = "Mark", life_time = 1 } })");
+  EffectManager* m = EffectManager::ins();
+  PooledEffect buffA = m->ShowEffect(6, Root(), {}, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return buffA->isLoaded(); }));
+  EffectThing* object = buffA.get();
+  engine::Application::RunSeconds(1.2);
+  ASSERT_TRUE(object->isParked) << "its own life ended";
+  int ends = 0;
+  PooledEffect buffB = m->ShowEffect(6, Root(), {}, [&](EffectThing*) { ++ends; });
+  ASSERT_EQ(buffB.get(), object);
+  engine::Application::RunSeconds(0.6);
+  if (EffectThing* e = buffA.get()) m->RecoverEffect(e);  // the first buff ends
+  m->RecoverEffect(buffA);
+  EXPECT_FALSE(object->isParked);
+  EXPECT_TRUE(object->isPlay());
+  EXPECT_EQ(ends, 0);
+  engine::Application::RunSeconds(0.6);
+  EXPECT_EQ(ends, 1) << "the second show played its whole second";
+  EXPECT_TRUE(object->isParked);
+}
+
+// The record of shown ids keeps the latest ones only.
+TEST_F(EffectManagerTest, TheRecordOfShownIdsStaysBounded) {
+  Effect("Plain", "[]");
+  PackAndLoad();
+  Lua(R"(DB.effectCfg = { [9] = { name = "Plain", is_loop = 1 } })");
+  EffectManager* m = EffectManager::ins();
+  m->shownIds.clear();
+  for (int i = 0; i < 3 * static_cast<int>(EffectManager::kShownIdsKept); ++i) {
+    EffectThing* e = m->ShowEffect(9, Root(), {}, nullptr);
+    m->RecoverEffect(e);
+    EXPECT_LE(m->shownIds.size(), EffectManager::kShownIdsKept);
+  }
+  EXPECT_EQ(m->shownIds.back(), 9);
+  EXPECT_GE(m->shownIds.size(), EffectManager::kShownIdsKept / 2);
 }
 
 TEST_F(EffectManagerTest, AnEffectWithoutTemplateEndsInsteadOfPilingUp) {

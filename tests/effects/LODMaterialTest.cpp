@@ -153,7 +153,13 @@ TEST_F(LODMaterialTest, AGroupLevelSetEarlierAppliesToRenderersCreatedLater) {
 }
 
 TEST_F(LODMaterialTest, AnEmptyEntryIsReportedOnceToTheWebhookAndEmptiesItsList) {
-  platformtest::RecordingServer server;
+  // The webhook is https only: a loopback TLS server with the test authority trusted.
+  testsupport::HttpTls tls{platformtest::kCerts + "server.pem", platformtest::kCerts + "server.key"};
+  platformtest::RecordingServer server(&tls);
+  engine::WebRequest::SetCaFile(platformtest::kCerts + "ca.pem");
+  struct Untrust {
+    ~Untrust() { engine::WebRequest::SetCaFile({}); }
+  } untrust;
   server.Answer("/robot/send", [](int) { return 200; }, "{\"errcode\":0}");
   HttpPostDingDingRobot::DingDingRobotURL = server.url("/robot/send?access_token=t");
   HttpPostDingDingRobot::DingDingRobotErrorURL = server.url("/robot/send?access_token=t");

@@ -8,6 +8,7 @@
 #include "effects/UIEffectUtil.h"
 #include "effects/UIEffectWidget.h"
 #include "effects/UIPanelEffectClip.h"
+#include "engine/render/Mesh.h"
 #include "effects/UIParticleScale.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Time.h"
@@ -323,6 +324,7 @@ TEST_F(UIEffectUtilTest, OnlyASoftClippingPanelGetsAClipFrame) {
     go->transform()->localPosition = {4, 5, 6};
     auto* panel = go->AddComponent<engine::UIPanel>();
     panel->clipping = clipping;
+    panel->baseClipRegion = {10, 20, 200, 100};
     auto* clip = go->AddComponent<UIPanelEffectClip>();
     engine::Application::RunFrame();
     const bool soft = clipping == engine::UIPanel::Clipping::SoftClip;
@@ -335,12 +337,19 @@ TEST_F(UIEffectUtilTest, OnlyASoftClippingPanelGetsAClipFrame) {
     EXPECT_EQ(frame->transform()->localPosition, engine::Vector3(4, 5, 16));
     EXPECT_EQ(frame->layer, 5);
     ASSERT_TRUE(frame->GetComponent<engine::MeshRenderer>());
-    ASSERT_EQ(clip->mesh().vertices.size(), 8u);
+    // The object is drawn with the frame: its mesh filter holds the 8 vertices and 24 indices.
+    auto* filter = frame->GetComponent<engine::MeshFilter>();
+    ASSERT_TRUE(filter);
+    ASSERT_TRUE(filter->sharedMesh);
+    const engine::Mesh& mesh = *filter->sharedMesh;
     engine::Vector3 corners[4];
     panel->GetLocalCorners(corners);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(clip->mesh().vertices[4 + i], engine::Vector3(corners[i].x, corners[i].y, 0));
-    EXPECT_EQ(clip->mesh().triangles,
-              (std::vector<int32_t>{0, 1, 5, 1, 2, 5, 5, 2, 6, 2, 3, 6, 6, 3, 7, 3, 0, 7, 7, 0, 4, 0, 5, 4}));
+    std::vector<engine::Vector3> vertices = {{-3000, -3000, 0}, {-3000, 3000, 0}, {3000, 3000, 0}, {3000, -3000, 0}};
+    for (const engine::Vector3& c : corners) vertices.push_back({c.x, c.y, 0});
+    EXPECT_EQ(mesh.vertices(), vertices);
+    EXPECT_EQ(mesh.vertices()[4], engine::Vector3(-90, -30, 0)) << "the panel's bottom-left corner";
+    EXPECT_EQ(mesh.vertices()[6], engine::Vector3(110, 70, 0)) << "the panel's top-right corner";
+    EXPECT_EQ(mesh.triangles(), (std::vector<int>{0, 1, 5, 1, 2, 5, 5, 2, 6, 2, 3, 6, 6, 3, 7, 3, 0, 7, 7, 0, 4, 0, 5, 4}));
     engine::Ref<engine::GameObject> kept(frame);
     engine::Destroy(clip);
     engine::Application::RunFrame();

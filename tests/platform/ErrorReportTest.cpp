@@ -24,6 +24,8 @@ class ErrorReportTest : public platformtest::PlatformTest {
         {"lo", {{"127.0.0.1", engine::AddressFamily::InterNetwork}, {"::1", engine::AddressFamily::InterNetworkV6}}},
         {"wlan0", {{"192.168.7.20", engine::AddressFamily::InterNetwork}, {"fe80::7", engine::AddressFamily::InterNetworkV6}}}});
     HttpPostDingDingRobot::resVersionProvider = [] { return std::string("3.4.5"); };
+    // The webhook is https only: a loopback TLS server with the test authority trusted.
+    engine::WebRequest::SetCaFile(platformtest::kCerts + "ca.pem");
     server_.Answer("/normal", [this](int) { return status_.load(); }, "{\"errcode\":0}");
     server_.Answer("/error", [this](int) { return status_.load(); }, "{\"errcode\":0}");
     HttpPostDingDingRobot::DingDingRobotURL = server_.url("/normal");
@@ -47,7 +49,8 @@ class ErrorReportTest : public platformtest::PlatformTest {
     Settle();
   }
 
-  RecordingServer server_;
+  testsupport::HttpTls tls_{platformtest::kCerts + "server.pem", platformtest::kCerts + "server.key"};
+  RecordingServer server_{&tls_};
   std::atomic<int> status_{200};
 };
 
@@ -165,6 +168,45 @@ TEST_F(ErrorReportTest, WithoutAUrlNothingIsPostedAndOneWarningSaysSo) {
   Report(HttpPostDingDingRobot::CreatePost(), {"x", "y"});
   EXPECT_TRUE(server_.seen().empty());
   EXPECT_EQ(CountText(engine::LogType::Warning, "no webhook URL"), 1);
+}
+
+// A webhook URL carries the robot's token: one that is not https is not used, with one warning,
+// however it was set; an https one in any letter case is.
+TEST_F(ErrorReportTest, AWebhookUrlThatIsNotHttpsIsRefusedWithOneWarning) {
+  RecordingServer plain;
+  plain.Answer("/error", [](int) { return 200; }, "{\"errcode\":0}");
+  ASSERT_EQ(plain.url().rfind("http://", 0), 0u);
+  struct Case {
+    std::string url;
+    bool used;
+  } cases[] = {{plain.url("/error"), false},
+               {"ftp://127.0.0.1/error", false},
+               {"127.0.0.1/error", false},
+               {"https://", false},
+               {"HTTPS" + server_.url("/error").substr(5), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpPostDingDingRobot::instance.reset();
+    logs.clear();
+    HttpPostDingDingRobot::DingDingRobotErrorURL = c.url;
+    size_t before = server_.seen().size();
+    Report(HttpPostDingDingRobot::CreatePost(), {"x " + c.url, "y " + c.url});
+    EXPECT_EQ(server_.seen().size() - before, c.used ? 2u : 0u);
+    EXPECT_EQ(CountText(engine::LogType::Warning, "not https"), c.used ? 0 : 1);
+  }
+  EXPECT_TRUE(plain.seen().empty()) << "nothing went out in the clear";
+  EXPECT_FALSE(AnyLogContains(plain.url()));
+  // Set from a script, the same.
+  ClientLibrary::Register();
+  LuaMainState& lua = Lua();
+  LuaBindings::Bind(lua);
+  HttpPostDingDingRobot::instance.reset();
+  logs.clear();
+  lua.DoString("HttpPostDingDingRobot.DingDingRobotErrorURL = '" + plain.url("/error") + "'");
+  lua.DoString("HttpPostDingDingRobot.CreatePost():SendErrorReport('from script')");
+  Settle();
+  EXPECT_TRUE(plain.seen().empty());
+  EXPECT_EQ(CountText(engine::LogType::Warning, "not https"), 1);
 }
 
 TEST_F(ErrorReportTest, TheWebhookUrlNeverReachesTheLog) {

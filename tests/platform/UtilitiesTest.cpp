@@ -59,6 +59,25 @@ TEST(JsonObjectTest, TypedAccessAndItsErrors) {
   EXPECT_THROW(Json::Parse(R"({"a":"open)"), std::out_of_range);
 }
 
+// The text ending where the reader still expects a character is the end-of-text error, never
+// the object read so far.
+TEST(JsonObjectTest, AnUnterminatedTextIsTheEndOfTextError) {
+  for (const char* text : {R"({"a":"x")", R"({"a":"x",)", R"({"a":12)", R"({"a":[1,"y"])", R"({"a":{"b":1})",
+                           R"({"a":"x" )", R"({"a)", R"({"a":)", R"({"a":[1,)", "{"}) {
+    SCOPED_TRACE(text);
+    try {
+      Json::Parse(text);
+      ADD_FAILURE() << "parsed";
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ(e.what(), "JsonConvert: unexpected end of text");
+    }
+  }
+  // What ends where the reader stops is no error.
+  EXPECT_EQ(Json::Parse(R"({"a":"x"})")->ToString(), R"({"a":"x"})");
+  EXPECT_EQ(Json::Parse(R"({"a":"x"} )")->ToString(), R"({"a":"x"})");
+  EXPECT_EQ(Json::Parse("{}")->ToString(), "{}");
+}
+
 TEST(BitBoolMapTest, FlagsWrapAtThirtyTwoAndPrintInBaseTwo) {
   BitBoolMap m;
   EXPECT_EQ(m.ToString(), "0");

@@ -2,6 +2,10 @@
 // clip cache, the music and dialog channels and the toolkit's click sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "engine/lua/EngineBindings.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/InputInjector.h"
@@ -17,6 +21,23 @@ using engine::AudioSource;
 const char* kClick = "Sound/Effect/click.tavno3d";
 const char* kHome = "Sound/BGM/home1.tavno3d";
 const char* kHit = "Sound/Battle/hit.tavno3d";
+
+// The warnings containing a text, logged while it lives.
+class Warnings {
+ public:
+  explicit Warnings(std::string part) : part_(std::move(part)) {
+    id_ = engine::Debug::AddLogCallback([this](const std::string& t, const std::string&, engine::LogType type) {
+      if (type == engine::LogType::Warning && t.find(part_) != std::string::npos) ++count_;
+    });
+  }
+  ~Warnings() { engine::Debug::RemoveLogCallback(id_); }
+  int count() const { return count_; }
+
+ private:
+  std::string part_;
+  int count_ = 0;
+  int id_ = 0;
+};
 
 class SoundChannelTest : public SoundFixture {
  protected:
@@ -373,6 +394,55 @@ TEST_F(SoundPlayerTest, DestroyingTheManagerDestroysItsClipsAndPlayers) {
   EXPECT_FALSE(ref);
 }
 
+// A player goes back to the pool once per hand-out: a second return, also through a later
+// ClearAll or from inside its own end callback, is ignored, so two callers never share a player.
+TEST_F(SoundPlayerTest, APlayerReturnedTwiceIsPooledOnceAndNeverGoesToTwoCallers) {
+  SoundManager* m = SoundManager::Create();
+  struct Case {
+    const char* name;
+    std::function<void(SoundManager*, SoundPlayer*)> returnTwice;
+    int warnings;
+  } cases[] = {
+      {"recovered, then ClearAll", [](SoundManager* mm, SoundPlayer* p) { mm->RecoverSoundPlayer(p); mm->ClearAll(); }, 0},
+      {"recovered twice", [](SoundManager* mm, SoundPlayer* p) { mm->RecoverSoundPlayer(p); mm->RecoverSoundPlayer(p); }, 1},
+      {"recovered, then ended", [](SoundManager* mm, SoundPlayer* p) { mm->RecoverSoundPlayer(p); mm->HandlerPlayEnd(p); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m->ClearAll();
+    Warnings twice("returned twice is ignored");
+    const int pooled = m->soundPools.Count();
+    SoundPlayer* p = m->PlaySound(kClick, nullptr, nullptr);
+    const uint32_t token = p->poolToken();
+    c.returnTwice(m, p);
+    EXPECT_TRUE(p->parked());
+    EXPECT_EQ(p->poolToken(), token + 1) << "one take-back";
+    EXPECT_TRUE(m->soundList.empty()) << "a returned player is off the playing list";
+    EXPECT_EQ(m->soundPools.Count(), std::max(pooled, 1));
+    EXPECT_EQ(twice.count(), c.warnings);
+    SoundPlayer* a = m->PlaySound(kClick, nullptr, nullptr);
+    SoundPlayer* b = m->PlaySound(kClick, nullptr, nullptr);
+    EXPECT_NE(a, b);
+  }
+  // The caller's end callback returns the player itself (a ClearAll in it): the end that follows
+  // does not return it again, nor end the hand-out the callback started.
+  m->ClearAll();
+  const int pooled = m->soundPools.Count();
+  SoundPlayer* next = nullptr;
+  SoundPlayer* p = m->PlaySound(kClick, [&] {
+    m->ClearAll();
+    next = m->PlaySound(kClick, nullptr, nullptr);
+  }, nullptr);
+  ASSERT_TRUE(Until([&] { return next != nullptr; }));
+  EXPECT_FALSE(next->parked()) << "the callback's new sound keeps its player";
+  EXPECT_EQ(m->soundList.size(), 1u);
+  ASSERT_GE(pooled, 2);
+  EXPECT_EQ(m->soundPools.Count(), pooled - 1) << "p back once, the new sound's player out";
+  EXPECT_FALSE(p->parked() && p == next);
+  ASSERT_TRUE(Until([&] { return next->parked(); })) << "the new sound ends by itself";
+  EXPECT_EQ(m->soundPools.Count(), pooled);
+}
+
 class SoundScriptTest : public SoundFixture {
  protected:
   void SetUp() override {
@@ -409,12 +479,44 @@ TEST_F(SoundScriptTest, ScriptsSetVolumesCreateChannelsAndPlaySounds) {
   lua.DoString(R"(
     assert(loadedKey == "Sound/Effect/click.tavno3d")
     assert(SoundManager.ins:GetSoundData("sound/effect/click.tavno3d").isLoaded)
-    assert(player.isPlay == false)
+    -- Ended: the player is back in the pool and the kept value is no longer the script's.
+    assert(not pcall(function() return player.isPlay end))
   )");
   EXPECT_FLOAT_EQ(LastPlay("hit")->volume, 0.4f);
   // A kept player whose manager is gone is a script error, not freed memory.
   SoundManager::current()->Dispose();
   EXPECT_THROW(lua.DoString("return player.url"), engine::lua::LuaException);
+}
+
+// The scripts hold a player for one hand-out: once it is back in the pool their value is dead, so
+// a stale return is ignored with a warning and a stale use is a script error, and the player's next
+// caller keeps its sound.
+TEST_F(SoundScriptTest, AScriptsPlayerIsItsOwnForOneHandOutOnly) {
+  Warnings stale("returned after its end is ignored");
+  lua.DoString(R"(
+    local m = SoundManager.ins
+    first = m:PlaySound("Sound/Battle/hit.tavno3d", nil, nil)
+    m:RecoverSoundPlayer(first)
+    m:ClearAll()
+    a = m:PlaySound("Sound/Battle/hit.tavno3d", nil, nil)
+    b = m:PlaySound("Sound/Battle/hit.tavno3d", nil, nil)
+    assert(a ~= b, "two callers, two players")
+    m:RecoverSoundPlayer(first)
+    m:HandlerPlayEnd(first)
+    stale = not pcall(function() first:Stop() end)
+    aPlays = a.isPlay
+    bPlays = b.isPlay
+  )");
+  engine::lua::LuaTable g = lua.GetTable("_G");
+  EXPECT_TRUE(g.Get<bool>("stale")) << "a stale use is a script error";
+  EXPECT_TRUE(g.Get<bool>("aPlays"));
+  EXPECT_TRUE(g.Get<bool>("bPlays")) << "the stale returns left the new callers' players alone";
+  EXPECT_EQ(stale.count(), 2);
+  EXPECT_EQ(SoundManager::current()->soundList.size(), 2u);
+  EXPECT_EQ(SoundManager::current()->soundPools.Count(), 0);
+  // The same object found another way is still the object: only the hand-out's value died.
+  lua.DoString("SAME = SoundManager.ins:PlaySound('Sound/Battle/hit.tavno3d', nil, nil).gameObject.name");
+  EXPECT_EQ(lua.GetTable("_G").Get<std::string>("SAME"), "SoundPlayer");
 }
 
 }  // namespace

@@ -312,6 +312,42 @@ TEST_F(ToolkitTest, MulticastCallsACopyAndRemovesByTag) {
   EXPECT_TRUE(m.empty());
 }
 
+// An earlier handler ends the owner of a later entry during the call: the call runs over a copy
+// taken while the owner lived, and the later entry must still be skipped.
+TEST_F(ToolkitTest, MulticastSkipsALaterEntryWhoseOwnerAnEarlierHandlerEnded) {
+  struct Case {
+    const char* name;
+    int entries;  // entries before the victim's (the copied path needs two or more in all)
+  } cases[] = {{"victim second", 1}, {"victim third", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<GameObject> victim(GameObject::Create("victim"));
+    auto sharedVictim = std::make_shared<int>(0);
+    std::vector<std::string> calls;
+    Multicast<> m;
+    for (int i = 0; i < c.entries; ++i)
+      m.Add([&, i] {
+        calls.push_back("killer" + std::to_string(i));
+        if (i + 1 == c.entries && victim) {
+          DestroyImmediate(victim.get());
+          sharedVictim.reset();
+        }
+      });
+    m.Add(victim.get(), [&] { calls.push_back("object-owned"); });
+    m.Add(sharedVictim, [&] { calls.push_back("shared-owned"); });
+    m.Add([&] { calls.push_back("last"); });
+    m();
+    std::vector<std::string> expected;
+    for (int i = 0; i < c.entries; ++i) expected.push_back("killer" + std::to_string(i));
+    expected.push_back("last");
+    EXPECT_EQ(calls, expected);
+    calls.clear();
+    m();
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(m.size(), static_cast<size_t>(c.entries) + 1) << "the dead entries are pruned at the next call";
+  }
+}
+
 TEST_F(ToolkitTest, PositionRotationAndAlphaTweensReachTheirEnds) {
   GameObject* go = GameObject::Create("tip");
   auto* w = go->AddComponent<UIWidget>();

@@ -10,6 +10,7 @@
 #include "core/startup/LuaBindings.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Base64.h"
+#include "platform/bridge/WebGLBrige.h"
 #include "tests/platform/PlatformFixture.h"
 
 namespace {
@@ -63,6 +64,22 @@ TEST_F(BridgeControlTest, ABrowserWithoutSdkLoginHasNoBridgeAndFallsBackToTheEng
   EXPECT_EQ(control->GetSdkVersion(), 0);
   control->Quit(true);
   EXPECT_TRUE(engine::Application::isQuitting());
+}
+
+// The browser stand-in names its payment and account calls but logs only the data's length.
+TEST_F(BridgeControlTest, TheBrowserStandInLogsTheLengthOfPaymentAndAccountDataNotTheData) {
+  PluginsBridge::WebGLBrige bridge;
+  const std::string payment = R"({"orderId":"A-991","price":600,"sign":"f00dfeed"})";
+  const std::string account = R"({"roleId":"77","token":"tok-secret"})";
+  logs.clear();
+  bridge.deal(payment);
+  bridge.submitExtendData(account);
+  std::vector<std::string> texts;
+  for (const auto& l : logs) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"WebGLBrige.deal :: " + std::to_string(payment.size()),
+                                             "WebGLBrige.submitExtendData :: " + std::to_string(account.size())}));
+  for (const char* secret : {"A-991", "f00dfeed", "tok-secret"})
+    EXPECT_FALSE(Logged(engine::LogType::Log, secret)) << secret;
 }
 
 TEST_F(BridgeControlTest, QuitThroughTheSdkHelperOrTheActivity) {

@@ -2,6 +2,8 @@
 // and the bindings with the stream as a shared script object.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -152,6 +154,46 @@ TEST_F(EncryptUtilLuaTest, TheScriptsEncipherStreamsTheyHold) {
   EXPECT_TRUE(r.Get<bool>("failed"));
   lua.DoString("collectgarbage() R.keptLen = KEPT.Length");
   EXPECT_EQ(lua.GetTable("R").Get<int>("keptLen"), 16);
+}
+
+// The key words a script sets are whole numbers from 0 to 2^32 - 1: anything else is a script
+// error naming the word, and the key keeps all four of its words.
+TEST_F(EncryptUtilLuaTest, TheScriptsSetKeyWordsOnlyInTheirRange) {
+  const std::array<uint32_t, 4> original = EncryptUtil::key;
+  LuaMainState lua;
+  engine::lua::RegisterEngineBindings(lua);
+  RegisterPlatformCipherBindings(lua);
+  struct Case {
+    const char* words;
+    const char* error;  // "" when accepted
+  } cases[] = {
+      {"{ 1, 2, 3, 4294967295 }", ""},
+      {"{ 0, 7, 0x10, 9 }", ""},
+      {"{ 5, -1, 3, 4 }", "word 2 (-1)"},
+      {"{ 4294967296, 1, 2, 3 }", "word 1 (4294967296)"},
+      {"{ 1, 2, 1e20, 3 }", "word 3 (1e+20)"},
+      {"{ 1, 2, 3, 0/0 }", "word 4"},
+      {"{ 1.5, 2, 3, 4 }", "word 1 (1.5)"},
+      {"{ 1, 2, 3, 1/0 }", "word 4 (inf)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    EncryptUtil::key = {11, 12, 13, 14};
+    lua.DoString(std::string("OK, ERR = pcall(function() EncryptUtil.key = ") + c.words + " end) ERR = tostring(ERR)");
+    engine::lua::LuaTable g = lua.GetTable("_G");
+    const bool accepted = std::string(c.error).empty();
+    EXPECT_EQ(g.Get<bool>("OK"), accepted) << g.Get<std::string>("ERR");
+    if (accepted) {
+      lua.DoString(std::string("local w = ") + c.words +
+                   " local k = EncryptUtil.key SAME = #k == 4 and k[1] == w[1] and k[2] == w[2] and k[3] == w[3] and k[4] == w[4]");
+      EXPECT_TRUE(lua.GetTable("_G").Get<bool>("SAME"));
+    } else {
+      EXPECT_NE(g.Get<std::string>("ERR").find(std::string("EncryptUtil.key: ") + c.error), std::string::npos)
+          << g.Get<std::string>("ERR");
+      EXPECT_EQ(EncryptUtil::key, (std::array<uint32_t, 4>{11, 12, 13, 14})) << "nothing set";
+    }
+  }
+  EncryptUtil::key = original;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/InputInjector.h"
@@ -130,6 +131,44 @@ TEST_F(ExamplesTest, TheEffectPlayerPlaysByStartTimeThenDeactivates) {
   EXPECT_EQ(Copies("later"), 1);
   for (int i = 0; i < 5; ++i) Application::RunFrame();  // 2.6 s
   EXPECT_EQ(Copies("later"), 0) << "destroyed after its 1.5 s";
+}
+
+// Placed on a template, the player gets its items from the document and plays them.
+TEST_F(ExamplesTest, TheEffectPlayerTakesItsItemsFromATemplate) {
+  const nlohmann::json doc = nlohmann::json::parse(R"({
+    "name": "FxBench", "active": false,
+    "components": [{"type": "FxTestPlay", "fields": {"items": [
+      {"prefab": {"$ref": "slow"}, "startTime": 1},
+      {"prefab": {"$ref": "fast"}, "startTime": 0}]}}],
+    "children": [
+      {"name": "slow", "id": "slow", "active": false,
+       "components": [{"type": "UEffectConfig", "fields": {"lifeTime": 1.5}}]},
+      {"name": "fast", "id": "fast", "active": false}]
+  })");
+  Template tmpl("FxBench", doc);
+  GameObject* go = Instantiate(tmpl);
+  auto* player = go->GetComponent<FxTestPlay>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->items.size(), 2u);
+  EXPECT_EQ(player->items[0].prefab->name, "slow");
+  EXPECT_EQ(player->items[0].prefab->transform()->parent(), go->transform()) << "the copy's own child";
+  EXPECT_FLOAT_EQ(player->items[0].startTime, 1);
+  EXPECT_EQ(player->items[1].prefab->name, "fast");
+  // Written back as it was read.
+  const ComponentType* type = ComponentRegistry::Find("FxTestPlay");
+  ASSERT_NE(type, nullptr);
+  SaveContext ctx;
+  ctx.ids[player->items[0].prefab.get()] = "slow";
+  ctx.ids[player->items[1].prefab.get()] = "fast";
+  EXPECT_EQ(type->FindField("items")->save(*player, ctx), doc["components"][0]["fields"]["items"]);
+
+  go->SetActive(true);
+  Application::RunFrame();
+  EXPECT_EQ(Copies("fast"), 1) << "at once";
+  EXPECT_EQ(Copies("slow"), 0);
+  for (int i = 0; i < 9; ++i) Application::RunFrame();  // 1.0 s
+  EXPECT_EQ(Copies("slow"), 1) << "a second later";
+  EXPECT_FALSE(go->activeSelf()) << "all played";
 }
 
 TEST_F(ExamplesTest, ALongMeasuredEffectLivesAtLeastEightSeconds) {
