@@ -219,6 +219,7 @@ void BindField(engine::lua::State& s) {
       .Method("GameEnd", &M::GameEnd)
       .Method("GetCurFightTime", &M::GetCurFightTime)
       .Method("SetFightSpeed", &M::SetFightSpeed)
+      .Params("fightSpeed")
       .Method("GetWallHp", &M::GetWallHp)
       .Method("GetWallMaxHp", &M::GetWallMaxHp)
       .Method("GetDamageTotal", &M::GetDamageTotal)
@@ -237,8 +238,10 @@ void BindHeroSlots(engine::lua::State& s) {
   using M = BattleFieldManager;
   Class<M, BehaviourMediator>(s, "BattleFieldManager")
       .Method("InitHeroPool", &M::InitHeroPool)
+      .Params("typeId")
       .Method("GetHeroItem", &M::GetHeroItem)
       .Method("OnSelectHero", &M::OnSelectHero)
+      .Params("heroTypeId")
       .Method("OnSelectDemoHero", &M::OnSelectDemoHero)
       .Method("OnRemoveHero", &M::OnRemoveHero)
       .Method("OnHeroListChange", &M::OnHeroListChange)

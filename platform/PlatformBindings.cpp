@@ -146,6 +146,7 @@ void RegisterPlatformBindings(engine::lua::State& state) {
       .Method("CheckPermissionsRejectState", &BridgeControl::CheckPermissionsRejectState)
       .Method("GetSdkVersion", &BridgeControl::GetSdkVersion)
       .Method("Quit", &BridgeControl::Quit)
+      .Params("sdkQuit")
       .Method("CopyText", &BridgeControl::CopyText)
       .Method("OnGetPhoto", &BridgeControl::OnGetPhoto)
       .Method("OpenGallery", &BridgeControl::OpenGallery)

@@ -125,7 +125,9 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .Method("PlaySound", +[](SoundManager& m, const std::string& url, Fn callBack, Fn fnIOError) {
         return HandedSoundPlayer{m.PlaySound(url, std::move(callBack), std::move(fnIOError))};
       })
+      .Params("url", "callBack", "fnIOError")
       .Method("PlayOneShot2D", &SoundManager::PlayOneShot2D)
+      .Params("url", "volumeScale")
       .Method("PlayOneShot", &SoundManager::PlayOneShot)
       .Method("HandlerPlayEnd", &SoundManager::HandlerPlayEnd)
       .Method("RecoverSoundPlayer", &SoundManager::RecoverSoundPlayer)
@@ -172,8 +174,10 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .StaticProperty("ins", &SoundHelps::Shared)
       .Property("curSceneId", +[](SoundHelps& h) { return h.curSceneId; })
       .Method("OnEnterScene", &SoundHelps::OnEnterScene)
+      .Params("sceneId")
       .Method("PlayBGMSound", &SoundHelps::PlayBGMSound)
-      .Method("PlayUIEffectSound", &SoundHelps::PlayUIEffectSound);
+      .Method("PlayUIEffectSound", &SoundHelps::PlayUIEffectSound)
+      .Params("soundSceneId");
   Class<BattleFieldSoundManager>(state, "BattleFieldSoundManager")
       .StaticProperty("ins", &BattleFieldSoundManager::Shared)
       .Method("PlaySkillReleaseSound", &BattleFieldSoundManager::PlaySkillReleaseSound)

@@ -17,34 +17,110 @@ namespace {
 using engine::lua::ClassData;
 using engine::lua::MethodSet;
 
-// The global functions the core looks up by name and calls, with what it passes and when.
+// The global functions the core looks up by name and calls, with what it passes, when, and what
+// a missing one costs.
 struct EntryPoint {
   const char* name;
   const char* arguments;
   const char* when;
+  const char* missing;
 };
+const char* const kSkipped = "skipped";
 const EntryPoint kEntryPoints[] = {
-    {"Main.Start", "isDebug: boolean", "once, after \"Main.lua\" has run: the scripts' start"},
-    {"GameHeartbeat.Update", "deltaTime: number, unscaledDeltaTime: number", "every frame after Main.Start"},
-    {"GameHeartbeat.LateUpdate", "", "every frame after Main.Start, after the updates"},
-    {"GameHeartbeat.FixedUpdate", "fixedDeltaTime: number", "every fixed step after Main.Start"},
-    {"AddLuaComponent", "gameObject, scriptName", "a module or window asks for its script component"},
-    {"LuaPort_CheckModuleType", "moduleName", "a module opens: which kind of module it is"},
-    {"LuaPort_GetPreLoadResPathList", "sceneName", "a scene switch: the assets to load first"},
-    {"LuaPort_ShowTipConfirmUI", "the confirm tip's fields", "the core shows a confirm tip"},
-    {"LuaPort_ChatTipUtilShowPopTip", "text", "the core shows a pop tip"},
-    {"LuaPort_ChatTipUtilShowSysTip", "text", "the core shows a system tip"},
-    {"LuaPort_ChatTipUtilShowSysPopTip", "text", "the core shows a system pop tip"},
-    {"LuaPort_GetCoinCount", "hero", "the battle asks for a hero's coin count"},
-    {"LuaPort_GetLuaDBDataByField", "table, id, field", "a configuration value by id"},
-    {"LuaPort_Get_DBData", "table", "a configuration table"},
-    {"LuaPort_Get_DBSingleCfg", "table, key", "one configuration row"},
-    {"LuaPort_Get_DBSingleCfg_2Key", "table, key1, key2", "one configuration row by two keys"},
-    {"LuaPort_GetPlayerValue", "keys", "player values for a label"},
-    {"LuaPort_GetOtherObjectValue", "keys", "another object's values for a label"},
-    {"LuaPort_Get_UIText", "key", "an interface text"},
-    {"LuaPort_Get_MsgTip", "key", "a message tip text"},
-    {"LuaPort_Get_FaceText", "key", "an emote text"},
+    {"Main.Start", "isDebug: boolean", "once, after \"Main.lua\" has run: the scripts' start", "skipped: nothing starts the game"},
+    {"GameHeartbeat.Update", "deltaTime: number, unscaledDeltaTime: number", "every frame after Main.Start", kSkipped},
+    {"GameHeartbeat.LateUpdate", "", "every frame after Main.Start, after the updates", kSkipped},
+    {"GameHeartbeat.FixedUpdate", "fixedDeltaTime: number", "every fixed step after Main.Start", kSkipped},
+    {"LuaPort_CheckModuleType", "luaName: string -> number",
+     "a module whose row has isLuaCode opens: the kind of its script class, 1 a window on the pop-up stack (UIWindow), "
+     "2 a module shown in place in its row's container (Module), 3 a window on the top stack (UITopWindow)",
+     "**required**: the module fails (\"LuaPort_CheckModuleType is not defined (module NAME)\"); 0 is an error too, and so "
+     "is any other code"},
+    {"AddLuaComponent", "gameObject: GameObject, luaName: string -> table",
+     "a script module is made, and a template's LuaBehaviourProxy that names a Lua class wakes: make the script object, "
+     "call LuaBehaviourProxy.AddLuaBehavior(gameObject, obj) and return obj; the core then sets obj.moduleIns (the "
+     "native module) and calls obj's TriggerModuleAwake(), Show(data), Close(), TriggerDispose(), "
+     "EnterScene(sceneId, time) and OutScene(sceneId, time) with obj as self, skipping those it lacks",
+     "**required**: the module fails (\"AddLuaComponent is not defined: ...\"; \"AddLuaComponent gave no script object "
+     "for NAME\" when it returns no table)"},
+    {"LuaPort_GetPreLoadResPathList", "sceneId: number, mapId: number -> table", "a scene switch: more assets to load first", kSkipped},
+    {"LuaPort_ShowTipConfirmUI", "type: number, title: string, text: string, costTypeID: number, checkStr: string",
+     "the core shows a confirm tip", kSkipped},
+    {"LuaPort_ChatTipUtilShowPopTip", "text: string", "the core shows a pop tip", kSkipped},
+    {"LuaPort_ChatTipUtilShowSysTip", "text: string", "the core shows a system tip", kSkipped},
+    {"LuaPort_ChatTipUtilShowSysPopTip", "text: string", "the core shows a system pop tip", kSkipped},
+    {"LuaPort_Get_DBData", "name: string -> table", "native code reads a whole configuration table the scripts hold",
+     "every read finds nothing (the battle reads its tables through these three)"},
+    {"LuaPort_Get_DBSingleCfg", "name: string, id: number -> table", "one row of such a table", "every read finds nothing"},
+    {"LuaPort_Get_DBSingleCfg_2Key", "name: string, id: number, id2: number -> table", "one row by two keys",
+     "every read finds nothing"},
+    {"LuaPort_GetLuaDBDataByField", "name: string, id: number, field: string -> any", "one field of a row", "every read finds nothing"},
+    {"LuaPort_GetLuaDB_ItemConfig", "itemId: number, subAttr: string -> any", "an item's configuration", "every read finds nothing"},
+    {"LuaPort_GetCoinCount", "-> number", "the battle asks for the player's coin count", kSkipped},
+    {"LuaPort_GetPlayerValue", "key: string[, subKey: string] -> any", "a player value for a label", kSkipped},
+    {"LuaPort_GetOtherObjectValue", "playerId: number, key: string -> any", "another object's value for a label", kSkipped},
+    {"LuaPort_Get_UIText", "key: string -> string", "an interface text", kSkipped},
+    {"LuaPort_Get_MsgTip", "key: string -> string", "a message tip text", kSkipped},
+    {"LuaPort_Get_FaceText", "key: string -> string", "an emote text", kSkipped},
+    {"LuaPort_GetServerTime", "-> number", "the server's time", kSkipped},
+    {"LuaPort_GetSelectTargetSort", "targetType: number, addOrder: number -> number", "the battle sorts its targets", kSkipped},
+    {"LuaPort_GetSearchTargetSort", "targetType: number, addOrder: number -> number", "the battle searches its targets", kSkipped},
+    {"LuaPort_GetAccountId", "-> number", "an error report or an analytics event names the logged-in account", kSkipped},
+    {"LuaPort_GetThinkDataDynamicProp", "-> table", "an analytics event, once logged in: its dynamic properties", kSkipped},
+    {"lumora_sdk.on_sdk_callback", "data: string", "the phone platform's SDK answers", "an error line"},
+};
+
+// What the scripts do for common tasks, and where the sample game and the smallest game do it.
+struct Task {
+  const char* task;
+  const char* how;
+  std::vector<const char*> where;  // files from the tree's root
+};
+const Task kTasks[] = {
+    {"Start, and hear notifications", "define `Main.Start`; in it set `LuaFacade.fnNotification = function(name, body, kind)`",
+     {"examples/smallest/lua/Main.lua", "examples/demo/content/v1/lua/Main.lua"}},
+    {"Close the loading screen", "`AppFacade.instance:SendNotification(\"updateFinish\")`; \"LOADING_UI_CLOSE_SIGN\" follows",
+     {"examples/demo/content/v1/lua/Demo/Flow.lua"}},
+    {"Open or close a window",
+     "a row in `conf/module.txt`; `LuaPort_CheckModuleType` and `AddLuaComponent`; `AppFacade.instance:SendNotification("
+     "\"HANDLE_MODULE\", ModuleParams(name, ModuleParams.act_Open, data, isModel))` (`act_Close` closes); the window "
+     "object's `Show(data)`, `Close()`, `TriggerModuleAwake()`, `self.moduleIns`",
+     {"examples/smallest/lua/Main.lua", "examples/smallest/conf/module.txt", "examples/demo/content/v1/lua/Demo/Classes.lua",
+      "examples/demo/content/v1/lua/Demo/DemoWindow.lua"}},
+    {"Send a notification", "`AppFacade.instance:SendNotification(name, body)` reaches the core's commands and mediators; "
+     "`LuaFacade.SendNotification(name, body, kind)` only the scripts' callback", {"examples/demo/content/v1/lua/Demo/Flow.lua"}},
+    {"Play a sound", "a bundle `Sound/Effect/NAME.tavno3d` holding one `.wav`; "
+     "`SoundManager.ins:PlaySound(UrlManager.GetEffectSoundUrl(NAME), onEnd, onError)`; by sound id "
+     "`SoundHelps.ins:PlayUIEffectSound(id)` (the row's `sound` in the scripts' `soundCfg`)",
+     {"examples/smallest/lua/Main.lua", "examples/demo/content/v1/lua/Demo/Battle.lua"}},
+    {"Log in to the game server", "`GameNetWork.GetInstance(GameNetWork.NormalKey)`, its `funcOnConnect`, `Cs_Send`; the "
+     "address from `GameVars.updateAssetHelp.currVersion.loginServers`", {"examples/demo/content/v1/lua/Demo/Login.lua"}},
+    {"Start a battle", "the battle tables through `LuaPort_Get_DBSingleCfg`, `LuaPort_Get_DBSingleCfg_2Key` and "
+     "`LuaPort_Get_DBData`; `BattleFieldCSData.ins:OnFightStart()` and its `raidType`, `stageId`, `waveIndex`; "
+     "`BattleFieldRecord.ins:OnFightStart()`; \"HANDLE_MODULE\" for \"BattleFieldUI\"; then `BattleFieldManager.ins`: "
+     "`InitHeroPool`, `OnSelectHero`, `SetFightSpeed`; \"BATTLE_FIELD_GAME_END\" ends it",
+     {"examples/demo/content/v1/lua/Demo/Battle.lua", "examples/demo/content/v1/lua/Demo/Tables.lua",
+      "examples/demo/content/v1/conf/module.txt"}},
+    {"Quit", "`PluginsBridge.BridgeControl.Instance:Quit(sdkQuit)`: true through the phone platform's SDK and its exit "
+     "dialog, false at once; this host has no bridge and ends the application either way (exit 0)",
+     {"examples/smallest/lua/Main.lua", "examples/demo/content/v1/lua/Demo/Flow.lua"}},
+};
+
+// Notifications the core sends to the scripts' callback, with their body.
+struct Sent {
+  const char* name;
+  const char* body;
+};
+const Sent kSent[] = {
+    {"START_UP", "none: the first, after Main.Start, once the start-up's modules are made"},
+    {"WINDOW_OPEN_OR_CLOSE_START", "the request's ModuleParams (`body.moduleName`, `body:ToString()`)"},
+    {"WINDOW_OPEN_OR_CLOSE_FINISH", "the same ModuleParams: exactly one for each START"},
+    {"UI_WINDOW_SHOW", "the UIWindow shown"},
+    {"LOADING_UI_CLOSE_SIGN", "true: the loading screen closed"},
+    {"ON_BUTTON_CLICK", "the clicked object's name"},
+    {"SCENE_CHANGE", "the scene id"},
+    {"BATTLE_FIELD_GAME_END", "isWin: boolean"},
+    {"BATTLE_FIELD_WAVE_START", "the wave index"},
 };
 
 // The link target a Markdown viewer gives a heading.
@@ -165,18 +241,48 @@ std::string ScriptApiDoc::Markdown() {
         "Types are the binding layer's: `number`, `string`, `boolean`, `function`, `table`, a class\n"
         "name, `any` where the layer cannot tell; `T?` may be nil. A method is called `obj:Name(...)`,\n"
         "a static function `Class.Name(...)`; writing a read-only property is a script error, and so\n"
-        "is using an object whose native side is gone. Overloads are listed one a line.\n\n"
+        "is using an object whose native side is gone. Overloads are listed one a line; parameters\n"
+        "show their names where the binding gives them (`PlaySound(url: string, ...)`).\n\n"
         "Besides these, the Lua host opens the modules \"pb\", \"protobuf_c\", \"struct\", \"lpeg\",\n"
         "\"socket.core\", \"cjson\" and \"bits\", and `print` writes an info line to the host's log.\n"
         "Schema messages reach the scripts as one generic class named by the message's full schema\n"
         "name (\"login.LoginSubmitRet\"), its fields by their schema names; it is bound on first use\n"
         "and not listed here (net/schema/ holds the messages).\n\n";
 
-  md << "## Entry points the core calls\n\n"
-        "Global functions the scripts define and the core calls by name (a missing one is skipped).\n\n"
-        "| Function | Arguments | When |\n|---|---|---|\n";
-  for (const EntryPoint& e : kEntryPoints) md << "| " << Code(e.name) << " | " << e.arguments << " | " << e.when << " |\n";
+  md << "## Tasks\n\n"
+        "Where to start for common tasks, and the scripts of the sample game (`examples/demo`) and the smallest\n"
+        "game (`examples/smallest`, in the README) that do them.\n\n"
+        "| Task | How | Where |\n|---|---|---|\n";
+  for (const Task& t : kTasks) {
+    md << "| " << t.task << " | " << Cell(t.how) << " | ";
+    for (size_t i = 0; i < t.where.size(); ++i) md << (i ? ", " : "") << "[" << t.where[i] << "](../" << t.where[i] << ")";
+    md << " |\n";
+  }
   md << "\n";
+
+  md << "## Entry points the core calls\n\n"
+        "Global functions the scripts define and the core calls by name. The two marked required end in an\n"
+        "error when the core needs them and they are missing; every other one is skipped (or its value taken\n"
+        "as none). Besides these the scripts must send \"updateFinish\" (`NoticeConst.UPDATE_FINISH`) once they\n"
+        "are ready: it closes the loading screen, and until then the start-up is not over (the host's\n"
+        "`--stall` time counts).\n\n"
+        "| Function | Arguments | When | When missing |\n|---|---|---|---|\n";
+  for (const EntryPoint& e : kEntryPoints)
+    md << "| " << Code(e.name) << " | " << Cell(e.arguments) << " | " << Cell(e.when) << " | " << e.missing << " |\n";
+  md << "\n";
+
+  md << "## The notification callback\n\n"
+        "`LuaFacade.fnNotification = function(name, body, kind) ... end`, set by the scripts (in `Main.Start`):\n"
+        "the one function that hears the notifications the core sends to the scripts. `name` is the\n"
+        "notification's name (below), `body` its body as the sender gave it (a class object, a number, a\n"
+        "string, a boolean or a table; nil when there is none), `kind` its type text (nil when there is none).\n"
+        "Until it is set, those notifications are dropped. Some the core sends:\n\n"
+        "| Name | Body |\n|---|---|\n";
+  for (const Sent& n : kSent) md << "| " << Code(n.name) << " | " << Cell(n.body) << " |\n";
+  md << "\n"
+        "A callback the bindings take shows in its type what it is called with: `function(SoundData)` gets a\n"
+        "SoundData, `function()` nothing; a bare `function` is a script function whose arguments the binding\n"
+        "does not fix (the notification callback is one: its arguments are the ones above).\n\n";
 
   md << "## Notifications\n\n"
         "Names of `NoticeConst` (a static of the class table, `NoticeConst.START_UP`); the facade\n"

@@ -42,10 +42,13 @@ void BindAppFacade(engine::lua::State& state) {
   facade.StaticMethod("New", make)
       .StaticProperty("instance", [] { return AppFacade::instance(); })
       .Method("SendNotification", +[](AppFacade& f, const std::string& name) { f.SendNotification(name); })
+      .Params("name")
       .Method("SendNotification", +[](AppFacade& f, const std::string& name, LuaValue body) { f.SendNotification(name, std::any(body)); })
+      .Params("name", "body")
       .Method("SendNotification", +[](AppFacade& f, const std::string& name, LuaValue body, const std::string& type) {
         f.SendNotification(name, std::any(body), type);
       })
+      .Params("name", "body", "type")
       .Method("RegisterMultiCommand", +[](AppFacade& f, engine::lua::LuaTable cls, std::vector<std::string> names) {
         f.RegisterMultiCommand([cls] { return std::unique_ptr<engine::mvc::ICommand>(new LuaCommand(cls)); }, names);
       })

@@ -9,10 +9,13 @@ void BindLuaFacade(engine::lua::State& state) {
           "fnNotification", [] { return LuaFacade::fnNotification; },
           [](engine::lua::LuaFunction fn) { LuaFacade::fnNotification = std::move(fn); })
       .StaticMethod("SendNotification", +[](const std::string& name) { LuaFacade::SendNotification(name); })
+      .Params("name")
       .StaticMethod("SendNotification", +[](const std::string& name, LuaValue body) {
         LuaFacade::SendNotification(name, std::any(body));
       })
+      .Params("name", "body")
       .StaticMethod("SendNotification", +[](const std::string& name, LuaValue body, const std::string& type) {
         LuaFacade::SendNotification(name, std::any(body), type);
-      });
+      })
+      .Params("name", "body", "type");
 }

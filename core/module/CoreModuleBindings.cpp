@@ -85,10 +85,9 @@ void BindRequests(engine::lua::State& s) {
   F make = +[](std::string name, int action, LuaValue data, std::optional<bool> isModel) {
     return std::make_shared<ModuleParams>(std::move(name), action, AnyOf(data), isModel.value_or(false));
   };
-  Class<ModuleParams> params(s, "ModuleParams");
-  params.data().ctor.overloads.push_back(
-      std::make_unique<engine::lua::StaticOverload<F, std::tuple<std::string, int, LuaValue, std::optional<bool>>, 1>>(make));
-  params.StaticMethod("New", make)
+  Class<ModuleParams>(s, "ModuleParams")
+      .Factory(make)
+      .Params("moduleName", "action", "data", "isModel")
       .StaticField("act_Open", &ModuleParams::act_Open, true)
       .StaticField("act_Close", &ModuleParams::act_Close, true)
       .Field("moduleName", &ModuleParams::moduleName)
@@ -101,13 +100,17 @@ void BindRequests(engine::lua::State& s) {
       .StaticProperty("instance", [] { return engine::lua::Borrow(ModuleUtil::instance()); })  // a borrow: static storage
       .StaticField("HandlerModuleOpenFun", &ModuleUtil::HandlerModuleOpenFun)
       .Method("HandlerModule", +[](ModuleUtil& u, std::shared_ptr<ModuleParams> p) { u.HandlerModule(p); })
-      .Method("DisposeModule", &ModuleUtil::DisposeModule);
+      .Params("moduleParams")
+      .Method("DisposeModule", &ModuleUtil::DisposeModule)
+      .Params("moduleName");
 
   Class<UIHelpsCS>(s, "UIHelpsCS")
       .StaticMethod("OpenWindow", +[](const std::string& name, LuaValue data, std::optional<bool> mask) {
         UIHelpsCS::OpenWindow(name, AnyOf(data), mask.value_or(false));
       })
-      .StaticMethod("CloseWindow", &UIHelpsCS::CloseWindow);
+      .Params("moduleName", "winData", "isOpenUIMask")
+      .StaticMethod("CloseWindow", &UIHelpsCS::CloseWindow)
+      .Params("moduleName");
 
   Class<ModuleWorkMediator>(s, "ModuleWorkMediator").StaticProperty("name", [] { return ModuleWorkMediator::name; });
 }
@@ -163,7 +166,8 @@ void BindScriptComponents(engine::lua::State& s) {
       .Field("_isInit", &LuaBehaviourProxy::_isInit, true)
       .Method("Init", &LuaBehaviourProxy::Init)
       .StaticMethod("CreateLuaProxy", &LuaBehaviourProxy::CreateLuaProxy)
-      .StaticMethod("AddLuaBehavior", +[](GameObject* go, LuaTable obj) { return LuaBehaviourProxy::AddLuaBehavior(go, obj); });
+      .StaticMethod("AddLuaBehavior", +[](GameObject* go, LuaTable obj) { return LuaBehaviourProxy::AddLuaBehavior(go, obj); })
+      .Params("gameObject", "luaobj");
 
   using L = LuaUIEventListener;
   Class<L, engine::UIEventListener>(s, "LuaUIEventListener")

@@ -58,9 +58,19 @@ template <class T>
 struct TypeWord<engine::Ref<T>> {
   static std::string Get() { return TypeWord<T*>::Get(); }
 };
+// A native callback type shows what the script function is called with: "function(number, string)"
+// (and "-> boolean" when it must give something back).
 template <class R, class... A>
 struct TypeWord<std::function<R(A...)>> {
-  static std::string Get() { return "function"; }
+  static std::string Get() {
+    std::string s = "function(";
+    size_t i = 0;
+    ((s += (i++ ? ", " : "") + TypeWord<std::remove_cvref_t<A>>::Get()), ...);
+    s += ")";
+    std::string r = TypeWord<std::remove_cvref_t<R>>::Get();
+    if (!r.empty()) s += " -> " + r;
+    return s;
+  }
 };
 template <class T, class Al>
 struct TypeWord<std::vector<T, Al>> {
@@ -81,12 +91,15 @@ std::string TypeWordOf() {
   return detail::TypeWord<std::remove_cvref_t<T>>::Get();
 }
 
-// "(number, string?) -> boolean" for arguments Args (a tuple) and result R.
+// "(number, string?) -> boolean" for arguments Args (a tuple) and result R; with names (one per
+// argument, or none), "(count: number, text: string?) -> boolean".
 template <class R, class Args>
-std::string SignatureOf() {
+std::string SignatureOf(const std::vector<std::string>& names = {}) {
   std::string s = "(";
   [&]<size_t... I>(std::index_sequence<I...>) {
-    ((s += (I ? ", " : "") + TypeWordOf<std::tuple_element_t<I, Args>>()), ...);
+    ((s += (I ? ", " : "") + (I < names.size() ? names[I] + ": " : std::string()) +
+           TypeWordOf<std::tuple_element_t<I, Args>>()),
+     ...);
   }(std::make_index_sequence<std::tuple_size_v<Args>>{});
   s += ")";
   std::string r = TypeWordOf<R>();

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -150,8 +151,13 @@ struct Overload {
   virtual ~Overload() = default;
   virtual bool Matches(lua_State* L, int nargs) const = 0;
   virtual int Call(lua_State* L) const = 0;
-  // "(number, string) -> boolean", for the script API reference.
+  // "(number, string) -> boolean", for the script API reference; with params named,
+  // "(count: number, text: string) -> boolean".
   virtual std::string Signature() const { return {}; }
+  // The number of script arguments it takes (at most).
+  virtual int Arity() const = 0;
+  // The names of its parameters, for the reference (Class::Params); empty when not given.
+  std::vector<std::string> params;
 };
 
 struct MethodSet {
@@ -213,7 +219,8 @@ struct StaticOverload final : Overload {
       return ((static_cast<int>(I) >= n || IsArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)) && ...);
     }(std::make_index_sequence<N>{});
   }
-  std::string Signature() const override { return SignatureOf<typename FnTraits<F>::Ret, Args>(); }
+  std::string Signature() const override { return SignatureOf<typename FnTraits<F>::Ret, Args>(params); }
+  int Arity() const override { return N; }
   int Call(lua_State* L) const override {
     if (lua_gettop(L) - Offset > N) throw ScriptError("too many arguments");
     return Invoke(L, fn, std::make_index_sequence<N>{});
@@ -243,7 +250,8 @@ struct InstanceOverload final : Overload {
       return ((static_cast<int>(I) >= n || IsArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)) && ...);
     }(std::make_index_sequence<N>{});
   }
-  std::string Signature() const override { return SignatureOf<R, Args>(); }
+  std::string Signature() const override { return SignatureOf<R, Args>(params); }
+  int Arity() const override { return N; }
   int Call(lua_State* L) const override {
     T& self = ToRef<T>(L, 1);
     if (lua_gettop(L) - 1 > N) throw ScriptError("too many arguments");
@@ -292,22 +300,52 @@ class Class {
     using F = std::shared_ptr<T> (*)(A...);
     F f = [](A... args) { return std::make_shared<T>(std::forward<A>(args)...); };
     state_.classes();  // keep order obvious: constructors go to the class table's __call and New
-    AddCtor(std::make_unique<StaticOverload<F, std::tuple<A...>, 1>>(f));
-    AddMethod(state_, *data_, "New", std::make_unique<StaticOverload<F, std::tuple<A...>, 0>>(f), true);
+    auto call = std::make_unique<StaticOverload<F, std::tuple<A...>, 1>>(f);
+    auto made = std::make_unique<StaticOverload<F, std::tuple<A...>, 0>>(f);
+    last_ = {call.get(), made.get()};
+    AddCtor(std::move(call));
+    AddMethod(state_, *data_, "New", std::move(made), true);
+    return *this;
+  }
+
+  // A constructor through a factory function (the class table's call and New), whose arguments
+  // are the script's: a shared instance, or a class built from converted arguments.
+  template <class F>
+  Class& Factory(F make) {
+    using Args = typename FnTraits<F>::Args;
+    auto call = std::make_unique<StaticOverload<F, Args, 1>>(make);
+    auto made = std::make_unique<StaticOverload<F, Args, 0>>(make);
+    last_ = {call.get(), made.get()};
+    AddCtor(std::move(call));
+    AddMethod(state_, *data_, "New", std::move(made), true);
     return *this;
   }
 
   // A member function, or a free function whose first parameter is T& or T*.
   template <class F>
   Class& Method(const std::string& name, F f) {
-    AddMethod(state_, *data_, name, std::make_unique<InstanceOverload<T, F>>(f), false);
+    auto o = std::make_unique<InstanceOverload<T, F>>(f);
+    last_ = {o.get()};
+    AddMethod(state_, *data_, name, std::move(o), false);
     return *this;
   }
 
   template <class F>
   Class& StaticMethod(const std::string& name, F f) {
     using Tr = FnTraits<F>;
-    AddMethod(state_, *data_, name, std::make_unique<StaticOverload<F, typename Tr::Args, 0>>(f), true);
+    auto o = std::make_unique<StaticOverload<F, typename Tr::Args, 0>>(f);
+    last_ = {o.get()};
+    AddMethod(state_, *data_, name, std::move(o), true);
+    return *this;
+  }
+
+  // Names the script parameters of the method, static function or constructor bound just before,
+  // for the script API reference (a free function's self parameter is not named):
+  //   .Method("PlaySound", &SoundManager::PlaySound).Params("url", "callBack", "fnIOError")
+  // A count other than the parameters' is a binding fault, thrown at once.
+  template <class... N>
+  Class& Params(N... names) {
+    NameParams({std::string(names)...});
     return *this;
   }
 
@@ -401,6 +439,15 @@ class Class {
                                                                 const std::shared_ptr<engine::detail::Life>& life);
 
   void AddCtor(std::unique_ptr<Overload> o) { data_->ctor.overloads.push_back(std::move(o)); }
+  void NameParams(std::vector<std::string> names) {
+    if (last_.empty()) throw std::logic_error("Params without a method before it in " + data_->name);
+    for (Overload* o : last_) {
+      if (o->Arity() != static_cast<int>(names.size()))
+        throw std::logic_error("Params gives " + std::to_string(names.size()) + " names for " + std::to_string(o->Arity()) +
+                               " parameters in " + data_->name);
+      o->params = names;
+    }
+  }
 
   template <class G>
   static std::function<int(lua_State*, void*)> MakeGetter(G g) {
@@ -433,6 +480,9 @@ class Class {
 
   State& state_;
   ClassData* data_;
+  // The overloads the last Method, StaticMethod or Constructor added (Params names them); owned
+  // by data_, which outlives this builder.
+  std::vector<Overload*> last_;
 };
 
 // A global table of named numbers ("LanguageType.cn_cn").

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+
+#include "engine/lua/ClassBinder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +40,25 @@ TEST(ScriptApiDocTest, TheCommittedReferenceIsTheOneTheBindingsGive) {
   // notification.
   for (const char* part : {"### GameObject", "`SetActive(boolean)`", "`Main.Start`", "`START_UP`", "read-only", "writable"})
     EXPECT_NE(fresh.find(part), std::string::npos) << part;
+  // A task index, the entry points that are required, the notification callback's arguments,
+  // parameter names where the bindings give them, and what a native callback is called with.
+  for (const char* part : {"## Tasks", "| Play a sound |", "| Quit |", "| Start a battle |", "**required**",
+                           "`LuaFacade.fnNotification = function(name, body, kind)",
+                           "`PlaySound(url: string, callBack: function(), fnIOError: function()) -> SoundPlayer`",
+                           "`ModuleParams(moduleName: string, action: number, data: any, isModel: boolean?) -> ModuleParams`",
+                           "`Quit(sdkQuit: boolean)`", "`AddCallBack(function(SoundData), boolean)`"})
+    EXPECT_NE(fresh.find(part), std::string::npos) << part;
+  // Every file the reference points at is in the tree.
+  const std::string link = "](../";
+  int links = 0;
+  for (size_t at = fresh.find(link); at != std::string::npos; at = fresh.find(link, at + 1)) {
+    size_t end = fresh.find(')', at);
+    ASSERT_NE(end, std::string::npos);
+    std::string target = fresh.substr(at + link.size(), end - at - link.size());
+    EXPECT_TRUE(fs::exists(fs::path(CLIENT_SOURCE_DIR) / target)) << "the reference points at " << target << ", which is not in the tree";
+    ++links;
+  }
+  EXPECT_GT(links, 0);
   std::string committed = Slurp(fs::path(CLIENT_SOURCE_DIR) / "docs/script-api.md");
   EXPECT_TRUE(fresh == committed)
       << "docs/script-api.md is stale: write it again with `cmake --build --preset default --target script_api_doc`";
@@ -45,6 +67,36 @@ TEST(ScriptApiDocTest, TheCommittedReferenceIsTheOneTheBindingsGive) {
   cmd = "'" + (fs::path(CLIENT_BINARY_DIR) / "lmainapp").string() + "' --write-api '" + again.string() + "' 2> /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_TRUE(Slurp(again) == fresh);
+}
+
+// The names a binding gives its parameters reach the reference; a count that does not match the
+// parameters, or names with no method before them, is a fault of the binding, thrown at once.
+struct Named {
+  int Add(int a, int b) { return a + b; }
+  static std::string Echo(const std::string& s) { return s; }
+};
+struct NamedLater : Named {};
+
+TEST(ScriptApiDocTest, ParameterNamesOfABindingReachTheSignatureAndAMiscountIsABindingFault) {
+  engine::lua::State state;
+  auto& c = engine::lua::Class<Named>(state, "ParamNamed")
+                .Constructor<>()
+                .Method("Add", &Named::Add)
+                .Params("a", "b")
+                .StaticMethod("Echo", &Named::Echo)
+                .Params("text")
+                .data();
+  EXPECT_EQ(c.methods.at("Add")->overloads.at(0)->Signature(), "(a: number, b: number) -> number");
+  EXPECT_EQ(c.staticMethods.at("Echo")->overloads.at(0)->Signature(), "(text: string) -> string");
+  EXPECT_EQ(c.ctor.overloads.at(0)->Signature(), "() -> ParamNamed");
+
+  engine::lua::Class<NamedLater> again(state, "ParamNamedLater");
+  EXPECT_THROW(again.Params("x"), std::logic_error);
+  again.Method("Add", +[](NamedLater& n, int a, int b) { return n.Add(a, b); });
+  EXPECT_THROW(again.Params("a"), std::logic_error);
+  EXPECT_THROW(again.Params("a", "b", "c"), std::logic_error);
+  again.Params("left", "right");
+  EXPECT_EQ(again.data().methods.at("Add")->overloads.at(0)->Signature(), "(left: number, right: number) -> number");
 }
 
 }  // namespace
