@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchScene.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/scene/Component.h"
@@ -14,27 +15,8 @@
 
 namespace {
 
-class Ticker : public engine::Component {
- public:
-  void Update() override { ++ticks; }
-  long ticks = 0;
-};
-
-// A folder of its own under the system's temporary folder, removed at the end.
-struct PrefsFolder {
-  std::string path;
-  PrefsFolder() {
-    std::string templ = (std::filesystem::temp_directory_path() / "prefs-bench-XXXXXX").string();
-    if (mkdtemp(templ.data())) path = templ;
-  }
-  ~PrefsFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 void RunPrefsFrames(benchmark::State& st, bool setPreference) {
-  PrefsFolder folder;
+  bench::TempFolder folder("prefs-bench");
   if (folder.path.empty()) {
     st.SkipWithError("no temporary folder");
     return;
@@ -42,7 +24,7 @@ void RunPrefsFrames(benchmark::State& st, bool setPreference) {
   engine::Application::Reset();
   engine::Application::UseVirtualClock(1.0 / 30.0);
   engine::Application::SetPersistentDataPath(folder.path);
-  for (int i = 0; i < 100; ++i) engine::GameObject::Create("ticker")->AddComponent<Ticker>();
+  bench::MakeTickerScene(100);
   engine::PlayerPrefs::SetInt("frame", 0);
   engine::Application::RunFrame();
   int n = 0;

@@ -12,33 +12,15 @@
 
 #include "assets/AssetVersion.h"
 #include "core/base/GameVars.h"
+#include "bench/BenchScene.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
 
-class RecordTicker : public engine::Component {
- public:
-  void Update() override { ++ticks; }
-  long ticks = 0;
-};
-
-// A cache folder of its own under the system's temporary folder, removed at the end.
-struct CacheFolder {
-  std::string path;
-  CacheFolder() {
-    std::string templ = (std::filesystem::temp_directory_path() / "record-bench-XXXXXX").string();
-    if (mkdtemp(templ.data())) path = templ;
-  }
-  ~CacheFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 void RunRecordFrames(benchmark::State& st, bool save) {
-  CacheFolder folder;
+  bench::TempFolder folder("record-bench");
   if (folder.path.empty()) {
     st.SkipWithError("no temporary folder");
     return;
@@ -59,7 +41,7 @@ void RunRecordFrames(benchmark::State& st, bool save) {
   }
   AssetVersion* table = AssetVersion::instance();
   table->Init(nullptr, record);
-  for (int i = 0; i < 100; ++i) engine::GameObject::Create("ticker")->AddComponent<RecordTicker>();
+  bench::MakeTickerScene(100);
   table->SaveLocalVersionFile();
   engine::Application::RunFrame();
   for (auto _ : st) {
