@@ -11,18 +11,25 @@
 namespace LoadUtil {
 
 GameLoader::GameLoader() {
-  auto id = [this] { return nowLoadData ? nowLoadData->id : 0; };
-  dFnComplete = [this, id] {
-    if (luaFun_OnComplete) luaFun_OnComplete(id());
+  // The items carry these to the scripts, which may hand them to another loader: they hold this
+  // loader checked and do nothing once it is destroyed.
+  engine::Ref<GameLoader> self(this);
+  auto id = [](const GameLoader& l) { return l.nowLoadData ? l.nowLoadData->id : 0; };
+  dFnComplete = [self, id] {
+    GameLoader* l = self.get();
+    if (l && l->luaFun_OnComplete) l->luaFun_OnComplete(id(*l));
   };
-  dFnLoading = [this, id](float p) {
-    if (luaFun_OnLoading) luaFun_OnLoading(id(), p);
+  dFnLoading = [self, id](float p) {
+    GameLoader* l = self.get();
+    if (l && l->luaFun_OnLoading) l->luaFun_OnLoading(id(*l), p);
   };
-  dFnStartLoad = [this, id] {
-    if (luaFun_OnStartLoad) luaFun_OnStartLoad(id());
+  dFnStartLoad = [self, id] {
+    GameLoader* l = self.get();
+    if (l && l->luaFun_OnStartLoad) l->luaFun_OnStartLoad(id(*l));
   };
-  dFnLoadError = [this, id](const std::vector<std::string>& failed) {
-    if (luaFun_OnLoadError) luaFun_OnLoadError(id(), failed);
+  dFnLoadError = [self, id](const std::vector<std::string>& failed) {
+    GameLoader* l = self.get();
+    if (l && l->luaFun_OnLoadError) l->luaFun_OnLoadError(id(*l), failed);
   };
 }
 

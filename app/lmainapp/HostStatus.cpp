@@ -76,6 +76,10 @@ bool DownloadWaitsForNetwork() {
 
 HostStatus::HostStatus(Options o) : o_(std::move(o)) {}
 
+HostStatus::~HostStatus() {
+  if (hook_) engine::FrameHooks::Remove(hook_);
+}
+
 void HostStatus::Install() {
   ApplyFilter();
   hook_ = engine::FrameHooks::Add([this] { Poll(); });

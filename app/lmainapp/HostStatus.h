@@ -41,6 +41,10 @@ class HostStatus {
   };
 
   explicit HostStatus(Options o);
+  // Leaves the frame hooks if Finish did not run (the hook calls this object).
+  ~HostStatus();
+  HostStatus(const HostStatus&) = delete;
+  HostStatus& operator=(const HostStatus&) = delete;
 
   // Adds the frame hook, and from then on applies the game's log filter itself.
   void Install();

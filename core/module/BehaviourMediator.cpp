@@ -8,21 +8,32 @@
 void BehaviourMediator::RegisterMediator() {
   __listNoticeName = GetListNotificationInterests();
   if (!__listNoticeName || __listNoticeName->empty()) return;
-  if (MediatorName().empty()) return;
+  std::string name = MediatorName();
+  if (name.empty()) return;
   // The scene object owns the component: the facade gets a handle that does not own it.
-  AppFacade::instance()->RegisterMediator(std::shared_ptr<engine::mvc::IMediator>(std::shared_ptr<void>(), this));
+  if (AppFacade::instance()->RegisterMediator(std::shared_ptr<engine::mvc::IMediator>(std::shared_ptr<void>(), this)))
+    registeredName_ = std::move(name);
+}
+
+// A component that was never awoken gets no OnDestroy: it leaves here, before its memory goes
+// (the facade's OnRemove then reaches only this base's).
+BehaviourMediator::~BehaviourMediator() {
+  if (!registeredName_.empty()) LeaveFacade(registeredName_);
+}
+
+void BehaviourMediator::LeaveFacade(const std::string& name) {
+  // No facade installed: nothing holds the mediator. Another mediator of the same name is not
+  // ours to remove.
+  engine::mvc::Facade* facade = engine::mvc::Facade::Current();
+  if (facade && facade->RetrieveMediator(name).get() == static_cast<engine::mvc::IMediator*>(this))
+    facade->RemoveMediator(name);
+  if (name == registeredName_) registeredName_.clear();
 }
 
 void BehaviourMediator::ClearMediator() {
   if (!__listNoticeName) return;
   std::string name = MediatorName();
-  if (!name.empty()) {
-    // No facade installed: nothing holds the mediator. Another mediator of the same name is not
-    // ours to remove.
-    engine::mvc::Facade* facade = engine::mvc::Facade::Current();
-    if (facade && facade->RetrieveMediator(name).get() == static_cast<engine::mvc::IMediator*>(this))
-      facade->RemoveMediator(name);
-  }
+  if (!name.empty()) LeaveFacade(name);
   __listNoticeName.reset();
 }
 

@@ -2,7 +2,7 @@
 // A scene component that is also a mediator of the facade: it registers under its mediator name
 // with the notification names it wants, receives those notifications and sends notifications
 // through the facade. The facade holds it without owning it; it leaves the facade when it is
-// disposed or destroyed.
+// disposed, destroyed, or freed without its OnDestroy (a component that was never awoken).
 #include <any>
 #include <optional>
 #include <string>
@@ -13,6 +13,8 @@
 
 class BehaviourMediator : public engine::Component, public engine::mvc::IMediator {
  public:
+  ~BehaviourMediator() override;
+
   // Set when Dispose runs.
   bool isDispose = false;
   // The interest list captured by RegisterMediator; none again after ClearMediator.
@@ -45,4 +47,9 @@ class BehaviourMediator : public engine::Component, public engine::mvc::IMediato
   void SendNotification(const std::string& name) const;
   void SendNotification(const std::string& name, const std::any& body) const;
   void SendNotification(const std::string& name, const std::any& body, const std::string& type) const;
+
+ private:
+  // The name the facade got at registration, read back when freed (no virtual call then).
+  std::string registeredName_;
+  void LeaveFacade(const std::string& name);
 };

@@ -118,6 +118,37 @@ l:goLoad({ 'a.txt' }, 9, true, false, true, false)
   EXPECT_FALSE(loader->IsLoadedData("a.txt"));
 }
 
+// A request keeps its loader's callbacks; once that loader is destroyed they do nothing, even
+// when the script hands the request to another loader.
+TEST_F(AssetsBindingsTest, ARequestOutlivingItsLoaderEndsQuietlyOnAnother) {
+  Pack();
+  auto makeLoader = [&](const char* global) {
+    auto* l = engine::GameObject::Create(global)->AddComponent<LoadUtil::GameLoader>();
+    l->BaseUrl = loader->BaseUrl;
+    engine::lua::Push(state.L(), l);
+    lua_setglobal(state.L(), global);
+  };
+  makeLoader("A");
+  makeLoader("B");
+  state.DoString(R"(
+EVENTS = {}
+local function note(s) return function(id) EVENTS[#EVENTS + 1] = s .. ' ' .. id end end
+A:registerOnStartLoad(note('A start'))
+A:registerOnComplete(note('A complete'))
+B:registerOnStartLoad(note('B start'))
+B:registerOnComplete(note('B complete'))
+A.isPauseLoad = true
+ITEM = A:goLoad({ 'a.txt' }, 4, true, true, true, true)
+Object.Destroy(GameObject.Find('A'))
+)");
+  engine::Application::RunFrame();
+  ASSERT_TRUE(Eval<bool>("A == nil or not pcall(function() return A.isPauseLoad end)")) << "A is gone";
+  state.DoString("B:LoadItem(ITEM)");
+  ASSERT_TRUE(RunFramesUntil([&] { return Eval<bool>("B:IsLoadedData('a.txt')"); }));
+  for (int i = 0; i < 3; ++i) engine::Application::RunFrame();
+  EXPECT_EQ(Eval<int>("#EVENTS"), 0);
+}
+
 TEST_F(AssetsBindingsTest, ScriptRequestsWithTheirOwnFunctions) {
   Pack();
   state.DoString(R"(

@@ -71,6 +71,34 @@ TEST_F(MediatorTest, ComponentsRegisterOnlyWithInterestsAndLeaveWhenDestroyed) {
   EXPECT_EQ(rec.seen.size(), 1u);
 }
 
+TEST_F(MediatorTest, AComponentThatWasNeverAwokenLeavesTheFacadeWhenItsObjectGoes) {
+  // On an inactive object the component is never awoken, so the engine skips its OnDestroy.
+  struct Case {
+    const char* how;
+    void (*destroy)(engine::GameObject*);
+  };
+  const Case cases[] = {
+      {"Destroy", [](engine::GameObject* go) { engine::Destroy(go); }},
+      {"DestroyImmediate", [](engine::GameObject* go) { engine::DestroyImmediate(go); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto* go = engine::GameObject::Create("sleeper");
+    go->SetActive(false);
+    auto* l = go->AddComponent<Listener>();
+    Record rec;
+    l->record = &rec;
+    l->interests = std::vector<std::string>{"PING"};
+    l->RegisterMediator();
+    ASSERT_TRUE(AppFacade::instance()->HasMediator(l->name));
+    c.destroy(go);
+    engine::Application::RunFrame();
+    EXPECT_FALSE(AppFacade::instance()->HasMediator("Listener_Mediator"));
+    AppFacade::instance()->SendNotification("PING");
+    EXPECT_TRUE(rec.seen.empty());
+  }
+}
+
 TEST_F(MediatorTest, ABaseWithInterestsButNoNameFailsAtRegistration) {
   class Nameless : public BehaviourMediator {
     std::optional<std::vector<std::string>> GetListNotificationInterests() override { return std::vector<std::string>{"X"}; }

@@ -85,4 +85,33 @@ TEST_F(ModuleFaultTest, AFaultAfterAWaitedLoadIsLoggedAndEveryWaitingRequestEnds
   EXPECT_FALSE(ModuleManager::instance()->HasModule("LateNoView"));
 }
 
+// A native module that listens to "PING" and fails in its awake, after it registered.
+class FailingListener : public Module {
+ public:
+  std::optional<std::vector<std::string>> GetListNotificationInterests() override { return std::vector<std::string>{"PING"}; }
+  void HandleNotification(const engine::mvc::INotification&) override { ++heard; }
+  void ModuleAwake() override { throw std::runtime_error("awake failed"); }
+  static inline int heard = 0;
+};
+
+TEST_F(ModuleFaultTest, AModuleFailingItsAwakeOnAnInactiveViewLeavesTheFacade) {
+  ModuleManager::RegisterModuleClass<FailingListener>("FailingListener");
+  Source("UI/ModuleUI/Sleeping.tavno3d/SleepingView.prefab",
+         R"({"name": "SleepingView", "active": false, "components": [{"type": "UIPanel", "fields": {"depth": 0}}]})");
+  PackAndLoad();
+  SetTable({{"Sleeping", "FailingListener", "", "UI/ModuleUI/Sleeping.tavno3d", "SleepingView",
+             {"UI/ModuleUI/Sleeping.tavno3d"}, {"UI/ModuleUI/Sleeping.tavno3d"}}});
+  bool loaded = false;
+  ModuleManager::instance()->LoadModule("Sleeping", [&] { loaded = true; });
+  ASSERT_TRUE(RunUntil([&] { return loaded; }));
+
+  FailingListener::heard = 0;
+  std::string err = Lua<std::string>("TryOpen('Sleeping')");
+  EXPECT_NE(err.find("awake failed"), std::string::npos) << err;
+  EXPECT_FALSE(ModuleManager::instance()->HasModule("Sleeping"));
+  engine::Application::RunFrame();
+  AppFacade::instance()->SendNotification("PING");
+  EXPECT_EQ(FailingListener::heard, 0);
+}
+
 }  // namespace
