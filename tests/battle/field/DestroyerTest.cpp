@@ -1,6 +1,6 @@
 // The destroyer: whole battles of the scripts' game (heroes placed, sold and placed again, areas,
 // bullets, buffs, banners) while a seeded driver destroys random objects (heroes, monsters,
-// bullets, areas, effects, banner windows) and hands random pooled objects back to their pools at
+// bullets, areas, effects, banner windows, any object of the battle's tree) and hands random pooled objects back to their pools at
 // random frames. Every seed must end without a native exception (and, in the asan stage, without a
 // sanitizer report). DESTROYER_SEED=n plays seed n alone; DESTROYER_SEEDS=k plays seeds 1..k.
 #include <cstdlib>
@@ -40,11 +40,12 @@ class DestroyerTest : public BattleFieldTest {
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)];
   }
 
-  // One random act on the running battle; its name, for the replay trace.
+  // One random act on the running battle; its name, for the replay trace. The battle's own object
+  // stays (its end is the window's business), everything below it may go.
   std::string Act(std::mt19937& rng) {
     BattleFieldManager* f = field();
     if (!f) return "no battle";
-    switch (std::uniform_int_distribution<int>(0, 11)(rng)) {
+    switch (std::uniform_int_distribution<int>(0, 13)(rng)) {
       case 0: {  // sell a hero
         const int32_t type = std::uniform_int_distribution<int>(0, 1)(rng) ? 11 : 12;
         Run("if BattleFieldManager.ins then BattleFieldManager.ins:OnRemoveHero(" + std::to_string(type) + ") end");
@@ -99,6 +100,25 @@ class DestroyerTest : public BattleFieldTest {
         if (f->characterManager) f->characterManager->RemoveCharacter(id);
         return "return actor " + std::to_string(id);
       }
+      case 12:
+      case 13: {  // any object of the battle's tree below its root: avatars, containers, visuals, roots
+        std::vector<engine::Transform*> all;
+        std::vector<engine::Transform*> open{f->transform()};
+        while (!open.empty()) {
+          engine::Transform* t = open.back();
+          open.pop_back();
+          for (int i = 0; i < t->childCount(); ++i) {
+            all.push_back(t->GetChild(i));
+            open.push_back(t->GetChild(i));
+          }
+        }
+        if (engine::Transform* t = Pick(rng, all)) {
+          const std::string name = t->gameObject()->name;
+          engine::Destroy(t->gameObject());
+          return "destroy object " + name;
+        }
+        return "destroy object";
+      }
       default: {  // an area handed back by instance id
         const int32_t id = std::uniform_int_distribution<int32_t>(1, 40)(rng);
         if (f->aoeManager) f->aoeManager->RemoveAoe(id);
@@ -136,17 +156,23 @@ TEST_F(DestroyerTest, RandomDestructionAndReturnsNeverBreakTheBattle) {
     int frame = 0;
     const BattleRun run = PlayBattle("{ heroes = { 11, 12 } }", seed, seed, 600, [&] {
       ++frame;
-      // About one act every six frames, from the second second on (the heroes are placed then).
-      if (frame < 60 || std::uniform_int_distribution<int>(0, 5)(rng) != 0) return;
+      // About one act every six frames once the heroes are placed.
+      if (frame < 40 || std::uniform_int_distribution<int>(0, 5)(rng) != 0) return;
       acts.push_back(std::to_string(frame) + " " + Act(rng));
     });
     if (std::getenv("DESTROYER_VERBOSE"))
       std::cerr << "seed " << seed << ": " << run.frames << " frames, " << acts.size() << " acts, " << run.ends.size()
                 << " ends, " << run.result << "\n";
     EndBattle();
+    // No actor outlives the battle, wherever it was left.
+    int leftover = 0;
+    for (engine::GameObject* root : engine::GameObject::RootObjects())
+      for (const char* actor : {"HeroCharacter", "HeroBulletCharacter", "MonsterCharacter", "MonsterBulletCharacter"})
+        if (root->name == actor) ++leftover;
+    EXPECT_EQ(leftover, 0) << "seed " << seed << ": actors left at the scene's top after the battle";
     const int exceptions = Exceptions();
     EXPECT_EQ(exceptions, 0) << "seed " << seed << " failed";
-    if (exceptions != 0) {
+    if (exceptions != 0 || leftover != 0) {
       std::cerr << "destroyer seed " << seed << " acts:\n";
       for (const std::string& a : acts) std::cerr << "  " << a << "\n";
     }
