@@ -21,6 +21,7 @@
 #include "effects/EffectManager.h"
 #include "effects/EffectThing.h"
 #include "effects/UIEffectWidget.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/UIRoot.h"
 
 namespace {
@@ -91,7 +92,10 @@ void AoeManager::FightUpdate() {
 
 void AoeManager::RemoveAoe(int32_t aoeInsId) {
   auto it = _aoes.find(aoeInsId);
-  if (it == _aoes.end()) return;
+  if (it == _aoes.end()) {
+    engine::Debug::LogWarning("AoeManager: an area returned that is not live is ignored: " + std::to_string(aoeInsId));
+    return;
+  }
   engine::Ref<AoeCharacter> ref = it->second;
   _aoes.erase(it);
   if (AoeCharacter* aoe = ref.get()) RecoverAoe(aoe);

@@ -55,7 +55,13 @@ engine::GameObject* PrefabPoolUtil::LoadGameObject(const std::string& bundleUrl,
 }
 
 void PrefabPoolUtil::RecoverObj(engine::GameObject* obj, uint64_t token) {
-  if (!obj || obj->IsDestroyed() || !obj->activeSelf()) return;
+  if (!obj || obj->IsDestroyed()) return;
+  if (!obj->activeSelf()) {
+    engine::GameObject* root = cacheRoot.get();
+    if (root && obj->transform()->parent() == root->transform())
+      engine::Debug::LogWarning("PrefabPoolUtil.RecoverObj: " + obj->name + " returned while parked is ignored");
+    return;
+  }
   if (token != 0 && TokenOf(obj) != token) {
     engine::Debug::LogWarning("PrefabPoolUtil.RecoverObj: a return with a stale token is ignored (" + obj->name +
                               " is no longer the caller's)");

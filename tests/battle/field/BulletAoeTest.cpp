@@ -450,6 +450,7 @@ TEST_F(BulletAoeTest, The41stAreaOfAConfigurationIsDestroyedAndTheCacheGoesWithT
   EXPECT_EQ(ids.back(), 41);
   for (int32_t id : ids) aoes->RemoveAoe(id);
   aoes->RemoveAoe(ids.back());  // not live any more: nothing
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "not live is ignored: 41"), 1);
   RunFrames(1);
   EXPECT_EQ(aoes->aoeCount(), 0);
   EXPECT_EQ(aoes->parkedCount(3), 40);

@@ -80,14 +80,22 @@ POOL:RecoverObj(B, 0 / 0)
 STILL_OUT2 = B.activeSelf
 POOL:RecoverObj(B, TB)
 PARKED = not B.activeSelf
+TB_AFTER = POOL:TokenOf(B)
+POOL:RecoverObj(B, TB)        -- a second return
+POOL:RecoverObj(B)
+C = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+D = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+ONE_HOLDER = (C == B) and (D ~= B)
 )");
   EXPECT_TRUE(Eval<bool>("TA > 0 and TB > TA"));
   EXPECT_TRUE(Eval<bool>("SAME"));
   EXPECT_TRUE(Eval<bool>("STILL_OUT"));
   EXPECT_TRUE(Eval<bool>("STILL_OUT2"));
   EXPECT_TRUE(Eval<bool>("PARKED"));
+  EXPECT_TRUE(Eval<bool>("TB_AFTER == 0"));
   EXPECT_EQ(CountLogs(engine::LogType::Warning, "stale token"), 3);
-  EXPECT_TRUE(Eval<bool>("POOL:TokenOf(B) == 0"));
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "returned while parked"), 2);
+  EXPECT_TRUE(Eval<bool>("ONE_HOLDER"));
 }
 
 }  // namespace
