@@ -60,6 +60,7 @@ void BindServices(engine::lua::State& s) {
       .Field("beginWaveIndex", &EndlessController::beginWaveIndex)
       .Method("AddEffect", &EndlessController::AddEffect);
   Class<BattleFieldPropsManager>(s, "BattleFieldPropsManager")
+      .Constructor<>()
       .Method("GetValueDouble", &BattleFieldPropsManager::GetValueDouble)
       .Method("GetValueInt", &BattleFieldPropsManager::GetValueInt)
       .Method("SetValue", +[](BattleFieldPropsManager& p, int32_t type, int32_t key, double v) { p.SetValue(type, key, v); })
@@ -119,6 +120,7 @@ void BindInput(engine::lua::State& s) {
 // The bonus providers' readers and the registry, as the scripts read them.
 void BindProviders(engine::lua::State& s) {
   Class<BaseProps>(s, "BaseProps")
+      .Constructor<>()
       .Method("GetValueDouble", +[](BaseProps& p, int32_t key) { return p.GetValueDouble(key); })
       .Method("GetValueInt", +[](BaseProps& p, int32_t key) { return p.GetValueInt(key); })
       .Method("SetValue", +[](BaseProps& p, int32_t key, double v) { p.SetValue(key, v); })
@@ -188,10 +190,14 @@ void BindField(engine::lua::State& s) {
                   for (const auto& slot : m.heroCharacters) slots.push_back(slot.get());
                   return slots;
                 })
-      .Property("globalWallProps", +[](M& m) { return &m.globalWallProps; })
+      // The three global bags are writable: a bag written is copied in.
+      .Property("globalWallProps", +[](M& m) { return &m.globalWallProps; },
+                +[](M& m, const BaseProps& bag) { m.globalWallProps = bag; })
       .Property("wallCharacter", +[](M& m) { return static_cast<engine::Component*>(m.wallCharacter.get()); })
-      .Property("globalHeroProps", +[](M& m) { return &m.globalHeroProps; })
-      .Property("globalMonsterProps", +[](M& m) { return &m.globalMonsterProps; })
+      .Property("globalHeroProps", +[](M& m) { return &m.globalHeroProps; },
+                +[](M& m, const BattleFieldPropsManager& bag) { m.globalHeroProps = bag; })
+      .Property("globalMonsterProps", +[](M& m) { return &m.globalMonsterProps; },
+                +[](M& m, const BattleFieldPropsManager& bag) { m.globalMonsterProps = bag; })
       .Field("uiWidth", &M::uiWidth)
       .Field("uiHeight", &M::uiHeight)
       .Field("bulletOutWidth", &M::bulletOutWidth)

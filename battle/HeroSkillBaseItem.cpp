@@ -178,9 +178,7 @@ void HeroSkillBaseItem::OnHandlerShowAniEffect() {
 void HeroSkillBaseItem::ShowAniEffect() {
   HeroCharacter* hero = Owner();
   if (!hero) return;
-  EffectThing* effect =
-      EffectManager::ins()->ShowEffect(info->aniEffectId, hero->GetEffectContainer(), engine::Vector3::zero(), nullptr);
-  aniEffectThing = effect;
+  EffectThing* effect = aniEffectThing.Show(info->aniEffectId, hero->GetEffectContainer(), engine::Vector3::zero());
   if (!effect) return;
   if (effect->isLoaded()) {
     hero->OnAddEffect();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/lua/LuaStack.h"
+
 #include "engine/ui/UICamera.h"
 
 namespace Modules::Fight {
@@ -22,7 +24,48 @@ void Joystick::Start() {
   boxCol_js = engine::Ref<engine::BoxCollider>(GetComponent<engine::BoxCollider>());
 }
 
+std::vector<std::shared_ptr<Joystick::ScriptListener>>& Joystick::ScriptListeners() {
+  static std::vector<std::shared_ptr<ScriptListener>> listeners;
+  return listeners;
+}
+
+void Joystick::PruneScriptListeners() {
+  auto& list = ScriptListeners();
+  std::erase_if(list, [](const std::shared_ptr<ScriptListener>& l) {
+    if (l->fn.IsAlive()) return false;
+    Ev_JsCont.Remove(l.get());
+    return true;
+  });
+}
+
+void Joystick::AddScriptListener(const engine::lua::LuaFunction& fn) {
+  PruneScriptListeners();
+  if (!fn.IsAlive()) return;
+  auto listener = std::make_shared<ScriptListener>(ScriptListener{fn});
+  std::weak_ptr<ScriptListener> weak = listener;
+  ScriptListeners().push_back(listener);
+  Ev_JsCont.Add(
+      engine::CallbackOwner(listener),
+      [weak](float angle, float ratio) {
+        if (auto l = weak.lock(); l && l->fn.IsAlive()) l->fn.Call(angle, ratio);
+      },
+      listener.get());
+}
+
+bool Joystick::RemoveScriptListener(const engine::lua::LuaFunction& fn) {
+  PruneScriptListeners();
+  auto& list = ScriptListeners();
+  for (size_t i = list.size(); i-- > 0;) {
+    if (!(list[i]->fn == fn)) continue;
+    Ev_JsCont.Remove(list[i].get());
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return false;
+}
+
 void Joystick::Update() {
+  if (!ScriptListeners().empty()) PruneScriptListeners();
   if (Ev_JsCont.empty()) return;
   if (!bool_canMove) {
     Report(0, -1);

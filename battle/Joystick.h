@@ -4,7 +4,10 @@
 // one static event, and moves its knob "Spr_Pre" toward the driving finger within 40 pixels of
 // its centre. (0, -1) means released or not allowed to move. With no listener it does nothing.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "engine/lua/LuaRef.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/AtomicMulticast.h"
 #include "engine/runtime/Input.h"
@@ -22,6 +25,14 @@ class Joystick : public engine::Component {
   // (fl_angle, fl_runRatio); listeners are added and removed atomically.
   static inline engine::AtomicMulticast<float, float> Ev_JsCont;
   static inline bool bool_canMove = true;
+
+  // Script listeners go with the state that made them: once it is closed they are dropped, never
+  // called. Adding or removing and every frame of a stick drop those of closed states first.
+  static void AddScriptListener(const engine::lua::LuaFunction& fn);
+  // Removes the latest entry of that function; false when it has none.
+  static bool RemoveScriptListener(const engine::lua::LuaFunction& fn);
+  static void PruneScriptListeners();
+  static size_t scriptListenerCount() { return ScriptListeners().size(); }
 
   int32_t int_touchIndex = -1;
   Rect rect_Joystick;
@@ -47,6 +58,11 @@ class Joystick : public engine::Component {
   void Update() override;
 
  private:
+  struct ScriptListener {
+    engine::lua::LuaFunction fn;
+  };
+  // Main thread only; the entries of Ev_JsCont watch these and carry their address as tag.
+  static std::vector<std::shared_ptr<ScriptListener>>& ScriptListeners();
   void Report(float angle, float ratio) const { Ev_JsCont(angle, ratio); }
 };
 

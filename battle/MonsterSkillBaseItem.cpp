@@ -153,9 +153,7 @@ void MonsterSkillBaseItem::OnHandlerShowAniEffect(MonsterCharacter* monster) {
 
 void MonsterSkillBaseItem::ShowAniEffect(MonsterCharacter* monster) {
   if (!monster) return;
-  EffectThing* effect = EffectManager::ins()->ShowEffect(info->aniEffectId, monster->GetEffectContainer(),
-                                                         engine::Vector3(0, 0, 0), nullptr);
-  aniEffectThing = effect;
+  EffectThing* effect = aniEffectThing.Show(info->aniEffectId, monster->GetEffectContainer(), engine::Vector3(0, 0, 0));
   if (!effect) return;
   if (effect->isLoaded()) {
     monster->OnAddEffect();

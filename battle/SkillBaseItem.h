@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/actors/HeldEffect.h"
 #include "battle/config/SkillExtraInfo.h"
 #include "battle/config/SkillItemConfig.h"
 #include "engine/scene/Math.h"
@@ -47,7 +48,7 @@ class HeroSkillBaseItem : public SkillBaseItem, public std::enable_shared_from_t
   int32_t extraHitAoeId = 0;
   std::map<int32_t, double> hitParamsPlusDic;
   std::map<int32_t, double> damageBonusPlusByMonsterBuff;
-  engine::Ref<EffectThing> aniEffectThing;  // the release animation effect last shown
+  HeldEffect aniEffectThing;  // the release animation effect last shown, while it plays
 
   // Owner and record; the first release waits one full cooldown from now.
   virtual void Init(int32_t cId, int32_t skillId, int32_t skillIndex);
@@ -226,8 +227,8 @@ class MonsterSkillBaseItem : public SkillBaseItem, public std::enable_shared_fro
   uint32_t damageTimerId() const { return _damageTimerId; }
   // Every damage series started and not yet run out.
   const std::vector<uint32_t>& damageTimerIds() const { return _damageTimerIds; }
-  // The release animation effect last shown; a handle only, never read by the item.
-  EffectThing* aniEffectThing = nullptr;
+  // The release animation effect last shown, while it plays; never read by the item.
+  HeldEffect aniEffectThing;
 
  protected:
   MonsterCharacter* Owner() const;

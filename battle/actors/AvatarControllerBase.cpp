@@ -181,12 +181,12 @@ engine::GameObject* AvatarControllerBase::InstantiateModel() {
 
 void AvatarControllerBase::StartPlayer() {
   engine::SkeletonAnimation* player = avatarMain.get();
-  if (_handlerPlayer && _completeHandler && _handlerPlayer == player) player->state().RemoveComplete(_completeHandler);
+  if (_completeHandler && _handlerPlayer.get() == player && player) player->state().RemoveComplete(_completeHandler);
   engine::Ref<AvatarControllerBase> self(this);
   _completeHandler = player->state().AddComplete([self](const engine::TrackEntry&) {
     if (self) self->OnComplete();
   });
-  _handlerPlayer = player;
+  _handlerPlayer = engine::Ref<engine::SkeletonAnimation>(player);
   _animationInitSpeed = player->timeScale;
   RereadSpeed();
   if (_curAnimationName.empty())

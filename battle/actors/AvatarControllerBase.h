@@ -78,5 +78,5 @@ class AvatarControllerBase : public engine::Component {
   void StartAnimation(const std::string& name, bool isLoop);
   void OnComplete();
   int _completeHandler = 0;
-  engine::SkeletonAnimation* _handlerPlayer = nullptr;
+  engine::Ref<engine::SkeletonAnimation> _handlerPlayer;  // the player holding _completeHandler
 };

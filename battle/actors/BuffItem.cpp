@@ -125,9 +125,7 @@ void BuffItem::RemovePropsFromTarget() {
 void BuffItem::AddEffectToTarget() {
   BaseCharacter* carrier = Character(_targetId);
   if (!carrier || info->buffEffectId <= 0) return;
-  EffectThing* effect = EffectManager::ins()->ShowEffect(info->buffEffectId, carrier->GetEffectContainer(),
-                                                         engine::Vector3{}, nullptr);
-  _effectThing = effect;
+  EffectThing* effect = _effectThing.Show(info->buffEffectId, carrier->GetEffectContainer(), engine::Vector3{});
   if (!effect) return;
   if (effect->isLoaded()) {
     carrier->OnAddEffect();
@@ -140,8 +138,8 @@ void BuffItem::AddEffectToTarget() {
 }
 
 void BuffItem::RemoveEffect() {
-  if (EffectThing* effect = _effectThing.get()) EffectManager::ins()->RecoverEffect(effect);
-  _effectThing.reset();
+  // An effect whose own life ended is the pool's again (maybe another buff's): only a held one goes back.
+  _effectThing.Recover();
 }
 
 void BuffItem::OnEffect() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/actors/HeldEffect.h"
 #include "engine/scene/Object.h"
 
 class BuffItemConfig;
@@ -30,6 +31,7 @@ class BuffItem {
 
   float lifeTime() const { return _lifeTime; }
   double buffDamageRate() const { return _buffDamageRate; }
+  // Its effect while the buff holds it (null once the effect ended and went back to the pool).
   EffectThing* effectThing() const { return _effectThing.get(); }
 
  private:
@@ -44,7 +46,7 @@ class BuffItem {
   int32_t _fromId = 0;
   int32_t _targetId = 0;
   float _lastEffectTime = 0;
-  engine::Ref<EffectThing> _effectThing;
+  HeldEffect _effectThing;
   float _lifeTime = 0;
   double _buffDamageRate = 0;
   BuffPlusList _buffPropsPlusList;

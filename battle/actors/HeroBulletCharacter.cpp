@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/BattleCommon.h"
+#include "battle/BattleFieldUtils.h"
 #include "battle/FightTickUtils.h"
 #include "battle/MonsterBirthLogic.h"
 #include "battle/SkillBaseItem.h"
@@ -49,37 +50,6 @@ engine::Vector3 FlatUnit(engine::Vector3 v) {
 engine::Vector3 Unit(engine::Vector3 v) {
   float m = v.magnitude();
   return m > 1e-5f ? v * (1.0f / m) : engine::Vector3{};
-}
-
-// The live monsters: the first monsterCount entries of the wave logic's list.
-template <class F>
-void EachLiveMonster(F&& f) {
-  BattleFieldManager* bf = Field();
-  if (!bf || !bf->monsterBirthLogic) return;
-  const MonsterBirthLogic& logic = *bf->monsterBirthLogic;
-  const auto& list = logic.monsterList();
-  int n = std::min<int>(logic.monsterCount, static_cast<int>(list.size()));
-  for (int i = 0; i < n; ++i) {
-    MonsterCharacter* m = list[static_cast<size_t>(i)].get();
-    if (m && !m->isDead()) f(m);
-  }
-}
-
-// The nearest live monster to a point (dx² + dy²), skipping one id; the first of equals wins.
-MonsterCharacter* NearestMonster(engine::Vector3 p, int32_t excludeId) {
-  MonsterCharacter* best = nullptr;
-  float bestD = 0;
-  EachLiveMonster([&](MonsterCharacter* m) {
-    if (m->info->GetValueInt(Id::Id) == excludeId) return;
-    engine::Vector3 q = m->transform()->localPosition;
-    float dx = q.x - p.x, dy = q.y - p.y;
-    float d = dx * dx + dy * dy;
-    if (!best || d < bestD) {
-      best = m;
-      bestD = d;
-    }
-  });
-  return best;
 }
 
 bool ListsEffect(const std::vector<int32_t>& list, int32_t v) {
@@ -209,12 +179,7 @@ void HeroBulletCharacter::FightUpdate() {
 
 void HeroBulletCharacter::DragMonsters() {
   engine::Vector3 c = transform()->localPosition + (_boxCollider ? _boxCollider->center : engine::Vector3{});
-  std::vector<MonsterCharacter*> targets;
-  EachLiveMonster([&](MonsterCharacter* m) {
-    engine::Vector3 p = m->transform()->localPosition;
-    double dx = static_cast<double>(p.x) - c.x, dy = static_cast<double>(p.y) - c.y;
-    if (dx * dx + dy * dy <= _dragMonsterRadiusSquare) targets.push_back(m);
-  });
+  std::vector<MonsterCharacter*> targets = BattleFieldUtils::GetHeroBulletCollisionMonsterList(c, _dragMonsterRadiusSquare);
   float step = static_cast<float>(_dragMonsterSpeed * FightDelta());
   for (MonsterCharacter* m : targets) {
     const MonsterItemConfig& cfg = MonsterBaseConfig::GetMonsterItemConfig(m->info->typeId);
@@ -386,7 +351,7 @@ void HeroBulletCharacter::CheckBounce(MonsterCharacter* monster) {
     _damageRatePlus += _bulletParam->damageRatePlus +
                        (skill ? skill->GetExtraInfoPropValueInt(Id::SpecialBulletDamageRatePlus) : 0);
     int32_t hitId = monster->info->GetValueInt(Id::Id);
-    if (MonsterCharacter* next = NearestMonster(monster->transform()->localPosition, hitId)) {
+    if (MonsterCharacter* next = BattleFieldUtils::GetNearestMonster(monster->transform()->localPosition, hitId)) {
       _hitTargetList.clear();
       _hitTargetList.push_back(hitId);
       if (_boxCollider) _boxCollider->SetEnabled(false);

@@ -16,10 +16,11 @@ class AoeCharacter : public engine::Component {
  public:
   const SkillAoeItemConfig* info = nullptr;
   int32_t fromId = 0;
-  HeroSkillBaseItem* fromSkill = nullptr;
+  // The casting skill, held weakly: its hero may be removed while the area lives or its visual loads.
+  std::weak_ptr<HeroSkillBaseItem> fromSkill;
   int32_t insId = 0;
 
-  // Timing, scaled bounds and the visual; the caster's skill may be null.
+  // Timing, scaled bounds and the visual; the caster's skill may be null (or not shared: then none).
   void Init(int32_t aoeCfgId, int32_t fromId, int32_t insId, HeroSkillBaseItem* fromSkill);
   void OnAdd() {}
   // Due to hit now.

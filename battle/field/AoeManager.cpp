@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/BattleCommon.h"
+#include "battle/BattleFieldUtils.h"
 #include "battle/FightTickUtils.h"
 #include "battle/GemEffectController.h"
 #include "battle/MonsterBirthLogic.h"
@@ -20,6 +21,7 @@
 #include "effects/EffectManager.h"
 #include "effects/EffectThing.h"
 #include "effects/UIEffectWidget.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/UIRoot.h"
 
 namespace {
@@ -27,31 +29,6 @@ namespace {
 using battlecommon::UiLayer;
 
 using Id = CharacterPropsId;
-
-// The live monsters an area covers: strictly inside the box when it has a width, else within
-// the radius (inclusive), dx and dy from the area's local position.
-std::vector<MonsterCharacter*> CoveredMonsters(const AoeCharacter& aoe, const SkillAoeBoxBounding& box) {
-  std::vector<MonsterCharacter*> out;
-  BattleFieldManager* bf = BattleFieldManager::ins;
-  if (!bf || !bf->monsterBirthLogic || !aoe.info || !aoe.info->boxBounding) return out;
-  const MonsterBirthLogic& logic = *bf->monsterBirthLogic;
-  const auto& list = logic.monsterList();
-  int n = std::min<int>(logic.monsterCount, static_cast<int>(list.size()));
-  engine::Vector3 a = aoe.transform()->localPosition;
-  for (int i = 0; i < n; ++i) {
-    MonsterCharacter* m = list[static_cast<size_t>(i)].get();
-    if (!m || m->isDead()) continue;
-    engine::Vector3 p = m->transform()->localPosition;
-    float dx = p.x - a.x, dy = p.y - a.y;
-    bool covered = false;
-    if (box.width > 0)
-      covered = std::fabs(dx) < box.width * 0.5f && std::fabs(dy) < box.height * 0.5f;
-    else if (box.radius > 0)
-      covered = dx * dx + dy * dy <= box.radius * box.radius;
-    if (covered) out.push_back(m);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -115,7 +92,10 @@ void AoeManager::FightUpdate() {
 
 void AoeManager::RemoveAoe(int32_t aoeInsId) {
   auto it = _aoes.find(aoeInsId);
-  if (it == _aoes.end()) return;
+  if (it == _aoes.end()) {
+    engine::Debug::LogWarning("AoeManager: an area returned that is not live is ignored: " + std::to_string(aoeInsId));
+    return;
+  }
   engine::Ref<AoeCharacter> ref = it->second;
   _aoes.erase(it);
   if (AoeCharacter* aoe = ref.get()) RecoverAoe(aoe);
@@ -157,7 +137,8 @@ void AoeManager::RecoverAoe(AoeCharacter* aoe) {
 // ---- AoeCharacter
 
 float AoeCharacter::ModelScale() const {
-  float sum = fromSkill ? static_cast<float>(fromSkill->GetExtraInfoPropValueDouble(Id::AoeModelScaleRate)) : 0.0f;
+  std::shared_ptr<HeroSkillBaseItem> skill = fromSkill.lock();
+  float sum = skill ? static_cast<float>(skill->GetExtraInfoPropValueDouble(Id::AoeModelScaleRate)) : 0.0f;
   BattleFieldManager* bf = BattleFieldManager::ins;
   HeroCharacter* hero = bf && bf->characterManager ? bf->characterManager->GetHeroCharacter(fromId) : nullptr;
   if (hero) {
@@ -172,7 +153,7 @@ float AoeCharacter::ModelScale() const {
 void AoeCharacter::Init(int32_t aoeCfgId, int32_t cFromId, int32_t cInsId, HeroSkillBaseItem* cFromSkill) {
   fromId = cFromId;
   insId = cInsId;
-  fromSkill = cFromSkill;
+  fromSkill = cFromSkill ? cFromSkill->weak_from_this() : std::weak_ptr<HeroSkillBaseItem>();
   _isEffected = false;
   info = &SkillAoeConfig::GetSkillAoeItemConfig(aoeCfgId);
   if (!info->boxBounding)
@@ -180,8 +161,9 @@ void AoeCharacter::Init(int32_t aoeCfgId, int32_t cFromId, int32_t cInsId, HeroS
 
   _isEnd = false;
   _createTime = FightTickUtils::CurBattleTime();
+  std::shared_ptr<HeroSkillBaseItem> skill = fromSkill.lock();
   _lifeTime = info->lifeTime +
-              (fromSkill ? static_cast<float>(fromSkill->GetExtraInfoPropValueDouble(Id::AoeLifeTimePlus)) : 0.0f);
+              (skill ? static_cast<float>(skill->GetExtraInfoPropValueDouble(Id::AoeLifeTimePlus)) : 0.0f);
   float s = ModelScale();
   _boxBounding.width = info->boxBounding->width * (1 + s);
   _boxBounding.height = info->boxBounding->height * (1 + s);
@@ -251,12 +233,13 @@ bool AoeCharacter::CheckEffect() const {
 void AoeCharacter::OnEffect() {
   _isEffected = true;
   _lastEffectTime = FightTickUtils::CurBattleTime();
-  std::vector<MonsterCharacter*> targets = CoveredMonsters(*this, _boxBounding);
+  std::vector<MonsterCharacter*> targets = BattleFieldUtils::GetAoeEffectTargetList(this, _boxBounding);
   BattleFieldManager* bf = BattleFieldManager::ins;
   double bonus = bf && bf->gemEffectController && info
                      ? bf->gemEffectController->GetAoePropsValueDouble(*info, Id::AoeDamageRatePlus)
                      : 0.0;
   // The casting skill goes with its hero: a hero gone leaves nothing to call (it would do nothing).
   HeroCharacter* hero = bf && bf->characterManager ? bf->characterManager->GetHeroCharacter(fromId) : nullptr;
-  if (fromSkill && hero) fromSkill->OnHandlerSkillAoeHitEffect(targets, info->cfgId, bonus);
+  std::shared_ptr<HeroSkillBaseItem> skill = fromSkill.lock();
+  if (skill && hero) skill->OnHandlerSkillAoeHitEffect(targets, info->cfgId, bonus);
 }

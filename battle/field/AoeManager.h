@@ -27,7 +27,8 @@ class AoeManager : public engine::lua::Lifetime {
                           const engine::Vector3& position, engine::GameObject* parent);
   // Ended ones removed first, then the due ones hit.
   void FightUpdate();
-  // Parks (or destroys above the cap) a live area effect; nothing for an id not live.
+  // Parks (or destroys above the cap) a live area effect; an id not live (a stale or second
+  // return) is ignored with a warning.
   void RemoveAoe(int32_t aoeInsId);
   void RemoveAoeByFromId(int32_t fromId);
 

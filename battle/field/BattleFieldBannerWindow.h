@@ -9,5 +9,7 @@
 #include "core/window/UIWindow.h"
 #include "effects/UIEffectWidget.h"
 
-// Closes moduleName after 1.5 s of GameVars.tickUtils' unscaled time, then runs after (when given).
+// Closes moduleName after 1.5 s of GameVars.tickUtils' unscaled time, then runs after (when given);
+// a close still pending for the same banner is cancelled, so a banner shown again closes 1.5 s after
+// its latest opening.
 uint32_t CloseBannerLater(const std::string& moduleName, std::function<void()> after = nullptr);

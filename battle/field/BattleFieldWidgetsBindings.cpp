@@ -7,19 +7,6 @@
 #include "engine/lua/ClassBinder.h"
 #include "engine/scene/ComponentRegistry.h"
 
-namespace {
-
-// A script function's identity as a listener tag (the list keeps the function alive).
-const void* TagOf(const engine::lua::LuaFunction& fn) {
-  lua_State* L = fn.L();
-  if (!L) return nullptr;
-  fn.Push(L);
-  const void* p = lua_topointer(L, -1);
-  lua_pop(L, 1);
-  return p;
-}
-
-}  // namespace
 
 void RegisterBattleWidgetsBindings(engine::lua::State& s) {
   using engine::lua::Class;
@@ -55,13 +42,8 @@ void RegisterBattleWidgetsBindings(engine::lua::State& s) {
       .Field("bool_InJoy", &J::bool_InJoy, true)
       .Property("tra_pre", +[](J& j) { return j.tra_pre.get(); })
       .StaticField("bool_canMove", &J::bool_canMove)
-      .StaticMethod("AddEv_JsCont", +[](const engine::lua::LuaFunction& fn) {
-        if (!fn) return;
-        J::Ev_JsCont.Add([fn](float angle, float ratio) { fn.Call(angle, ratio); }, TagOf(fn));
-      })
-      .StaticMethod("RemoveEv_JsCont", +[](const engine::lua::LuaFunction& fn) {
-        return fn ? J::Ev_JsCont.Remove(TagOf(fn)) : false;
-      })
+      .StaticMethod("AddEv_JsCont", +[](const engine::lua::LuaFunction& fn) { J::AddScriptListener(fn); })
+      .StaticMethod("RemoveEv_JsCont", +[](const engine::lua::LuaFunction& fn) { return J::RemoveScriptListener(fn); })
       .Method("OnPress", &J::OnPress)
       .Method("Axis2Angle", &J::Axis2Angle);
 }

@@ -1,9 +1,12 @@
 #include "battle/field/CharacterPoolManager.h"
 
+#include <algorithm>
+
 #include "battle/actors/HeroBulletCharacter.h"
 #include "battle/actors/HeroCharacter.h"
 #include "battle/actors/MonsterBulletCharacter.h"
 #include "battle/actors/MonsterCharacter.h"
+#include "engine/runtime/Debug.h"
 #include "engine/scene/LayerMask.h"
 
 void CharacterPoolManager::Init(const std::array<Root, 6>& heroRootArray, Root heroBulletRoot, Root monsterRoot,
@@ -15,10 +18,21 @@ void CharacterPoolManager::Init(const std::array<Root, 6>& heroRootArray, Root h
   _cacheRoot = std::move(cacheRoot);
 }
 
+CharacterPoolManager::~CharacterPoolManager() {
+  for (const Root& ref : _made)
+    if (engine::GameObject* go = ref.get()) engine::Destroy(go);
+}
+
 BaseCharacter* CharacterPoolManager::CreateCharacter(int32_t kind) {
-  auto make = [](const char* name, auto* tag) -> BaseCharacter* {
+  auto make = [this](const char* name, auto* tag) -> BaseCharacter* {
     using T = std::remove_pointer_t<decltype(tag)>;
-    return engine::GameObject::Create(name)->AddComponent<T>();
+    engine::GameObject* go = engine::GameObject::Create(name);
+    if (_made.size() >= _madePruneAt) {
+      _made.erase(std::remove_if(_made.begin(), _made.end(), [](const Root& r) { return !r; }), _made.end());
+      _madePruneAt = std::max<size_t>(64, _made.size() * 2);
+    }
+    _made.emplace_back(go);
+    return go->AddComponent<T>();
   };
   switch (kind) {
     case 1: return make("HeroCharacter", static_cast<HeroCharacter*>(nullptr));
@@ -86,6 +100,16 @@ MonsterBulletCharacter* CharacterPoolManager::GetMonsterBulletCharacter(const Ba
   return bullet;
 }
 
+template <class T>
+bool CharacterPoolManager::IsParked(const ParkedList<T>& list, const T* character) {
+  for (const auto& ref : list)
+    if (ref.get() == character) {
+      engine::Debug::LogWarning("CharacterPoolManager: an actor returned while parked is ignored");
+      return true;
+    }
+  return false;
+}
+
 void CharacterPoolManager::Park(BaseCharacter* character) {
   engine::GameObject* go = character->gameObject();
   go->transform()->SetParent(_cacheRoot ? _cacheRoot->transform() : nullptr, false);
@@ -102,6 +126,7 @@ void CharacterPoolManager::RecycleCharacter(HeroCharacter* character) {
 void CharacterPoolManager::RecycleCharacter(HeroBulletCharacter* character) {
   if (!character) return;
   auto& list = _heroBulletCharacters[character->info ? character->info->typeId : 0];
+  if (IsParked(list, character)) return;
   if (static_cast<int32_t>(list.size()) >= HeroBulletMaxCount) {
     character->gameObject()->SetActive(false);
     engine::Destroy(character);
@@ -112,7 +137,7 @@ void CharacterPoolManager::RecycleCharacter(HeroBulletCharacter* character) {
 }
 
 void CharacterPoolManager::RecycleCharacter(MonsterCharacter* character) {
-  if (!character) return;
+  if (!character || IsParked(_monsterCharacters, character)) return;
   if (static_cast<int32_t>(_monsterCharacters.size()) >= MonsterMaxCount) {
     if (MonsterCharacter* oldest = _monsterCharacters.front().get()) {
       oldest->gameObject()->SetActive(false);
@@ -127,6 +152,7 @@ void CharacterPoolManager::RecycleCharacter(MonsterCharacter* character) {
 void CharacterPoolManager::RecycleCharacter(MonsterBulletCharacter* character) {
   if (!character) return;
   auto& list = _monsterBulletCharacters[character->info ? character->info->typeId : 0];
+  if (IsParked(list, character)) return;
   if (static_cast<int32_t>(list.size()) >= MonsterBulletMaxCount) {
     character->gameObject()->SetActive(false);
     engine::Destroy(character);

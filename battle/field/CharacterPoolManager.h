@@ -1,11 +1,15 @@
 #pragma once
 // Makes actor objects and parks bullets and monsters for reuse under the battle's inactive cache
 // root: hero bullets and monster bullets per bullet type (20 and 10 at most), monsters in one list
-// of every type (the 20 most recently recycled). Heroes are never parked.
+// of every type (the 20 most recently recycled). Heroes are never parked. An actor is parked once:
+// a second return is ignored with a warning (the registry's instance ids are the hand-out tokens).
+// Every actor object the pool made goes with it, also one placed at the scene's top because its
+// root was gone.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "battle/BaseCharacterInfo.h"
 #include "engine/scene/GameObject.h"
@@ -24,6 +28,11 @@ class CharacterPoolManager {
   static constexpr int32_t HeroListMaxCount = 10;
 
   using Root = engine::Ref<engine::GameObject>;
+
+  CharacterPoolManager() = default;
+  CharacterPoolManager(const CharacterPoolManager&) = delete;
+  CharacterPoolManager& operator=(const CharacterPoolManager&) = delete;
+  ~CharacterPoolManager();
 
   void Init(const std::array<Root, 6>& heroRootArray, Root heroBulletRoot, Root monsterRoot, Root monsterBulletRoot,
             Root cacheRoot);
@@ -59,6 +68,9 @@ class CharacterPoolManager {
   }
   template <class T>
   T* TakeParked(std::map<int32_t, ParkedList<T>>& lists, int32_t typeId);
+  // Whether the actor is parked already (a second return, ignored with a warning).
+  template <class T>
+  static bool IsParked(const ParkedList<T>& list, const T* character);
   void Park(BaseCharacter* character);
   static void PlaceUnder(BaseCharacter* character, const Root& root);
 
@@ -70,6 +82,9 @@ class CharacterPoolManager {
   std::map<int32_t, ParkedList<HeroBulletCharacter>> _heroBulletCharacters;
   std::map<int32_t, ParkedList<MonsterBulletCharacter>> _monsterBulletCharacters;
   ParkedList<MonsterCharacter> _monsterCharacters;
+  // The objects made, for the end (the gone ones dropped as the list doubles).
+  std::vector<Root> _made;
+  size_t _madePruneAt = 64;
 
   friend class CharacterManager;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Free objects of any class, one first-in first-out queue per exact class.
+// Free objects of any class, one first-in first-out queue per exact class. Each hand-out carries a
+// token (PoolTokens.h): a return with a stale token, or of an object parked already, is ignored.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "core/base/PoolItemTraits.h"
+#include "core/base/PoolTokens.h"
 
 class GeneralObjectPool {
  public:
@@ -32,47 +34,69 @@ class GeneralObjectPool {
 
   std::unordered_map<std::type_index, Queue> maps;
 
-  // The oldest free object of class T, else a new T.
+  // The oldest free object of class T, else a new T; token receives its hand-out token.
   template <class T>
   std::shared_ptr<T> CreateObject() {
+    PoolToken token;
+    return CreateObject<T>(token);
+  }
+  template <class T>
+  std::shared_ptr<T> CreateObject(PoolToken& token) {
     Queue& q = maps[std::type_index(typeid(T))];
     if (!q.create) q.create = &Creator<T>;
+    std::shared_ptr<void> obj;
     if (!q.items.empty()) {
-      std::shared_ptr<void> obj = std::move(q.items.front().obj);
+      obj = std::move(q.items.front().obj);
       q.items.pop_front();
-      return std::static_pointer_cast<T>(obj);
+    } else {
+      obj = Creator<T>();
     }
-    return std::static_pointer_cast<T>(Creator<T>());
+    token = HandOut(obj);
+    return std::static_pointer_cast<T>(obj);
   }
 
   // The oldest free object of the class, else a new one of a class this pool has seen.
   std::shared_ptr<void> CreateObject(std::type_index type) {
+    PoolToken token;
+    return CreateObject(type, token);
+  }
+  std::shared_ptr<void> CreateObject(std::type_index type, PoolToken& token) {
     auto it = maps.find(type);
+    std::shared_ptr<void> obj;
     if (it != maps.end() && !it->second.items.empty()) {
-      std::shared_ptr<void> obj = std::move(it->second.items.front().obj);
+      obj = std::move(it->second.items.front().obj);
       it->second.items.pop_front();
-      return obj;
+    } else if (it != maps.end() && it->second.create) {
+      obj = it->second.create();
+    } else {
+      throw std::runtime_error(std::string("cannot create pooled object of type ") + type.name());
     }
-    if (it != maps.end() && it->second.create) return it->second.create();
-    throw std::runtime_error(std::string("cannot create pooled object of type ") + type.name());
+    token = HandOut(obj);
+    return obj;
   }
 
-  // Appends the object to the queue of its own exact class.
+  // The token of the object's current hand-out (kNoToken while parked or when not from this pool).
   template <class T>
-  void RecoverObject(const std::shared_ptr<T>& obj) {
-    if (!obj) return;
+  PoolToken TokenOf(const std::shared_ptr<T>& obj) const {
+    return obj ? tokens_.TokenOf(MostDerived(obj.get())) : PoolTokens::kNoToken;
+  }
+
+  // Appends the object to the queue of its own exact class. With a token, only the holder of the
+  // current hand-out may return it; an object parked already is never taken twice. False (and a
+  // warning) when the return is ignored.
+  template <class T>
+  bool RecoverObject(const std::shared_ptr<T>& obj, PoolToken token = PoolTokens::kNoToken) {
+    if (!obj) return false;
     std::type_index type = ExactType(*obj);
     Entry e;
-    if constexpr (std::is_polymorphic_v<T>) {
-      e.obj = std::shared_ptr<void>(obj, dynamic_cast<void*>(obj.get()));
-    } else {
-      e.obj = std::shared_ptr<void>(obj, static_cast<void*>(obj.get()));
-    }
+    e.obj = std::shared_ptr<void>(obj, const_cast<void*>(MostDerived(obj.get())));
+    if (!tokens_.TakeBack(e.obj.get(), token, e.obj, true)) return false;
     e.typed = const_cast<std::remove_const_t<T>*>(obj.get());
     e.dispose = &DisposeAs<std::remove_const_t<T>>;
     Queue& q = maps[type];
     if (type == std::type_index(typeid(T)) && !q.create) q.create = &Creator<std::remove_const_t<T>>;
     q.items.push_back(std::move(e));
+    return true;
   }
 
   // Empties the class's queue; each object goes to `callback` when given, else is disposed as
@@ -95,6 +119,7 @@ class GeneralObjectPool {
       while (!q.items.empty()) {
         std::shared_ptr<void> obj = std::move(q.items.front().obj);
         q.items.pop_front();
+        tokens_.Forget(obj.get());
         if (callback) callback(std::move(obj));
       }
     }
@@ -102,6 +127,16 @@ class GeneralObjectPool {
   }
 
  private:
+  template <class T>
+  static const void* MostDerived(const T* p) {
+    if constexpr (std::is_polymorphic_v<T>) {
+      return dynamic_cast<const void*>(p);
+    } else {
+      return static_cast<const void*>(p);
+    }
+  }
+  PoolToken HandOut(const std::shared_ptr<void>& obj) { return tokens_.HandOut(obj.get(), obj, true); }
+
   template <class T>
   static std::type_index ExactType(const T& obj) {
     if constexpr (std::is_polymorphic_v<T>) {
@@ -133,6 +168,7 @@ class GeneralObjectPool {
     while (!items.empty()) {
       Entry e = std::move(items.front());
       items.pop_front();
+      tokens_.Forget(e.obj.get());
       if (hasCallback) {
         callback(std::move(e.obj));
       } else if (e.dispose) {
@@ -140,4 +176,6 @@ class GeneralObjectPool {
       }
     }
   }
+
+  PoolTokens tokens_{"GeneralObjectPool"};
 };

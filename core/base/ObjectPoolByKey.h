@@ -1,14 +1,19 @@
 #pragma once
-// A pool of free items grouped by the key each item carries (ICacheObject).
+// A pool of free items grouped by the key each item carries (ICacheObject). Each hand-out of a
+// shared item carries a token (PoolTokens.h): a return with a stale token, or of an item parked
+// already, is ignored. A unique item has one owner by construction and needs none.
 #include <algorithm>
 #include <climits>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "core/base/PoolItemTraits.h"
+#include "core/base/PoolTokens.h"
 
 template <class Key = std::string>
 class ICacheObject {
@@ -41,19 +46,31 @@ class ObjectPoolByKey {
   int Count() const { return static_cast<int>(dicCache.size()); }
 
   // The first real item from the front of the key's list (empty entries are discarded), else a
-  // new one.
+  // new one; token receives its hand-out token.
   T CreateObject(const Key& key) {
+    PoolToken token;
+    return CreateObject(key, token);
+  }
+  T CreateObject(const Key& key, PoolToken& token) {
     auto it = dicCache.find(key);
     if (it != dicCache.end()) {
       auto& list = it->second;
       while (!list.empty()) {
         T item = std::move(list.front());
         list.pop_front();
-        if (item) return item;
+        if (item) {
+          token = HandOut(item);
+          return item;
+        }
       }
     }
-    return Create(key);
+    T item = Create(key);
+    token = item ? HandOut(item) : PoolTokens::kNoToken;
+    return item;
   }
+
+  // The token of the item's current hand-out (kNoToken while parked or when not from this pool).
+  PoolToken TokenOf(const T& item) const { return item ? tokens_.TokenOf(&*item) : PoolTokens::kNoToken; }
 
   virtual T Create(const Key& key) {
     T item = fnCreateItem ? fnCreateItem(key) : pool_detail::MakeDefault<T>();
@@ -61,12 +78,28 @@ class ObjectPoolByKey {
     return item;
   }
 
-  bool RecoverObject(T item) {
+  // Parks the item under its key while the key has room. With a token, only the holder of the
+  // current hand-out may return it; an item parked already stays parked once (true, with a
+  // warning). False when the return is ignored or the key is full.
+  bool RecoverObject(T item, PoolToken token = PoolTokens::kNoToken) {
     if (!item) return false;
     auto& list = dicCache[item->GetCacheKey()];
     auto* raw = &*item;
-    if (std::any_of(list.begin(), list.end(), [raw](const T& t) { return t && &*t == raw; })) return true;
-    if (static_cast<long long>(list.size()) >= static_cast<long long>(maxCacheCount)) return false;
+    if (std::any_of(list.begin(), list.end(), [raw](const T& t) { return t && &*t == raw; })) {
+      engine::Debug::LogWarning("ObjectPoolByKey: an object returned while parked is ignored");
+      return true;
+    }
+    if constexpr (kTracked) {
+      if (token != PoolTokens::kNoToken && tokens_.TokenOf(raw) != token) {
+        engine::Debug::LogWarning("ObjectPoolByKey: a return with a stale token is ignored (the object is no longer the caller's)");
+        return false;
+      }
+    }
+    if (static_cast<long long>(list.size()) >= static_cast<long long>(maxCacheCount)) {
+      if constexpr (kTracked) tokens_.Forget(raw);
+      return false;
+    }
+    if constexpr (kTracked) tokens_.TakeBack(raw, PoolTokens::kNoToken, Watch(item), true);
     list.push_back(std::move(item));
     return true;
   }
@@ -76,6 +109,9 @@ class ObjectPoolByKey {
       while (!list.empty()) {
         T item = std::move(list.front());
         list.pop_front();
+        if constexpr (kTracked) {
+          if (item) tokens_.Forget(&*item);
+        }
         if (fnClearTitem) fnClearTitem(std::move(item));
       }
     }
@@ -83,4 +119,28 @@ class ObjectPoolByKey {
   }
 
   void Dispose() { ClearPool(); }
+
+ private:
+  template <class U>
+  struct IsShared : std::false_type {};
+  template <class U>
+  struct IsShared<std::shared_ptr<U>> : std::true_type {};
+  static constexpr bool kTracked = IsShared<T>::value;
+
+  static std::weak_ptr<const void> Watch(const T& item) {
+    if constexpr (kTracked) {
+      return std::shared_ptr<const void>(item, static_cast<const void*>(&*item));
+    } else {
+      return {};
+    }
+  }
+  PoolToken HandOut(const T& item) {
+    if constexpr (kTracked) {
+      return tokens_.HandOut(&*item, Watch(item), true);
+    } else {
+      return PoolTokens::kNoToken;
+    }
+  }
+
+  PoolTokens tokens_{"ObjectPoolByKey"};
 };

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "assets/AssetsManager.h"
+#include "engine/runtime/Debug.h"
 #include "engine/scene/Template.h"
 
 PrefabPoolUtil::PrefabPoolUtil(const std::string& name) {
@@ -19,6 +20,21 @@ std::string PrefabPoolUtil::PoolKey(const std::string& bundleUrl, const std::str
 void PrefabPoolUtil::Reset() {
   dicCache = {};
   dicObj = {};
+  dicToken = {};
+}
+
+engine::GameObject* PrefabPoolUtil::HandOut(engine::GameObject* obj, const std::string& key) {
+  const int id = obj->GetInstanceID();
+  dicObj[id] = key;
+  dicToken[id] = ++_lastToken;
+  obj->SetActive(true);
+  return obj;
+}
+
+uint64_t PrefabPoolUtil::TokenOf(const engine::GameObject* obj) const {
+  if (!obj) return 0;
+  auto it = dicToken.find(obj->GetInstanceID());
+  return it == dicToken.end() ? 0 : it->second;
 }
 
 engine::GameObject* PrefabPoolUtil::LoadGameObject(const std::string& bundleUrl, const std::string& prefabName) {
@@ -30,21 +46,27 @@ engine::GameObject* PrefabPoolUtil::LoadGameObject(const std::string& bundleUrl,
       parked.pop_front();
       // Something else may have destroyed a parked object: it is skipped.
       if (!obj) continue;
-      dicObj[obj->GetInstanceID()] = key;
-      obj->SetActive(true);
-      return obj;
+      return HandOut(obj, key);
     }
   }
   auto tmpl = std::dynamic_pointer_cast<engine::Template>(AssetsManager::LoadPrefabFromBundle(bundleUrl, prefabName));
   if (!tmpl) throw std::runtime_error("PrefabPoolUtil.LoadGameObject: no template for " + key);
-  engine::GameObject* obj = engine::Instantiate(*tmpl);
-  dicObj[obj->GetInstanceID()] = key;
-  obj->SetActive(true);
-  return obj;
+  return HandOut(engine::Instantiate(*tmpl), key);
 }
 
-void PrefabPoolUtil::RecoverObj(engine::GameObject* obj) {
-  if (!obj || obj->IsDestroyed() || !obj->activeSelf()) return;
+void PrefabPoolUtil::RecoverObj(engine::GameObject* obj, uint64_t token) {
+  if (!obj || obj->IsDestroyed()) return;
+  if (!obj->activeSelf()) {
+    engine::GameObject* root = cacheRoot.get();
+    if (root && obj->transform()->parent() == root->transform())
+      engine::Debug::LogWarning("PrefabPoolUtil.RecoverObj: " + obj->name + " returned while parked is ignored");
+    return;
+  }
+  if (token != 0 && TokenOf(obj) != token) {
+    engine::Debug::LogWarning("PrefabPoolUtil.RecoverObj: a return with a stale token is ignored (" + obj->name +
+                              " is no longer the caller's)");
+    return;
+  }
   engine::GameObject* root = cacheRoot.get();
   auto it = dicObj.find(obj->GetInstanceID());
   if (it == dicObj.end()) {
@@ -53,6 +75,7 @@ void PrefabPoolUtil::RecoverObj(engine::GameObject* obj) {
   }
   std::string key = std::move(it->second);
   dicObj.erase(it);
+  dicToken.erase(obj->GetInstanceID());
   if (root && root->activeSelf()) {
     auto& parked = dicCache[key];
     if (parked.size() < MaxCachePerKey) {
@@ -71,4 +94,5 @@ void PrefabPoolUtil::Clear() {
       if (engine::GameObject* obj = ref.get()) engine::Destroy(obj);
   dicCache.clear();
   dicObj.clear();
+  dicToken.clear();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A pool of scene objects instantiated from view templates of the asset cache, keyed by bundle url
 // (and template name). Parked objects wait, inactive, under a parking object kept across scene
-// loads; at most MaxCachePerKey of them per key.
+// loads; at most MaxCachePerKey of them per key. Each hand-out carries a token: a return with the
+// token of an earlier hand-out is ignored with a warning, so a holder that no longer owns an object
+// cannot park it from under its new owner.
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -25,9 +28,12 @@ class PrefabPoolUtil {
   // The oldest parked object of the key, else a new copy of the template from the asset cache;
   // active either way. Throws std::runtime_error when the cache cannot supply the template.
   engine::GameObject* LoadGameObject(const std::string& bundleUrl, const std::string& prefabName = {});
+  // The token of the object's current hand-out; 0 when it is not out from this pool.
+  uint64_t TokenOf(const engine::GameObject* obj) const;
   // Parks an object this pool handed out (inactive, under the parking object) while its key has
   // room and the parking object is active; destroys it otherwise. An inactive object is ignored.
-  void RecoverObj(engine::GameObject* obj);
+  // With a token (not 0), a token other than the current hand-out's is ignored with a warning.
+  void RecoverObj(engine::GameObject* obj, uint64_t token = 0);
   // Destroys every parked object and empties both tables; objects out at the time are forgotten.
   void Clear();
 
@@ -35,5 +41,11 @@ class PrefabPoolUtil {
   std::unordered_map<std::string, std::deque<engine::Ref<engine::GameObject>>> dicCache;
   // Handed-out object (by instance id) -> its pool key.
   std::unordered_map<int, std::string> dicObj;
+  // Handed-out object (by instance id) -> the token of its hand-out.
+  std::unordered_map<int, uint64_t> dicToken;
   engine::Ref<engine::GameObject> cacheRoot;
+
+ private:
+  engine::GameObject* HandOut(engine::GameObject* obj, const std::string& key);
+  uint64_t _lastToken = 0;
 };

@@ -174,6 +174,26 @@ TEST_F(JoystickTest, WhileMovingIsNotAllowedEveryFrameReportsStopped) {
   EXPECT_EQ(LastReport(), "90.00,0.40");
 }
 
+// The script listener goes with the state that made it: once the state is closed it is never
+// called (it would throw every frame), and the stick's next frame drops it.
+TEST_F(JoystickTest, AClosedStatesListenersAreDroppedNotCalled) {
+  engine::InputInjector::Press(stickGo, 0);
+  Touches({{320, 200}});
+  engine::Application::RunFrame();
+  EXPECT_EQ(LastReport(), "90.00,0.40");
+  EXPECT_EQ(Joystick::scriptListenerCount(), 1u);
+  state->Dispose();
+  Touches({{330, 200}});
+  engine::Application::RunFrames(3);
+  EXPECT_EQ(CountLogs(engine::LogType::Exception), 0);
+  EXPECT_EQ(Joystick::scriptListenerCount(), 0u);
+  EXPECT_TRUE(Joystick::Ev_JsCont.empty());
+  EXPECT_EQ(Joystick::Ev_JsCont.size(), 0u) << "the entry itself is gone, not only skipped";
+  engine::InputInjector::Release(0);
+  engine::Application::RunFrame();
+  EXPECT_EQ(CountLogs(engine::LogType::Exception), 0);
+}
+
 TEST(JoystickListeners, AddsAndRemovesFromManyThreadsAreNeverLost) {
   engine::AtomicMulticast<float, float> list;
   constexpr int kThreads = 6, kEach = 500;

@@ -51,6 +51,46 @@ TEST_F(CharacterManagerTest, TheTwentyFirstHeroBulletOfATypeIsDestroyedAndTheOld
   EXPECT_NE(other, bullets[1]);
 }
 
+// An actor is parked once: a second return (of a bullet or a monster already parked) is ignored
+// with a warning, so the pool never hands one object out twice.
+TEST_F(CharacterManagerTest, ASecondReturnOfAParkedActorIsIgnored) {
+  HeroBulletCharacter* bullet = registry().CreateHeroBulletCharacter(BulletInfo(7, 301));
+  MonsterCharacter* monster = SpawnMonster(501);
+  registry().RemoveCharacter(301);
+  registry().RemoveCharacter(monster->info->id);
+  pool().RecycleCharacter(bullet);
+  pool().RecycleCharacter(monster);
+  EXPECT_EQ(pool().parkedHeroBulletCount(7), 1);
+  EXPECT_EQ(pool().parkedMonsterCount(), 1);
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "returned while parked"), 2);
+  HeroBulletCharacter* first = registry().CreateHeroBulletCharacter(BulletInfo(7, 302));
+  HeroBulletCharacter* second = registry().CreateHeroBulletCharacter(BulletInfo(7, 303));
+  EXPECT_EQ(first, bullet);
+  EXPECT_NE(second, bullet) << "one object, one holder";
+}
+
+// An actor made while its root is gone lands at the scene's top; it still goes with the registry
+// (the battle's end) instead of outliving the battle there.
+TEST_F(CharacterManagerTest, ActorsMadeWhileTheirRootIsGoneGoWithTheRegistry) {
+  engine::Destroy(monsterRoot);
+  engine::Destroy(heroBulletRoot);
+  engine::Destroy(cacheRoot);
+  engine::Application::RunFrame();
+  monsterRoot = heroBulletRoot = cacheRoot = nullptr;
+  engine::Ref<MonsterCharacter> monster(SpawnMonster(501));
+  engine::Ref<HeroBulletCharacter> bullet(registry().CreateHeroBulletCharacter(BulletInfo(7, 301)));
+  engine::Ref<HeroBulletCharacter> parked(registry().CreateHeroBulletCharacter(BulletInfo(7, 302)));
+  registry().RemoveCharacter(302);  // parked at the top too: no cache root
+  ASSERT_TRUE(monster && bullet && parked);
+  EXPECT_EQ(monster->transform()->parent(), nullptr);
+  EXPECT_EQ(parked->transform()->parent(), nullptr);
+  field->characterManager.reset();
+  engine::Application::RunFrame();
+  EXPECT_FALSE(monster);
+  EXPECT_FALSE(bullet);
+  EXPECT_FALSE(parked);
+}
+
 TEST_F(CharacterManagerTest, MonsterBulletsParkTenPerType) {
   for (int i = 0; i < 11; ++i) {
     auto info = std::make_shared<MonsterBulletCharacterInfo>();

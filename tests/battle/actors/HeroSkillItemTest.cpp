@@ -322,7 +322,7 @@ TEST_F(HeroSkillItemTest, TheAnimationEffectWaitsItsDelay) {
   EXPECT_EQ(Shown(901), 0);
   RunTo(start + 0.32f, 0.01f);
   EXPECT_EQ(Shown(901), 1);
-  EXPECT_TRUE(skill->aniEffectThing);
+  EXPECT_TRUE(skill->aniEffectThing.get());
 }
 
 }  // namespace

@@ -347,6 +347,24 @@ TEST_F(MonsterSkillItemTest, PendingTimersOfAKilledMonsterStayQuietWhenItsObject
   EXPECT_TRUE(held->damageTimerIds().empty());
 }
 
+// A monster killed while its skill's delayed start and delayed animation effect are pending, its
+// death animation still playing: its object is neither removed nor taken again from the pool and
+// its skill list is the same, so only looking the monster up again when the delay comes can tell
+// that it died. Nothing is released.
+TEST_F(MonsterSkillItemTest, ADelayedStartOfAMonsterThatDiedMeanwhileReleasesNothing) {
+  MonsterCharacter* m = Monster(522, kHigh);
+  const int32_t id = m->info->GetValueInt(Id::Id);
+  const size_t shown = EffectManager::ins()->shownIds.size();
+  MonsterSkillItem* skill = Skill(m, 617);
+  skill->ReleaseSkill();  // its effect at 0.5, its coin at 0.5
+  m->info->SetValue(Id::Hp, 0.0);  // dead: the death animation plays, the actor stays registered
+  RunStrikes(1, Now());
+  ASSERT_EQ(field->characterManager->GetMonsterCharacter(id), m) << "not removed";
+  ASSERT_EQ(Skill(m, 617), skill) << "the same skill item";
+  EXPECT_TRUE(Coins().empty());
+  EXPECT_EQ(EffectManager::ins()->shownIds.size(), shown);
+}
+
 // Without the kill the same releases play out in full.
 TEST_F(MonsterSkillItemTest, TheSameTimersFireForALiveMonster) {
   MonsterCharacter* m = Monster(522, kHigh);

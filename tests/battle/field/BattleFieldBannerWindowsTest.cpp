@@ -137,6 +137,28 @@ TEST_F(BattleFieldBannerWindowsTest, BannersCloseOneAndAHalfSecondsAfterTheyOpen
   EXPECT_EQ(Faults(), 0);
 }
 
+// A banner opened again while it shows closes 1.5 s after its latest opening, not its first.
+TEST_F(BattleFieldBannerWindowsTest, ABannerOpenedAgainClosesAfterItsLatestOpening) {
+  for (const char* window : {"BattleFieldStartFightEffectUI", "BattleFieldMonsterTipEffectUI"}) {
+    SCOPED_TRACE(window);
+    ASSERT_TRUE(StartBattle());
+    UIHelpsCS::OpenWindow(window, {});
+    ASSERT_TRUE(RunUntil([&] { return Shown(window); }));
+    RunFrames(30);  // 1 s into its display
+    ASSERT_TRUE(Shown(window));
+    const int reopened = engine::Time::frameCount();
+    UIHelpsCS::OpenWindow(window, {});
+    RunFrames(1);
+    ASSERT_TRUE(RunUntil([&] { return !Shown(window); }, 200));
+    const int frames = engine::Time::frameCount() - reopened;
+    EXPECT_GE(frames, 44) << "closed by the first opening's timer";
+    EXPECT_LE(frames, 48);
+    Close("BattleFieldUI");
+    RunFrames(3);
+  }
+  EXPECT_EQ(Faults(), 0);
+}
+
 TEST_F(BattleFieldBannerWindowsTest, TheBossIconIsPaintedOnlyWhereTheEffectHasAnAN) {
   ASSERT_TRUE(StartBattle());
   struct Case {

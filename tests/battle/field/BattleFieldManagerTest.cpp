@@ -212,4 +212,36 @@ TEST_F(BattleFieldManagerTest, TheScriptSurfaceReachesTheBattle) {
   EXPECT_EQ(Faults(), 0);
 }
 
+// The three global prop bags are writable from the scripts: a bag written takes the place of the
+// manager's; anything but a bag of the right class is a script error and changes nothing.
+TEST_F(BattleFieldManagerTest, TheScriptsWriteTheThreeGlobalPropBags) {
+  ASSERT_TRUE(StartBattle());
+  Run(R"(
+    local m = BattleFieldManager.ins
+    local wall = BaseProps()
+    wall:SetValue(171, 4)
+    m.globalWallProps = wall
+    local heroes = BattleFieldPropsManager()
+    heroes:SetValue(3, 102, 10)
+    heroes:SetValue(5, 102, 2.5)
+    m.globalHeroProps = heroes
+    local monsters = BattleFieldPropsManager.New()
+    monsters:ChangeValue(7, 103, 6)
+    m.globalMonsterProps = monsters
+    BadNil = pcall(function() m.globalWallProps = nil end)
+    BadNumber = pcall(function() m.globalHeroProps = 5 end)
+    BadClass = pcall(function() m.globalMonsterProps = wall end)
+  )");
+  EXPECT_DOUBLE_EQ(field()->globalWallProps.GetValueDouble(171), 4);
+  EXPECT_DOUBLE_EQ(field()->globalHeroProps.GetValueDouble(102), 12.5);
+  EXPECT_DOUBLE_EQ(field()->globalMonsterProps.GetValueDouble(103), 6);
+  EXPECT_DOUBLE_EQ(Lua<double>("BattleFieldManager.ins.globalHeroProps:GetValueDouble(102)"), 12.5);
+  EXPECT_DOUBLE_EQ(Lua<double>("BattleFieldManager.ins.globalWallProps:GetValueDouble(171)"), 4);
+  EXPECT_FALSE(Lua<bool>("BadNil"));
+  EXPECT_FALSE(Lua<bool>("BadNumber"));
+  EXPECT_FALSE(Lua<bool>("BadClass"));
+  EXPECT_DOUBLE_EQ(field()->globalMonsterProps.GetValueDouble(103), 6);
+  EXPECT_EQ(Faults(), 0);
+}
+
 }  // namespace

@@ -416,6 +416,25 @@ TEST_F(BulletAoeTest, AScaleBonusOf50MakesTheBoundsAndTheVisualHalfAgainAsLarge)
   EXPECT_EQ(Faults(), 0);
 }
 
+// The casting skill goes (its hero removed) while the area's visual still loads: the visual's scale
+// then has no skill bonus and the area's hit calls nothing (the skill is held weakly).
+TEST_F(BulletAoeTest, AnAreaWhoseSkillIsGoneBeforeItsVisualLoadsScalesWithoutIt) {
+  ASSERT_TRUE(Started());
+  MakeMonster({}, {10, 0, 0});
+  auto skill = Skill(501);
+  skill->skillExtraInfo.extraProps.SetValue(Id::AoeModelScaleRate, 50);
+  EffectThing::ClearAllCache();
+  AoeCharacter* aoe = field()->aoeManager->CreateAoe(3, HeroId(), skill.get(), {0, 0, 0}, nullptr);
+  ASSERT_NE(aoe->effectThing(), nullptr);
+  ASSERT_FALSE(aoe->effectThing()->isLoaded()) << "the visual must still be loading";
+  std::weak_ptr<RecordingSkill> gone = skill;
+  skill.reset();
+  ASSERT_TRUE(gone.expired());
+  ASSERT_TRUE(RunUntil([&] { return aoe->effectThing()->isLoaded(); }, 30));
+  EXPECT_EQ(aoe->effectThing()->transform()->localScale, engine::Vector3(2, 3, 1)) << "no bonus of a gone skill";
+  EXPECT_EQ(Faults(), 0);
+}
+
 TEST_F(BulletAoeTest, The41stAreaOfAConfigurationIsDestroyedAndTheCacheGoesWithTheBattle) {
   ASSERT_TRUE(Started());
   auto skill = Skill(501);
@@ -431,6 +450,7 @@ TEST_F(BulletAoeTest, The41stAreaOfAConfigurationIsDestroyedAndTheCacheGoesWithT
   EXPECT_EQ(ids.back(), 41);
   for (int32_t id : ids) aoes->RemoveAoe(id);
   aoes->RemoveAoe(ids.back());  // not live any more: nothing
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "not live is ignored: 41"), 1);
   RunFrames(1);
   EXPECT_EQ(aoes->aoeCount(), 0);
   EXPECT_EQ(aoes->parkedCount(3), 40);

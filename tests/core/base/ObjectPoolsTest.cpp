@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -227,3 +228,59 @@ TEST_F(ObjectPoolsTest, ObjectListArrayIsNewestFirstAndRecyclesNodes) {
 }
 
 }  // namespace
+
+// One object, two holders: A's hand-out ends when A returns it, B gets it next; A's late return with
+// its old token is ignored with a warning and B keeps the object, B's own return is taken. A
+// second return of a parked object is ignored too. The same for both shared pools.
+TEST_F(ObjectPoolsTest, AStaleReturnNeverTakesAnObjectFromItsNewHolder) {
+  struct Adapter {
+    std::string name;
+    std::function<std::pair<std::shared_ptr<void>, PoolToken>()> take;
+    std::function<bool(const std::shared_ptr<void>&, PoolToken)> give;
+    std::function<PoolToken(const std::shared_ptr<void>&)> tokenOf;
+  };
+  GeneralObjectPool general;
+  ObjectPoolByKey<std::shared_ptr<Keyed>> byKey;
+  const std::vector<Adapter> pools = {
+      {"GeneralObjectPool",
+       [&] {
+         PoolToken t = 0;
+         std::shared_ptr<void> o = general.CreateObject<Record>(t);
+         return std::pair{o, t};
+       },
+       [&](const std::shared_ptr<void>& o, PoolToken t) { return general.RecoverObject(std::static_pointer_cast<Record>(o), t); },
+       [&](const std::shared_ptr<void>& o) { return general.TokenOf(std::static_pointer_cast<Record>(o)); }},
+      {"ObjectPoolByKey",
+       [&] {
+         PoolToken t = 0;
+         std::shared_ptr<void> o = byKey.CreateObject("fx", t);
+         return std::pair{o, t};
+       },
+       [&](const std::shared_ptr<void>& o, PoolToken t) { return byKey.RecoverObject(std::static_pointer_cast<Keyed>(o), t); },
+       [&](const std::shared_ptr<void>& o) { return byKey.TokenOf(std::static_pointer_cast<Keyed>(o)); }},
+  };
+  for (const Adapter& pool : pools) {
+    SCOPED_TRACE(pool.name);
+    logs.clear();
+    auto [a, tokenA] = pool.take();
+    ASSERT_NE(tokenA, PoolTokens::kNoToken);
+    EXPECT_EQ(pool.tokenOf(a), tokenA);
+    EXPECT_TRUE(pool.give(a, tokenA));
+    EXPECT_EQ(pool.tokenOf(a), PoolTokens::kNoToken) << "parked: nobody's";
+    pool.give(a, PoolTokens::kNoToken);  // a second return of the parked object
+    auto [b, tokenB] = pool.take();
+    ASSERT_EQ(b, a) << "the same object, now B's";
+    EXPECT_NE(tokenB, tokenA);
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "parked"), 1);
+
+    EXPECT_FALSE(pool.give(a, tokenA)) << "A's token is stale";
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "stale token"), 1);
+    auto [c, tokenC] = pool.take();
+    EXPECT_NE(c, b) << "B's object was not parked from under it";
+    EXPECT_TRUE(pool.give(b, tokenB));
+    auto [d, tokenD] = pool.take();
+    EXPECT_EQ(d, b);
+    EXPECT_TRUE(pool.give(d, tokenD));
+    EXPECT_TRUE(pool.give(c, tokenC));
+  }
+}

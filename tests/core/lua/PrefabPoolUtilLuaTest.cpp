@@ -62,4 +62,40 @@ POOL:Clear()
   EXPECT_TRUE(Eval<bool>("B == nil or not pcall(function() return B.name end)"));
 }
 
+// A holder keeps the token of its hand-out: once the object went back and out again to another
+// holder, the first holder's return is ignored with a warning and the object stays out.
+TEST_F(PrefabPoolUtilLuaTest, AReturnWithAnEarlierHandOutsTokenIsIgnored) {
+  state.DoString(R"(
+POOL = PrefabPoolUtil('HeroPool')
+A = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+TA = POOL:TokenOf(A)
+POOL:RecoverObj(A, TA)
+B = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+TB = POOL:TokenOf(B)
+SAME = (A == B)
+POOL:RecoverObj(A, TA)        -- the first holder, late
+STILL_OUT = B.activeSelf
+POOL:RecoverObj(B, 1.5)       -- no hand-out's token
+POOL:RecoverObj(B, 0 / 0)
+STILL_OUT2 = B.activeSelf
+POOL:RecoverObj(B, TB)
+PARKED = not B.activeSelf
+TB_AFTER = POOL:TokenOf(B)
+POOL:RecoverObj(B, TB)        -- a second return
+POOL:RecoverObj(B)
+C = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+D = POOL:LoadGameObject('UI/Box.bundle.tavno3d', 'Hero')
+ONE_HOLDER = (C == B) and (D ~= B)
+)");
+  EXPECT_TRUE(Eval<bool>("TA > 0 and TB > TA"));
+  EXPECT_TRUE(Eval<bool>("SAME"));
+  EXPECT_TRUE(Eval<bool>("STILL_OUT"));
+  EXPECT_TRUE(Eval<bool>("STILL_OUT2"));
+  EXPECT_TRUE(Eval<bool>("PARKED"));
+  EXPECT_TRUE(Eval<bool>("TB_AFTER == 0"));
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "stale token"), 3);
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "returned while parked"), 2);
+  EXPECT_TRUE(Eval<bool>("ONE_HOLDER"));
+}
+
 }  // namespace
