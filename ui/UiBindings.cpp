@@ -199,7 +199,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("selectedIndex", +[](UIListView& l) { return l.selectedIndex(); },
                 +[](UIListView& l, int v) { l.SetSelectedIndex(v); })
       .Property("selectedData", +[](UIListView& l) { return l.selectedData(); })
-      .StaticProperty("current", +[] { return UIListView::current; });
+      .StaticProperty("current", +[] { return UIListView::current.get(); });
   Class<UIListView_DragScrollView, engine::Component>(state, "UIListView_DragScrollView");
   Class<UICustomScrollView, UIListView>(state, "UICustomScrollView")
       .Property("renderCallBack", +[](UICustomScrollView&) { return LuaValue(); },
@@ -227,7 +227,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("currentShows", +[](UICustomScrollView& l) { return l.currentShows; })
       .Method("updateView", &UICustomScrollView::updateView)
       .Method("UpdateDataList", +[](UICustomScrollView&) { throw std::runtime_error("UICustomScrollView has no UpdateDataList"); })
-      .StaticProperty("current", +[] { return UICustomScrollView::current; });
+      .StaticProperty("current", +[] { return UICustomScrollView::current.get(); });
   Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
       .Field("_isOpen", &UITreeNodeRender::_isOpen)
       .Field("_isHide", &UITreeNodeRender::_isHide)
@@ -296,7 +296,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("Invalidate", &UITreeView::Invalidate)
       .Method("UpdateNow", &UITreeView::UpdateNow)
       .Method("CloseRepeatSelect", &UITreeView::CloseRepeatSelect)
-      .StaticProperty("current", +[] { return UITreeView::current; });
+      .StaticProperty("current", +[] { return UITreeView::current.get(); });
   Class<UITreeViewTrunkLeafSelect, UITreeView>(state, "UITreeViewTrunkLeafSelect");
   Class<UIDragRefresh, engine::Component>(state, "UIDragRefresh")
       .Property("fnOnRefresh", +[](UIDragRefresh&) { return LuaValue(); },

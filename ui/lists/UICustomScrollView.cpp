@@ -84,8 +84,6 @@ void UICustomScrollView::updateView(int index) {
 
 void UICustomScrollView::FireChange() {
   if (!EventDelegate::IsValid(onChange)) return;
-  UICustomScrollView* prev = current;
-  current = this;
+  CurrentScope<UICustomScrollView> scope(current, this);
   EventDelegate::Execute(onChange);
-  current = prev;
 }

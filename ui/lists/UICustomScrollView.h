@@ -12,7 +12,7 @@ class UICustomScrollView : public UIListView {
   std::function<void()> renderCallBack;
   std::function<void()> onMove;
   std::vector<UIItemRender*> currentShows;
-  static inline UICustomScrollView* current = nullptr;
+  static inline engine::Current<UICustomScrollView> current;
 
   UICustomScrollView() { isCol = false; }
   void UpdateView() override;

@@ -357,10 +357,8 @@ void UIListView::SetSelectedIndex(int v) {
 
 void UIListView::FireChange() {
   if (!EventDelegate::IsValid(onChange)) return;
-  UIListView* prev = current;
-  current = this;
+  CurrentScope<UIListView> scope(current, this);
   EventDelegate::Execute(onChange);
-  current = prev;
 }
 
 std::any UIListView::selectedData() {

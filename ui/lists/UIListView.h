@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CurrentScope.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIScrollView.h"
@@ -67,7 +68,7 @@ class UIListView : public engine::Component {
   std::vector<engine::EventDelegate> onChange;
   engine::Ref<engine::UIScrollView> mScrollView;
   std::vector<std::any> dataList;
-  static inline UIListView* current = nullptr;
+  static inline engine::Current<UIListView> current;
   // A comparison of two data objects: negative, zero or positive.
   using Comparison = std::function<int(const std::any&, const std::any&)>;
 

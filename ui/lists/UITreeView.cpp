@@ -98,10 +98,8 @@ UITreeNodeRender* UITreeView::rootNode() {
 
 void UITreeView::Fire(std::vector<EventDelegate>& list) {
   if (!EventDelegate::IsValid(list)) return;
-  UITreeView* prev = current;
-  current = this;
+  CurrentScope<UITreeView> scope(current, this);
   EventDelegate::Execute(list);
-  current = prev;
 }
 
 UITreeNodeRender* UITreeView::MakeNode(UITreeNodeRender* parent, GameObject* prefab, GameObject* holder) {
@@ -345,7 +343,7 @@ void UITreeView::OnDestroy() {
       while (l->onClick.Remove(this)) {
       }
   }
-  if (current == this) current = nullptr;
+  current.Forget(this);
 }
 
 void UITreeView::LateUpdate() { UpdateNow(); }
