@@ -11,8 +11,10 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITweener.h"
 #include "ui/CommonPaintTexture.h"
 #include "engine/ui/UIEventListener.h"
+#include "engine/ui/EventDelegateList.h"
 #include "ui/UIClickSound.h"
 #include "ui/UIDragPanel.h"
 #include "ui/UIStorage.h"
@@ -63,6 +65,12 @@ void RegisterUiBindings(engine::lua::State& state) {
   Class<engine::UIEventListener, engine::Component>(state, "UIEventListener")
       .StaticProperty("defaultSoundUrl", +[] { return UIClickSound::defaultSoundUrl; },
                       +[](const std::string& v) { UIClickSound::SetDefaultSoundUrl(v); });
+  // The system's member of the toolkit's tweener.
+  Class<engine::UITweener, engine::Component>(state, "UITweener").Field("timeScale", &engine::UITweener::timeScale);
+  Class<engine::TweenScale, engine::UITweener>(state, "TweenScale");
+  Class<engine::TweenPosition, engine::UITweener>(state, "TweenPosition");
+  Class<engine::TweenRotation, engine::UITweener>(state, "TweenRotation");
+  Class<engine::TweenAlpha, engine::UITweener>(state, "TweenAlpha");
   Class<UITools>(state, "UITools")
       .Constructor<>()
       .StaticProperty("zeroList", [] { return UITools::zeroList; },
@@ -169,6 +177,7 @@ void RegisterUiBindings(engine::lua::State& state) {
                     if (kept->IsAlive()) kept->Call(r);
                   };
                 })
+      .Property("onChange", +[](UIListView& l) { return engine::EventDelegateList(&l, &l.onChange); })
       .Method("AddOnChange", +[](UIListView& l, const engine::lua::LuaFunction& fn) {
         auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
         engine::EventDelegate::Add(l.onChange, [kept] {
@@ -266,6 +275,8 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Field("isForceNotify", &UITreeView::isForceNotify)
       .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen)
       .Property("IsInitOffset", &UITreeView::IsInitOffset, &UITreeView::SetIsInitOffset)
+      .Property("onChange", +[](UITreeView& t) { return engine::EventDelegateList(&t, &t.onChange); })
+      .Property("onLayout", +[](UITreeView& t) { return engine::EventDelegateList(&t, &t.onLayout); })
       .Method("AddOnChange", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
         auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
         engine::EventDelegate::Add(t.onChange, [kept] {

@@ -87,7 +87,7 @@ TEST_F(UIListViewTest, ShowsTheEntriesInViewPlusOneOnEachSide) {
   for (auto& [k, r] : list->dirCurItems) {
     EXPECT_EQ(r->__index, k);
     EXPECT_EQ(r->transform()->localPosition, Vector3(0, -100.0f * k, 0));
-    EXPECT_EQ(static_cast<RecordingRender*>(r)->shown, std::vector<int>{k});
+    EXPECT_EQ(static_cast<RecordingRender*>(r.get())->shown, std::vector<int>{k});
   }
   EXPECT_EQ(list->topWidget->transform()->localPosition, Vector3(0, 0, 0));
   EXPECT_EQ(list->bottomWidget->transform()->localPosition, Vector3(0, -900, 0));

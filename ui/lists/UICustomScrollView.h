@@ -11,7 +11,7 @@ class UICustomScrollView : public UIListView {
  public:
   std::function<void()> renderCallBack;
   std::function<void()> onMove;
-  std::vector<UIItemRender*> currentShows;
+  std::vector<engine::Ref<UIItemRender>> currentShows;
   static inline engine::Current<UICustomScrollView> current;
 
   UICustomScrollView() { isCol = false; }
