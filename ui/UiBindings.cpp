@@ -74,9 +74,9 @@ void RegisterUiBindings(engine::lua::State& state) {
   Class<UITools>(state, "UITools")
       .Constructor<>()
       .StaticProperty("zeroList", [] { return UITools::zeroList; },
-                      [](std::vector<engine::UIPanel*> v) { UITools::zeroList = std::move(v); })
+                      [](std::vector<engine::UIPanel*> v) { UITools::zeroList.assign(v.begin(), v.end()); })
       .StaticProperty("helpList", [] { return UITools::helpList; },
-                      [](std::vector<engine::UIPanel*> v) { UITools::helpList = std::move(v); })
+                      [](std::vector<engine::UIPanel*> v) { UITools::helpList.assign(v.begin(), v.end()); })
       .StaticMethod("SetParent", &UITools::SetParent)
       .StaticMethod("ChangeAllLayer", &UITools::ChangeAllLayer)
       .StaticMethod("SetAllLayer", &UITools::SetAllLayer)
@@ -186,8 +186,9 @@ void RegisterUiBindings(engine::lua::State& state) {
       })
       .Property("dataList", +[](UIListView& l) { return l.dataList; },
                 +[](UIListView& l, std::vector<LuaValue> v) {
-                  l.dataList.clear();
-                  for (auto& d : v) l.dataList.push_back(DataFromLua(d));
+                  std::vector<std::any> data;
+                  for (auto& d : v) data.push_back(DataFromLua(d));
+                  l.SetDataList(std::move(data));
                 })
       .Property("Count", +[](UIListView& l) { return static_cast<int>(l.dataList.size()); })
       .Method("Init", &UIListView::Init)

@@ -274,6 +274,41 @@ TEST_F(UIListViewScriptTest, AnyScriptComparisonStaysWithinTheDataAndLosesNothin
   Application::RunFrame();
 }
 
+TEST_F(UIListViewScriptTest, AComparisonThatChangesTheDataLeavesWhatItMade) {
+  // The sorted copy was about the entries before the change: the change stands, unsorted.
+  GameObject* c = UIToolkit::AddChild(panel->gameObject());
+  auto* custom = c->AddComponent<UICustomScrollView>();
+  lua::Push(state.L(), custom);
+  lua_setglobal(state.L(), "custom");
+  struct Case {
+    const char* name;
+    const char* target;
+    const char* change;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {"list cleared", "list", "list:ClearAll()", {}},
+      {"custom scroll view cleared", "custom", "custom:ClearAll()", {}},
+      {"same-size data set", "list", "list.dataList = {7, 8, 9}", {7, 8, 9}},
+      {"custom data set", "custom", "custom.dataList = {7, 8, 9}", {7, 8, 9}},
+      {"entry added", "list", "list:AddData(5)", {3, 1, 2, 5}},
+  };
+  for (const Case& k : cases) {
+    UIListView* target = std::string(k.target) == "list" ? list : custom;
+    target->ClearAll();
+    for (int v : {3, 1, 2}) target->AddData(v);
+    state.DoString(std::string("done = false ") + k.target +
+                   ":SortData(function(a, b) if not done then done = true " + k.change + " end return a - b end)");
+    std::vector<int> now;
+    for (auto& d : target->dataList) {
+      if (auto* i = std::any_cast<int>(&d)) now.push_back(*i);
+      else if (auto* x = std::any_cast<double>(&d)) now.push_back(static_cast<int>(*x));
+    }
+    EXPECT_EQ(now, k.after) << k.name;
+  }
+  Application::RunFrame();
+}
+
 TEST_F(UIListViewScriptTest, CurrentComesBackAfterAnErrorInOnChangeAndIsNilOnceTheListIsGone) {
   Fill(10);
   Application::RunFrame();

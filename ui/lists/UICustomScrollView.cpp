@@ -73,6 +73,7 @@ void UICustomScrollView::UpdateNow() {
 
 void UICustomScrollView::ClearAll() {
   dataList.clear();
+  ++dataVersion_;
   SetSelectedIndex(-1);
 }
 

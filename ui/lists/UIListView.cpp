@@ -352,7 +352,7 @@ void UIListView::SortData(const Comparison& fnSort) {
     const std::uint64_t before = dataVersion_;
     std::vector<std::any> sorted = dataList;
     StableSortCommitted(sorted, [&](const std::any& a, const std::any& b) { return fnSort(a, b) < 0; });
-    if (dataVersion_ != before) {
+    if (dataVersion_ != before || dataList.size() != sorted.size()) {
       // The comparison changed the data: its answers were about other entries.
       Debug::LogWarning("UIListView.SortData: the data changed during the sort; it is kept unsorted");
     } else {

@@ -89,6 +89,11 @@ class UIListView : public engine::Component {
   void RemoveData(const std::any& obj);
   void SortData(const Comparison& fnSort);
   virtual void ClearAll();
+  // Replaces the data as the scripts' `dataList` does: no event and no pass of its own.
+  void SetDataList(std::vector<std::any> data) {
+    dataList = std::move(data);
+    ++dataVersion_;
+  }
   void Invalidate() {
     isInvalid = true;
     if (inPass_) passAgain_ = true;
