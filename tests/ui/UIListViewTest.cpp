@@ -219,6 +219,28 @@ TEST_F(UIListViewTest, ADestroyedListLeavesThePanelScrollingSafely) {
   panel->MoveBy({0, 300, 0});
 }
 
+TEST_F(UIListViewTest, HandlersOfAListThatIsGoneCallNothing) {
+  // Renderers that outlive their list (the component destroyed alone) click and press into nothing.
+  prefab->AddComponent<UIListView_DragScrollView>();
+  Fill(10);
+  Application::RunFrame();
+  Ref<GameObject> shown(list->dirCurItems.at(1)->gameObject());
+  Destroy(list);
+  Application::RunFrame();
+  ASSERT_TRUE(shown);
+  InputInjector::Press(shown.get());
+  InputInjector::Release();
+  // A list that never woke (its object inactive) but was set up by a call: its panel moves safely.
+  GameObject* asleep = UIToolkit::AddChild(panel->gameObject());
+  asleep->SetActive(false);
+  auto* idle = asleep->AddComponent<UIListView>();
+  idle->Init();
+  EXPECT_EQ(panel->onClipMove.size(), 1u);
+  Destroy(asleep);
+  Application::RunFrame();
+  panel->MoveBy({0, 100, 0});
+}
+
 // The list as the scripts see it: a Lua state with the bindings and the list as `list`.
 class UIListViewScriptTest : public UIListViewTest {
  protected:

@@ -319,3 +319,16 @@ TEST_F(UITreeViewTest, WaitingLeavesSurviveAHandlerThatClearsTheTree) {
   Application::RunFrame();
   EXPECT_NE(tree->Node("again"), nullptr);
 }
+
+TEST_F(UITreeViewTest, ANodeThatOutlivesItsTreeClicksIntoNothing) {
+  // The second "a" takes the key: the first node is no longer the tree's to clean up.
+  tree->AddNode("", "a", 1, true);
+  Ref<GameObject> first(tree->Node("a")->gameObject());
+  tree->AddNode("", "a", 2, true);
+  Destroy(tree);  // the component alone: its nodes stay
+  Application::RunFrame();
+  ASSERT_TRUE(first);
+  calls.clear();
+  InputInjector::Click(first.get());
+  EXPECT_EQ(Calls(), "");
+}

@@ -48,7 +48,9 @@ void UIListView::Init() {
   isInit = true;
   mPanel = Ref<UIPanel>(panel);
   mScrollView = Ref<UIScrollView>(panel->GetComponent<UIScrollView>());
-  panel->AddClipMove([this](UIPanel*) { OnClipMove(); }, this);
+  // Every handler the list installs outside itself carries it as owner: skipped once it is gone,
+  // also where no OnDestroy removes it (a list that never woke, renderers that outlive it).
+  panel->onClipMove.Add(this, [this](UIPanel*) { OnClipMove(); }, this);
   if (!content) content = Ref<GameObject>(gameObject());
   auto marker = [&](const char* name) {
     GameObject* go = UIToolkit::AddChild(content.get());
@@ -60,8 +62,9 @@ void UIListView::Init() {
   topWidget = marker("Top");
   bottomWidget = marker("Bottom");
   if (mScrollView) {
-    mScrollView->onDragStarted.Add([this] { isDraging = true; }, this);
+    mScrollView->onDragStarted.Add(this, [this] { isDraging = true; }, this);
     mScrollView->onDragFinished.Add(
+        this,
         [this] {
           isDraging = false;
           pressObj.reset();
@@ -275,8 +278,8 @@ UIItemRender* UIListView::Take() {
   if (!r) r = go->AddComponent<UIItemRender>();
   auto* listener = UIEventListener::Get(go);
   if (go->GetComponent<UIDragScrollView>())
-    listener->onPress.Add([this](GameObject* g, bool pressed) { OnItemPress(g, pressed); }, this);
-  listener->onClick.Add([this](GameObject* g) { OnItemClick(g); }, this);
+    listener->onPress.Add(this, [this](GameObject* g, bool pressed) { OnItemPress(g, pressed); }, this);
+  listener->onClick.Add(this, [this](GameObject* g) { OnItemClick(g); }, this);
   UIEventListener::SetSoundUrl(go, UIEventListener::DefaultSoundUrl);
   go->SetActive(true);
   go->name = std::to_string(itemId++);

@@ -111,7 +111,8 @@ UITreeNodeRender* UITreeView::MakeNode(UITreeNodeRender* parent, GameObject* pre
   if (!node) node = go->AddComponent<UITreeNodeRender>();
   node->SetIsOpen(false);
   parent->childNodes.emplace_back(node);
-  UIEventListener::Get(go)->onClick.Add([this](GameObject* g) { HandlerOnClickNode(g); }, this);
+  // Owned by the tree: a node that outlives it (its key taken by a later node, moved away) calls nothing.
+  UIEventListener::Get(go)->onClick.Add(this, [this](GameObject* g) { HandlerOnClickNode(g); }, this);
   UIEventListener::SetSoundUrl(go, UIEventListener::DefaultSoundUrl);
   return node;
 }
