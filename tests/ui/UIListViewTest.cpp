@@ -291,7 +291,9 @@ TEST_F(UIListViewScriptTest, AnyScriptComparisonStaysWithinTheDataAndLosesNothin
     std::sort(sortedBefore.begin(), sortedBefore.end());
     EXPECT_EQ(after, sortedBefore) << c.name << ": the same entries";
     const std::vector<int> now = Data();
-    if (std::string(c.name) == "less or equal") EXPECT_TRUE(std::is_sorted(now.begin(), now.end())) << c.name;
+    if (std::string(c.name) == "less or equal") {
+      EXPECT_TRUE(std::is_sorted(now.begin(), now.end())) << c.name;
+    }
   }
   Application::RunFrame();
 }
