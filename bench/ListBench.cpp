@@ -89,8 +89,8 @@ struct RingSetup : ListSetup {
     sv->MoveRelative({0, kRow, 0});
     sv->MoveRelative({0, -kRow, 0});
     panel->RemoveClipMove(list);
-    for (auto& [k, r] : list->dirCurItems) ring.push_back(r);
-    pool = list->unUseItems;
+    for (auto& [k, r] : list->dirCurItems) ring.push_back(r.get());
+    for (auto& r : list->unUseItems) pool.push_back(r.get());
     first = list->dirCurItems.begin()->first;
     end = std::prev(list->dirCurItems.end())->first;
   }

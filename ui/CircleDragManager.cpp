@@ -29,14 +29,12 @@ void CircleDragManager::SetCurSelectIndex(int v) { curSelectIndex = WrapDragSlot
 void CircleDragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = WrapDragSlot(v, SlotCount()); }
 
 int CircleDragManager::GetCorrectIndex(int i) const {
-  int k = i - curSelectIndex;
-  return k < 0 ? k + SlotCount() : k;
+  return DragSlotFrom(i, curSelectIndex, SlotCount());
 }
 
 int CircleDragManager::GetCorrectNextIndex(int i, int d) {
   SetCurSelectNextIndex(curSelectIndex + d);
-  int k = i - curSelectNextIndex;
-  return k < 0 ? k + SlotCount() : k;
+  return DragSlotFrom(i, curSelectNextIndex, SlotCount());
 }
 
 void CircleDragManager::Awake() {

@@ -79,7 +79,7 @@ void RegisterComponentBindings(engine::lua::State& s) {
                 +[](UITabPanel& p, std::vector<engine::GameObject*> v) { p.contents = Refs(v); })
       .Property("onChange", +[](UITabPanel& p) { return engine::EventDelegateList(&p, &p.onChange); })
       .Field("isInit", &UITabPanel::isInit)
-      .StaticProperty("current", [] { return UITabPanel::current; });
+      .StaticProperty("current", [] { return UITabPanel::current.get(); });
   Class<UIAtlasHelp>(s, "UIAtlasHelp")
       .StaticMethod("LoadAtlas", &UIAtlasHelp::LoadAtlas)
       .StaticMethod("SetItemIcon", &UIAtlasHelp::SetItemIcon)

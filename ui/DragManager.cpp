@@ -20,14 +20,12 @@ void DragManager::SetCurSelectIndex(int v) { curSelectIndex = WrapDragSlot(v, Sl
 void DragManager::SetCurSelectNextIndex(int v) { curSelectNextIndex = WrapDragSlot(v, SlotCount()); }
 
 int DragManager::GetCorrectIndex(int i) const {
-  int k = i - curSelectIndex;
-  return k < 0 ? k + SlotCount() : k;
+  return DragSlotFrom(i, curSelectIndex, SlotCount());
 }
 
 int DragManager::GetCorrectNextIndex(int i, int d) {
   SetCurSelectNextIndex(curSelectIndex + d);
-  int k = i - curSelectNextIndex;
-  return k < 0 ? k + SlotCount() : k;
+  return DragSlotFrom(i, curSelectNextIndex, SlotCount());
 }
 
 void DragManager::Awake() {
@@ -74,7 +72,7 @@ void DragManager::OnClearDragManagerData() {
 void DragManager::EndAnimation() {
   beginChangeNextPos = true;
   currentNextTime = 0;
-  for (size_t i = 0; i < goList.size(); ++i)
+  for (size_t i = 0; i < goList.size() && i < dragDataList.size(); ++i)
     if (GameObject* item = goList[i].get()) TweenPosition::Begin(item, 0.3f, dragDataList[GetCorrectIndex(static_cast<int>(i))].defaultPos);
 }
 

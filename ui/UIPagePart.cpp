@@ -73,12 +73,6 @@ void UIPagePart::UpdateState() {
 
 void UIPagePart::CallChange() {
   if (current || !gameObject()->activeInHierarchy() || !engine::EventDelegate::IsValid(onChange)) return;
-  current = this;
-  try {
-    engine::EventDelegate::Execute(onChange);
-  } catch (...) {
-    current = nullptr;
-    throw;
-  }
-  current = nullptr;
+  engine::CurrentScope<UIPagePart> scope(current, this);
+  engine::EventDelegate::Execute(onChange);
 }

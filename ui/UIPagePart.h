@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CurrentScope.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
@@ -16,7 +17,7 @@ class UIPagePart : public engine::Component {
   std::vector<engine::EventDelegate> onChange;
 
   // The pager whose change handlers are running (null otherwise).
-  static inline UIPagePart* current = nullptr;
+  static inline engine::Current<UIPagePart> current;
 
   void InitPage(int curPageIndex, int pageCount);
   int currentIndex() const { return currentIndex_; }

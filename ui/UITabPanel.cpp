@@ -44,15 +44,8 @@ void UITabPanel::OnToggleChange() {
   ShowPage(i);
   SetSelectedIndex(i);
   if (!engine::EventDelegate::IsValid(onChange)) return;
-  UITabPanel* before = current;
-  current = this;
-  try {
-    engine::EventDelegate::Execute(onChange);
-  } catch (...) {
-    current = before;
-    throw;
-  }
-  current = before;
+  engine::CurrentScope<UITabPanel> scope(current, this);
+  engine::EventDelegate::Execute(onChange);
 }
 
 void UITabPanel::ShowPage(int index) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CurrentScope.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIToggle.h"
 
@@ -17,7 +18,7 @@ class UITabPanel : public engine::Component {
   bool isInit = false;
 
   // The panel whose onChange is running (null otherwise).
-  static inline UITabPanel* current = nullptr;
+  static inline engine::Current<UITabPanel> current;
 
   // Collects the tabs and pages, gives the tabs a new group and listens to them; once.
   void Init();

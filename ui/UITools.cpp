@@ -41,20 +41,22 @@ void UITools::SetAllLayerCheck(engine::Transform* transform, int layer) {
 
 void UITools::ChangeDepth(engine::Transform* transform, int depth) {
   if (!transform) return;
-  helpList = transform->GetComponentsInChildren<engine::UIPanel>(true);
-  if (helpList.empty()) return;
+  // The scratch lists are this call's own: what the scripts left in them is not used.
+  const std::vector<engine::UIPanel*> panels = transform->GetComponentsInChildren<engine::UIPanel>(true);
+  zeroList.clear();
+  helpList.clear();
+  if (panels.empty()) return;
   // The depth changes below must not re-sort the global list each time.
-  std::swap(engine::UIPanel::list(), zeroList);
-  const int base = helpList.front()->depth;
-  for (engine::UIPanel* p : helpList) ChangeUIPanelDepth(p, depth + p->depth - base);
-  std::swap(engine::UIPanel::list(), zeroList);
+  std::vector<engine::UIPanel*> swapped;
+  std::swap(engine::UIPanel::list(), swapped);
+  const int base = panels.front()->depth;
+  for (engine::UIPanel* p : panels) ChangeUIPanelDepth(p, depth + p->depth - base);
+  std::swap(engine::UIPanel::list(), swapped);
   // Panels enabled meanwhile went into the swapped-in list: keep them.
-  for (engine::UIPanel* p : zeroList)
+  for (engine::UIPanel* p : swapped)
     if (std::find(engine::UIPanel::list().begin(), engine::UIPanel::list().end(), p) == engine::UIPanel::list().end())
       engine::UIPanel::list().push_back(p);
-  zeroList.clear();
   engine::UIPanel::SortPanels();
-  helpList.clear();
 }
 
 void UITools::ChangeUIPanelDepth(engine::UIPanel* panel, int depth) {

@@ -21,9 +21,10 @@ class UITools {
  public:
   UITools() = default;
 
-  // The empty panel list swapped in during ChangeDepth, and its scratch list (empty between calls).
-  static inline std::vector<engine::UIPanel*> zeroList;
-  static inline std::vector<engine::UIPanel*> helpList;
+  // Scratch lists of ChangeDepth, kept for the scripts (empty after each call; held weakly, since a
+  // script may leave panels in them).
+  static inline std::vector<engine::Ref<engine::UIPanel>> zeroList;
+  static inline std::vector<engine::Ref<engine::UIPanel>> helpList;
 
   // The side points (left, top, right, bottom) of the interface camera that draws the object's
   // layer, in the object's space; zeros without such a camera.

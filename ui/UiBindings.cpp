@@ -11,8 +11,10 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITweener.h"
 #include "ui/CommonPaintTexture.h"
 #include "engine/ui/UIEventListener.h"
+#include "engine/ui/EventDelegateList.h"
 #include "ui/UIClickSound.h"
 #include "ui/UIDragPanel.h"
 #include "ui/UIStorage.h"
@@ -63,12 +65,18 @@ void RegisterUiBindings(engine::lua::State& state) {
   Class<engine::UIEventListener, engine::Component>(state, "UIEventListener")
       .StaticProperty("defaultSoundUrl", +[] { return UIClickSound::defaultSoundUrl; },
                       +[](const std::string& v) { UIClickSound::SetDefaultSoundUrl(v); });
+  // The system's member of the toolkit's tweener.
+  Class<engine::UITweener, engine::Component>(state, "UITweener").Field("timeScale", &engine::UITweener::timeScale);
+  Class<engine::TweenScale, engine::UITweener>(state, "TweenScale");
+  Class<engine::TweenPosition, engine::UITweener>(state, "TweenPosition");
+  Class<engine::TweenRotation, engine::UITweener>(state, "TweenRotation");
+  Class<engine::TweenAlpha, engine::UITweener>(state, "TweenAlpha");
   Class<UITools>(state, "UITools")
       .Constructor<>()
       .StaticProperty("zeroList", [] { return UITools::zeroList; },
-                      [](std::vector<engine::UIPanel*> v) { UITools::zeroList = std::move(v); })
+                      [](std::vector<engine::UIPanel*> v) { UITools::zeroList.assign(v.begin(), v.end()); })
       .StaticProperty("helpList", [] { return UITools::helpList; },
-                      [](std::vector<engine::UIPanel*> v) { UITools::helpList = std::move(v); })
+                      [](std::vector<engine::UIPanel*> v) { UITools::helpList.assign(v.begin(), v.end()); })
       .StaticMethod("SetParent", &UITools::SetParent)
       .StaticMethod("ChangeAllLayer", &UITools::ChangeAllLayer)
       .StaticMethod("SetAllLayer", &UITools::SetAllLayer)
@@ -169,6 +177,7 @@ void RegisterUiBindings(engine::lua::State& state) {
                     if (kept->IsAlive()) kept->Call(r);
                   };
                 })
+      .Property("onChange", +[](UIListView& l) { return engine::EventDelegateList(&l, &l.onChange); })
       .Method("AddOnChange", +[](UIListView& l, const engine::lua::LuaFunction& fn) {
         auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
         engine::EventDelegate::Add(l.onChange, [kept] {
@@ -177,8 +186,9 @@ void RegisterUiBindings(engine::lua::State& state) {
       })
       .Property("dataList", +[](UIListView& l) { return l.dataList; },
                 +[](UIListView& l, std::vector<LuaValue> v) {
-                  l.dataList.clear();
-                  for (auto& d : v) l.dataList.push_back(DataFromLua(d));
+                  std::vector<std::any> data;
+                  for (auto& d : v) data.push_back(DataFromLua(d));
+                  l.SetDataList(std::move(data));
                 })
       .Property("Count", +[](UIListView& l) { return static_cast<int>(l.dataList.size()); })
       .Method("Init", &UIListView::Init)
@@ -199,7 +209,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("selectedIndex", +[](UIListView& l) { return l.selectedIndex(); },
                 +[](UIListView& l, int v) { l.SetSelectedIndex(v); })
       .Property("selectedData", +[](UIListView& l) { return l.selectedData(); })
-      .StaticProperty("current", +[] { return UIListView::current; });
+      .StaticProperty("current", +[] { return UIListView::current.get(); });
   Class<UIListView_DragScrollView, engine::Component>(state, "UIListView_DragScrollView");
   Class<UICustomScrollView, UIListView>(state, "UICustomScrollView")
       .Property("renderCallBack", +[](UICustomScrollView&) { return LuaValue(); },
@@ -227,7 +237,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("currentShows", +[](UICustomScrollView& l) { return l.currentShows; })
       .Method("updateView", &UICustomScrollView::updateView)
       .Method("UpdateDataList", +[](UICustomScrollView&) { throw std::runtime_error("UICustomScrollView has no UpdateDataList"); })
-      .StaticProperty("current", +[] { return UICustomScrollView::current; });
+      .StaticProperty("current", +[] { return UICustomScrollView::current.get(); });
   Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
       .Field("_isOpen", &UITreeNodeRender::_isOpen)
       .Field("_isHide", &UITreeNodeRender::_isHide)
@@ -266,6 +276,8 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Field("isForceNotify", &UITreeView::isForceNotify)
       .Field("isCreateChildByOpen", &UITreeView::isCreateChildByOpen)
       .Property("IsInitOffset", &UITreeView::IsInitOffset, &UITreeView::SetIsInitOffset)
+      .Property("onChange", +[](UITreeView& t) { return engine::EventDelegateList(&t, &t.onChange); })
+      .Property("onLayout", +[](UITreeView& t) { return engine::EventDelegateList(&t, &t.onLayout); })
       .Method("AddOnChange", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
         auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
         engine::EventDelegate::Add(t.onChange, [kept] {
@@ -296,7 +308,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("Invalidate", &UITreeView::Invalidate)
       .Method("UpdateNow", &UITreeView::UpdateNow)
       .Method("CloseRepeatSelect", &UITreeView::CloseRepeatSelect)
-      .StaticProperty("current", +[] { return UITreeView::current; });
+      .StaticProperty("current", +[] { return UITreeView::current.get(); });
   Class<UITreeViewTrunkLeafSelect, UITreeView>(state, "UITreeViewTrunkLeafSelect");
   Class<UIDragRefresh, engine::Component>(state, "UIDragRefresh")
       .Property("fnOnRefresh", +[](UIDragRefresh&) { return LuaValue(); },

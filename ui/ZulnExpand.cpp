@@ -54,15 +54,8 @@ engine::Vector3 ZulnExpand::GetPositionAtCharacterIndex(engine::UILabel* label, 
 void ZulnExpand::AbsUpdateBar(engine::UIProgressBar* bar) {
   if (!bar) return;
   if (bar->gameObject()->activeInHierarchy() && bar->enabled() && !bar->onChange.empty()) {
-    engine::UIProgressBar* before = engine::UIProgressBar::current;
-    engine::UIProgressBar::current = bar;
-    try {
-      engine::EventDelegate::Execute(bar->onChange);
-    } catch (...) {
-      engine::UIProgressBar::current = before;
-      throw;
-    }
-    engine::UIProgressBar::current = nullptr;
+    engine::CurrentScope<engine::UIProgressBar> scope(engine::UIProgressBar::current, bar);
+    engine::EventDelegate::Execute(bar->onChange);
   }
   bar->ForceUpdate();
 }

@@ -36,7 +36,7 @@ void BindWidgets(State& s) {
       .Property("value", &UIToggle::value, &UIToggle::SetValue)
       .Property("onChange", +[](UIToggle& t) { return EventDelegateList(&t, &t.onChange); })
       .Method("Set", +[](UIToggle& t, bool state, std::optional<bool> notify) { t.Set(state, notify.value_or(true)); })
-      .StaticProperty("current", [] { return UIToggle::current; })
+      .StaticProperty("current", [] { return UIToggle::current.get(); })
       .StaticMethod("GetActiveToggle", &UIToggle::GetActiveToggle);
   Class<UIButtonColor, Component>(s, "UIButtonColor")
       .Property("isEnabled", &UIButtonColor::isEnabled, &UIButtonColor::SetIsEnabled);

@@ -11,15 +11,8 @@ UIButton::UIButton() {
 
 void UIButton::OnClick() {
   if (!isEnabled() || current == this) return;
-  UIButton* before = current;
-  current = this;
-  try {
-    EventDelegate::Execute(onClick);
-  } catch (...) {
-    current = before;
-    throw;
-  }
-  current = before;
+  CurrentScope<UIButton> scope(current, this);
+  EventDelegate::Execute(onClick);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The toolkit's button: a click on its object runs its click list while it is enabled.
 #include <vector>
 
+#include "engine/ui/CurrentScope.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UIButtonColor.h"
@@ -14,7 +15,7 @@ class UIButton : public UIButtonColor {
 
   std::vector<EventDelegate> onClick;
   // The button whose click list is running (null otherwise).
-  static inline UIButton* current = nullptr;
+  static inline Current<UIButton> current;
 
   bool isEnabled() const override { return isActiveAndEnabled(); }
   void SetIsEnabled(bool value) override { SetEnabled(value); }

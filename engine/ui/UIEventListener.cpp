@@ -4,6 +4,8 @@
 
 namespace engine {
 
+std::string UIEventListener::DefaultSoundUrl = UIEventListener::SoundUrlOfName(UIEventListener::kDefaultSoundName);
+
 namespace {
 template <class T>
 T ArgOr(const std::any& a, T fallback) {

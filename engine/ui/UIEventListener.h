@@ -50,8 +50,12 @@ class UIEventListener : public Component {
   // True when a click now would be handled.
   bool isCdEnd() const;
 
-  // The default click sound (set by the system).
-  static inline std::string DefaultSoundUrl;
+  // The name of the default click sound at start-up, and the bundle path of a click sound's name.
+  static constexpr const char* kDefaultSoundName = "tongyongyinxiao";
+  static std::string SoundUrlOfName(const std::string& name) { return "Sound/Effect/" + name + ".tavno3d"; }
+  // The default click sound: the path of kDefaultSoundName from the start (the prompts shown before
+  // the scripts run click with it), following the name the scripts set.
+  static std::string DefaultSoundUrl;
   // Plays a click sound by url (set by the system's sound manager).
   static inline std::function<void(const std::string&)> onSoundManagerEventPlayOneShot2DHandler;
 

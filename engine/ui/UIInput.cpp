@@ -58,10 +58,8 @@ void UIInput::SetValue(const std::string& v) {
   if (isSelected()) mSelectionStart = mSelectionEnd = static_cast<int>(mValue.size());
   else mSelectionStart = mSelectionEnd = std::min(mSelectionEnd, static_cast<int>(mValue.size()));
   UpdateLabel();
-  UIInput* before = current;
-  current = this;
+  CurrentScope<UIInput> scope(current, this);
   EventDelegate::Execute(onChange);
-  current = before;
 }
 
 void UIInput::SetDefaultText(const std::string& t) {
@@ -135,17 +133,13 @@ void UIInput::Insert(const std::string& text) {
   }
   mValue = out;
   UpdateLabel();
-  UIInput* before = current;
-  current = this;
+  CurrentScope<UIInput> scope(current, this);
   EventDelegate::Execute(onChange);
-  current = before;
 }
 
 void UIInput::Submit() {
-  UIInput* before = current;
-  current = this;
+  CurrentScope<UIInput> scope(current, this);
   EventDelegate::Execute(onSubmit);
-  current = before;
 }
 
 void UIInput::Cleanup() {
@@ -251,7 +245,7 @@ void UIInput::Update() {
 
 void UIInput::OnDestroy() {
   if (selection == this) selection = nullptr;
-  if (current == this) current = nullptr;
+  current.Forget(this);
 }
 
 }  // namespace engine

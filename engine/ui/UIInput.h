@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/CurrentScope.h"
 #include "engine/scene/Color.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UILabel.h"
@@ -25,7 +26,7 @@ class UIInput : public Component {
   UIInput();
 
   // The field being submitted or changed (valid while its lists run).
-  static inline UIInput* current = nullptr;
+  static inline Current<UIInput> current;
   // The selected field (none when none).
   static inline UIInput* selection = nullptr;
   // The first shown character of a scrolled single-line label, shared by all fields.

@@ -19,15 +19,8 @@ void UIPopupList::SetValue(const std::string& v) {
   value_ = v;
   auto it = std::find(items.begin(), items.end(), v);
   data_ = it == items.end() ? std::any() : itemData[static_cast<size_t>(it - items.begin())];
-  UIPopupList* before = current;
-  current = this;
-  try {
-    EventDelegate::Execute(onChange);
-  } catch (...) {
-    current = before;
-    throw;
-  }
-  current = before;
+  CurrentScope<UIPopupList> scope(current, this);
+  EventDelegate::Execute(onChange);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/CurrentScope.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventDelegate.h"
 
@@ -15,7 +16,7 @@ class UIPopupList : public Component {
   std::vector<std::string> items;
   std::vector<std::any> itemData;
   std::vector<EventDelegate> onChange;
-  static inline UIPopupList* current = nullptr;
+  static inline Current<UIPopupList> current;
 
   void Clear();
   void AddItem(const std::string& text, std::any data = {});

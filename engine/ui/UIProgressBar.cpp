@@ -10,15 +10,8 @@ void UIProgressBar::SetValue(float v) {
   if (clamped == value_) return;
   value_ = clamped;
   ForceUpdate();
-  UIProgressBar* before = current;
-  current = this;
-  try {
-    EventDelegate::Execute(onChange);
-  } catch (...) {
-    current = before;
-    throw;
-  }
-  current = before;
+  CurrentScope<UIProgressBar> scope(current, this);
+  EventDelegate::Execute(onChange);
 }
 
 void UIProgressBar::ForceUpdate() {

@@ -3,6 +3,7 @@
 // width follows the value; a change of value runs the change list with `current` set to the bar.
 #include <vector>
 
+#include "engine/ui/CurrentScope.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIWidget.h"
 
@@ -15,7 +16,7 @@ class UIProgressBar : public Component {
   int fullWidth = 0;
   std::vector<EventDelegate> onChange;
   // The bar whose change list is running (null otherwise).
-  static inline UIProgressBar* current = nullptr;
+  static inline Current<UIProgressBar> current;
 
   float value() const { return value_; }
   // Clamps to 0..1; runs the change list when the value changed.

@@ -9,15 +9,8 @@ void UIScrollBar::SetValue(float v) {
   float clamped = v < 0 ? 0 : v > 1 ? 1 : v;
   if (clamped == value) return;
   value = clamped;
-  UIScrollBar* before = current;
-  current = this;
-  try {
-    EventDelegate::Execute(onChange);
-  } catch (...) {
-    current = before;
-    throw;
-  }
-  current = before;
+  CurrentScope<UIScrollBar> scope(current, this);
+  EventDelegate::Execute(onChange);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // (the visible share), both kept as numbers. SetValue runs the change list with `current` set.
 #include <vector>
 
+#include "engine/ui/CurrentScope.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventDelegate.h"
 
@@ -13,7 +14,7 @@ class UIScrollBar : public Component {
   float value = 0;
   float barSize = 1;
   std::vector<EventDelegate> onChange;
-  static inline UIScrollBar* current = nullptr;
+  static inline Current<UIScrollBar> current;
 
   // Clamps to 0..1; runs the change list when the value changed.
   void SetValue(float v);

@@ -60,15 +60,8 @@ void UIToggle::Set(bool state, bool notify) {
       TweenAlpha::Begin(w->gameObject(), 0.15f, a);
   }
   if (notify && EventDelegate::IsValid(onChange)) {
-    UIToggle* before = current;
-    current = this;
-    try {
-      EventDelegate::Execute(onChange);
-    } catch (...) {
-      current = before;
-      throw;
-    }
-    current = before;
+    CurrentScope<UIToggle> scope(current, this);
+    EventDelegate::Execute(onChange);
   }
 }
 

@@ -4,6 +4,7 @@
 // with `current` set to the toggle.
 #include <vector>
 
+#include "engine/ui/CurrentScope.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIWidget.h"
@@ -24,7 +25,7 @@ class UIToggle : public Component {
   std::vector<EventDelegate> onChange;
 
   // The toggle whose change list is running (null otherwise).
-  static inline UIToggle* current = nullptr;
+  static inline Current<UIToggle> current;
   // Enabled toggles on active objects.
   static std::vector<UIToggle*>& list();
   // The active toggle of a group; null when none.

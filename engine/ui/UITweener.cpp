@@ -8,7 +8,6 @@
 
 namespace engine {
 
-UITweener* UITweener::current = nullptr;
 
 float UITweener::amountPerDelta() const {
   if (duration == 0) return 1000.0f;
@@ -53,15 +52,8 @@ void UITweener::Advance(float delta) {
     Sample(factor_, true);
     SetEnabled(false);
     if (current != this) {
-      UITweener* before = current;
-      current = this;
-      try {
-        EventDelegate::Execute(onFinished);
-      } catch (...) {
-        current = before;
-        throw;
-      }
-      current = before;
+      CurrentScope<UITweener> scope(current, this);
+      EventDelegate::Execute(onFinished);
     }
   } else {
     Sample(factor_, false);

@@ -4,6 +4,7 @@
 // ends in one step. With style Once the tween disables itself at the end.
 #include <vector>
 
+#include "engine/ui/CurrentScope.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Math.h"
 #include "engine/ui/EventDelegate.h"
@@ -26,7 +27,7 @@ class UITweener : public Component {
   std::vector<EventDelegate> onFinished;
 
   // The tween that is calling its on-finished list (null otherwise).
-  static UITweener* current;
+  static inline Current<UITweener> current;
 
   float tweenFactor() const { return factor_; }
   void SetTweenFactor(float f);

@@ -23,6 +23,7 @@
 #include "tests/core/CoreTestFixture.h"
 #include "ui/CircleDragManager.h"
 #include "ui/DragManager.h"
+#include "ui/DragSlot.h"
 #include "ui/UIDragPanel.h"
 
 using namespace engine;
@@ -116,6 +117,37 @@ TEST_F(DragSelectorsTest, ACarouselStepsOneFullDragRightAndBackLeft) {
       EXPECT_EQ(items[i]->transform()->Find("panel/bgBlack")->gameObject()->activeSelf(), !featured) << i;
     }
   }
+}
+
+TEST(DragSlotTest, AnyIndexWrapsIntoTheSlotsAndNoSlotsGiveZero) {
+  struct Case {
+    int v, n, slot;
+  };
+  const Case cases[] = {{-1, 12, 11}, {-12, 12, 0}, {-20, 12, 4}, {-1000001, 12, 7}, {12, 12, 0},
+                        {11, 12, 11}, {5, 0, 0},    {-3, 0, 0},   {0, 1, 0},        {-7, 1, 0}};
+  for (const Case& c : cases) EXPECT_EQ(WrapDragSlot(c.v, c.n), c.slot) << c.v << " of " << c.n;
+  for (int selected : {-20, -1, 0, 5, 11, 12, 40})
+    for (int i = 0; i < 12; ++i) {
+      const int k = DragSlotFrom(i, selected, 12);
+      EXPECT_TRUE(k >= 0 && k < 12) << i << " from " << selected;
+    }
+  EXPECT_EQ(DragSlotFrom(3, 1, 0), 0);
+}
+
+TEST_F(DragSelectorsTest, ASelectionFarBelowZeroStillStepsWithinTheSlots) {
+  GameObject* pad;
+  std::vector<GameObject*> items;
+  CircleDragManager* m = Carousel(pad, items);
+  RunSeconds(0.5f);
+  m->SetCurSelectIndex(-20);
+  EXPECT_EQ(m->CurSelectIndex(), 4);
+  m->curSelectIndex = -20;  // a script may write the field itself
+  for (float dx : {80.0f, -80.0f}) {
+    InputInjector::Drag(pad, {dx, 0});
+    InputInjector::Release();
+    RunSeconds(0.5f);
+  }
+  for (int i = 0; i < 12; ++i) EXPECT_TRUE(m->GetCorrectIndex(i) >= 0 && m->GetCorrectIndex(i) < 12);
 }
 
 TEST_F(DragSelectorsTest, APartDragPreviewsAndItsReleaseStepsOrRecoversAfterATenth) {

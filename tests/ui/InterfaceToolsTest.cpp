@@ -6,11 +6,13 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Lua.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UIToolkit.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/UITools.h"
 #include "ui/UiBindings.h"
@@ -100,6 +102,26 @@ TEST_F(InterfaceToolsTest, ChangeDepthKeepsOffsetsFromTheFirstPanel) {
   GameObject* bare = GameObject::Create("bare");
   UITools::ChangeDepth(bare->transform(), 10);
   EXPECT_EQ(panels[0]->depth, 4000);
+}
+
+TEST_F(InterfaceToolsTest, PanelsScriptsLeftInTheScratchListsNeitherDangleNorReachThePanelList) {
+  lua::State state;
+  lua::RegisterEngineBindings(state);
+  RegisterUiBindings(state);
+  GameObject* gone = GameObject::Create("gone");
+  lua::Push(state.L(), gone->AddComponent<UIPanel>());
+  lua_setglobal(state.L(), "p");
+  state.DoString("UITools.zeroList = {p} UITools.helpList = {p}");
+  Destroy(gone);
+  Application::RunFrame();  // the panel's memory is released
+  state.DoString("for _, l in ipairs({UITools.zeroList, UITools.helpList}) do assert(l[1] == nil) end");
+  GameObject* win = GameObject::Create("win");
+  auto* kept = UIToolkit::AddChild(win)->AddComponent<UIPanel>();
+  UITools::ChangeDepth(win->transform(), 30);
+  EXPECT_EQ(kept->depth, 30);
+  EXPECT_EQ(UIPanel::list(), std::vector<UIPanel*>{kept}) << "only the live panel";
+  EXPECT_TRUE(UITools::zeroList.empty());
+  EXPECT_TRUE(UITools::helpList.empty());
 }
 
 TEST_F(InterfaceToolsTest, SetAllLayerCheckLooksAtTheRootOnly) {

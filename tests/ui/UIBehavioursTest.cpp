@@ -108,6 +108,7 @@ TEST_F(UIBehavioursTest, PressScaleShrinksWhilePressedAndReturnsOnRelease) {
 }
 
 TEST_F(UIBehavioursTest, BinderForwardsClicksOfItsListAsOneMessageToItsOwnObject) {
+  const std::string startSound = UIEventListener::DefaultSoundUrl;
   UIEventListener::DefaultSoundUrl = "Sound/click";
   GameObject* a = GameObject::Create("a");
   int oldHandler = 0;
@@ -132,7 +133,7 @@ TEST_F(UIBehavioursTest, BinderForwardsClicksOfItsListAsOneMessageToItsOwnObject
   InputInjector::Click(a);
   EXPECT_EQ(oldHandler, 0);
   EXPECT_EQ(forwarded, 4);
-  UIEventListener::DefaultSoundUrl.clear();
+  UIEventListener::DefaultSoundUrl = startSound;
 }
 
 TEST_F(UIBehavioursTest, ToggleColoursItsLabelAndFadesItsBackground) {

@@ -2,15 +2,19 @@
 // grids and a list destroyed while its panel keeps scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/Lua.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/InputInjector.h"
 #include "engine/ui/UIToolkit.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/UiBindings.h"
+#include "ui/lists/UICustomScrollView.h"
 #include "ui/lists/UIListView.h"
 #include "ui/lists/UIListView_DragScrollView.h"
 
@@ -87,7 +91,7 @@ TEST_F(UIListViewTest, ShowsTheEntriesInViewPlusOneOnEachSide) {
   for (auto& [k, r] : list->dirCurItems) {
     EXPECT_EQ(r->__index, k);
     EXPECT_EQ(r->transform()->localPosition, Vector3(0, -100.0f * k, 0));
-    EXPECT_EQ(static_cast<RecordingRender*>(r)->shown, std::vector<int>{k});
+    EXPECT_EQ(static_cast<RecordingRender*>(r.get())->shown, std::vector<int>{k});
   }
   EXPECT_EQ(list->topWidget->transform()->localPosition, Vector3(0, 0, 0));
   EXPECT_EQ(list->bottomWidget->transform()->localPosition, Vector3(0, -900, 0));
@@ -213,4 +217,213 @@ TEST_F(UIListViewTest, ADestroyedListLeavesThePanelScrollingSafely) {
   EXPECT_TRUE(panel->onClipMove.empty());
   EXPECT_TRUE(sv->onDragStarted.empty());
   panel->MoveBy({0, 300, 0});
+}
+
+TEST_F(UIListViewTest, HandlersOfAListThatIsGoneCallNothing) {
+  // Renderers that outlive their list (the component destroyed alone) click and press into nothing.
+  prefab->AddComponent<UIListView_DragScrollView>();
+  Fill(10);
+  Application::RunFrame();
+  Ref<GameObject> shown(list->dirCurItems.at(1)->gameObject());
+  Destroy(list);
+  Application::RunFrame();
+  ASSERT_TRUE(shown);
+  InputInjector::Press(shown.get());
+  InputInjector::Release();
+  // A list that never woke (its object inactive) but was set up by a call: its panel moves safely.
+  GameObject* asleep = UIToolkit::AddChild(panel->gameObject());
+  asleep->SetActive(false);
+  auto* idle = asleep->AddComponent<UIListView>();
+  idle->Init();
+  EXPECT_EQ(panel->onClipMove.size(), 1u);
+  Destroy(asleep);
+  Application::RunFrame();
+  panel->MoveBy({0, 100, 0});
+}
+
+// The list as the scripts see it: a Lua state with the bindings and the list as `list`.
+class UIListViewScriptTest : public UIListViewTest {
+ protected:
+  void SetUp() override {
+    UIListViewTest::SetUp();
+    lua::RegisterEngineBindings(state);
+    RegisterUiBindings(state);
+    lua::Push(state.L(), list);
+    lua_setglobal(state.L(), "list");
+  }
+  std::vector<int> Data() const {
+    std::vector<int> out;
+    for (auto& d : list->dataList) {
+      if (auto* i = std::any_cast<int>(&d)) out.push_back(*i);
+      else if (auto* x = std::any_cast<double>(&d)) out.push_back(static_cast<int>(*x));
+      else out.push_back(-1000);
+    }
+    return out;
+  }
+  lua::State state;
+};
+
+TEST_F(UIListViewScriptTest, AnyScriptComparisonStaysWithinTheDataAndLosesNothing) {
+  struct Case {
+    const char* name;
+    const char* compare;
+    bool raises;
+  };
+  const Case cases[] = {
+      {"always less", "return -1", false},
+      {"less or equal", "return a <= b and -1 or 1", false},
+      {"raises at the fifth call", "calls = calls + 1 if calls == 5 then error('no order') end return a < b and -1 or 1", true},
+  };
+  for (const Case& c : cases) {
+    list->ClearAll();
+    // Many equal entries: an order that answers "less" both ways walks past the ends of an unguarded sort.
+    state.DoString("calls = 0 for i = 1, 40 do list:AddData((i * 7) % 5) end");
+    const std::vector<int> before = Data();
+    const std::string script = std::string("list:SortData(function(a, b) ") + c.compare + " end)";
+    if (c.raises) {
+      EXPECT_THROW(state.DoString(script), lua::LuaException) << c.name;
+      EXPECT_EQ(Data(), before) << c.name << ": a raising comparison leaves the data as it was";
+      continue;
+    }
+    state.DoString(script);
+    std::vector<int> after = Data(), sortedBefore = before;
+    std::sort(after.begin(), after.end());
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    EXPECT_EQ(after, sortedBefore) << c.name << ": the same entries";
+    const std::vector<int> now = Data();
+    if (std::string(c.name) == "less or equal") {
+      EXPECT_TRUE(std::is_sorted(now.begin(), now.end())) << c.name;
+    }
+  }
+  Application::RunFrame();
+}
+
+TEST_F(UIListViewScriptTest, AComparisonThatChangesTheDataLeavesWhatItMade) {
+  // The sorted copy was about the entries before the change: the change stands, unsorted.
+  GameObject* c = UIToolkit::AddChild(panel->gameObject());
+  auto* custom = c->AddComponent<UICustomScrollView>();
+  lua::Push(state.L(), custom);
+  lua_setglobal(state.L(), "custom");
+  struct Case {
+    const char* name;
+    const char* target;
+    const char* change;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {"list cleared", "list", "list:ClearAll()", {}},
+      {"custom scroll view cleared", "custom", "custom:ClearAll()", {}},
+      {"same-size data set", "list", "list.dataList = {7, 8, 9}", {7, 8, 9}},
+      {"custom data set", "custom", "custom.dataList = {7, 8, 9}", {7, 8, 9}},
+      {"entry added", "list", "list:AddData(5)", {3, 1, 2, 5}},
+  };
+  for (const Case& k : cases) {
+    UIListView* target = std::string(k.target) == "list" ? list : custom;
+    target->ClearAll();
+    for (int v : {3, 1, 2}) target->AddData(v);
+    state.DoString(std::string("done = false ") + k.target +
+                   ":SortData(function(a, b) if not done then done = true " + k.change + " end return a - b end)");
+    std::vector<int> now;
+    for (auto& d : target->dataList) {
+      if (auto* i = std::any_cast<int>(&d)) now.push_back(*i);
+      else if (auto* x = std::any_cast<double>(&d)) now.push_back(static_cast<int>(*x));
+    }
+    EXPECT_EQ(now, k.after) << k.name;
+  }
+  Application::RunFrame();
+}
+
+TEST_F(UIListViewScriptTest, CurrentComesBackAfterAnErrorInOnChangeAndIsNilOnceTheListIsGone) {
+  Fill(10);
+  Application::RunFrame();
+  state.DoString(R"(
+    EventDelegate.Add(list.onChange, function()
+      seen = UIListView.current
+      error("handler fails")
+    end)
+    ok = pcall(function() list.selectedIndex = 2 end)
+    assert(not ok, "the handler's error reaches the caller")
+    assert(seen == list, "current is the list inside the handler")
+    assert(UIListView.current == nil, "current is restored after the error")
+  )");
+  EXPECT_EQ(UIListView::current, nullptr);
+  // A list destroyed while it is current is nobody's current afterwards.
+  {
+    CurrentScope<UIListView> scope(UIListView::current, list);
+    DestroyImmediate(list->gameObject());
+    state.DoString("assert(UIListView.current == nil)");
+  }
+  Application::RunFrame();  // the list's memory is released
+  state.DoString("assert(UIListView.current == nil)");
+  EXPECT_EQ(UIListView::current, nullptr);
+}
+
+TEST_F(UIListViewScriptTest, ScriptsAddToTheListsChangeEventsAsToTheOtherEventLists) {
+  Fill(10);
+  Application::RunFrame();
+  state.DoString(R"(
+    changes = 0
+    assert(list.onChange.Count == 0)
+    EventDelegate.Add(list.onChange, function() changes = changes + 1 end)
+    assert(list.onChange.Count == 1)
+    list.selectedIndex = 3
+    assert(changes == 1, changes)
+  )");
+  // The custom scroll view's list is its base's.
+  GameObject* c = UIToolkit::AddChild(panel->gameObject());
+  auto* custom = c->AddComponent<UICustomScrollView>();
+  lua::Push(state.L(), custom);
+  lua_setglobal(state.L(), "custom");
+  custom->AddData(1);
+  custom->AddData(2);
+  state.DoString(R"(
+    EventDelegate.Add(custom.onChange, function() customCurrent = UICustomScrollView.current end)
+    custom.selectedIndex = 1
+    assert(customCurrent == custom)
+  )");
+}
+
+TEST_F(UIListViewScriptTest, RenderersDestroyedByAScriptAreDroppedAndReplaced) {
+  Fill(20);
+  Application::RunFrame();
+  ASSERT_TRUE(list->dirCurItems.count(2));
+  // Destroy a shown renderer, then scroll so that another is recycled and destroy that one in the pool.
+  lua::Push(state.L(), list->dirCurItems.at(2));
+  lua_setglobal(state.L(), "shown");
+  state.DoString("GameObject.Destroy(shown.gameObject)");
+  Application::RunFrame();
+  // Fewer entries: the renderers past them go to the pool; destroy one there.
+  while (list->dataList.size() > 2) list->RemoveDataAt(static_cast<int>(list->dataList.size()) - 1);
+  Application::RunFrame();
+  ASSERT_FALSE(list->unUseItems.empty());
+  lua::Push(state.L(), list->unUseItems.front().get());
+  lua_setglobal(state.L(), "parked");
+  state.DoString("GameObject.Destroy(parked.gameObject)");
+  Application::RunFrame();
+  // Every pass walks over the gone renderers without touching them.
+  list->UpdateDataList();
+  list->SetSelectedIndex(1);
+  Fill(18);
+  Application::RunFrame();
+  const std::vector<int> shown = Shown();
+  ASSERT_GE(shown.size(), 6u);
+  EXPECT_EQ(shown, Range(shown.front(), shown.back())) << "a whole range again";
+  for (auto& [k, r] : list->dirCurItems) {
+    ASSERT_TRUE(r) << k;
+    EXPECT_EQ(r->__index, k);
+    EXPECT_TRUE(r->gameObject()->activeSelf());
+  }
+  for (auto& r : list->unUseItems) EXPECT_TRUE(!r || !r->gameObject()->activeSelf());
+}
+
+TEST_F(UIListViewTest, AGridWithNoColumnsIsRefusedAndLaidOutAsOneColumn) {
+  list->layout = UIListViewLayout::Grid;
+  list->colMax = 0;
+  Fill(9);
+  Application::RunFrame();
+  EXPECT_TRUE(Logged(LogType::Warning, "colMax 0"));
+  EXPECT_EQ(Count(LogType::Warning), 1) << "one warning, not one per pass";
+  ASSERT_TRUE(list->dirCurItems.count(2));
+  EXPECT_EQ(list->dirCurItems.at(2)->transform()->localPosition, Vector3(0, -200, 0));
+  EXPECT_EQ(list->bottomWidget->transform()->localPosition.y, list->topWidget->transform()->localPosition.y - 800);
 }

@@ -124,3 +124,15 @@ TEST_F(UIRollerNumberTest, ARecycledDigitShowsItsIndexModuloTheDigits) {
     EXPECT_EQ(d->GetComponent<UILabel>()->text(), c.text) << c.real;
   }
 }
+
+TEST_F(UIRollerNumberTest, TheWrapContentOutlivingTheRollerCallsNothingOfIt) {
+  Application::RunFrame();
+  ASSERT_TRUE(roller->m_init);
+  ASSERT_TRUE(wrap->onInitializeItem);
+  auto kept = wrap->onInitializeItem;  // a copy taken before the roller goes still checks it
+  Destroy(roller);
+  Application::RunFrame();  // the roller's memory is released
+  EXPECT_FALSE(wrap->onInitializeItem) << "the roller took its callback away";
+  kept(wrap->transform()->GetChild(0)->gameObject(), 0, 3);
+  wrap->WrapContent();
+}

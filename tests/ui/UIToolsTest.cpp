@@ -15,6 +15,9 @@
 #include "engine/ui/UIPanel.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
+#include "engine/ui/UIEventListener.h"
+#include "engine/ui/UITweener.h"
+#include "ui/UIClickSound.h"
 #include "ui/UIStorage.h"
 #include "ui/UITools.h"
 #include "ui/UiBindings.h"
@@ -225,4 +228,27 @@ TEST_F(UIToolsTest, ChatUtilReadsTheFaceTableOnceAndMakesItsPoolHolder) {
   ConfigManager::datas.clear();
   EXPECT_NO_THROW(ChatUtil::instance());  // a second call does nothing
   EXPECT_EQ(ChatUtil::chatFaceObj.get(), holder);
+}
+
+TEST_F(UIToolsTest, TheDefaultClickSoundHoldsFromTheStartAndScriptsSetATweensTimeScale) {
+  // Before any script binding: the prompts shown before the scripts run click with it.
+  EXPECT_EQ(UIEventListener::DefaultSoundUrl, "Sound/Effect/tongyongyinxiao.tavno3d");
+  EXPECT_EQ(UIEventListener::DefaultSoundUrl, UIClickSound::DefaultSoundUrl());
+  lua::State state;
+  lua::RegisterEngineBindings(state);
+  RegisterUiBindings(state);
+  GameObject* go = GameObject::Create("tweened");
+  auto* tw = go->AddComponent<TweenScale>();
+  tw->duration = 2;
+  lua::Push(state.L(), tw);
+  lua_setglobal(state.L(), "tw");
+  state.DoString("assert(tw.timeScale == 1) tw.timeScale = 0.5");
+  EXPECT_EQ(tw->timeScale, 0.5f);
+  for (int i = 0; i < 21; ++i) Application::RunFrame();  // 2 s at half speed: half way
+  EXPECT_NEAR(tw->tweenFactor(), 0.5f, 0.06f);
+  EXPECT_TRUE(tw->enabled());
+  state.DoString("tw.timeScale = 0");
+  const float held = tw->tweenFactor();
+  for (int i = 0; i < 10; ++i) Application::RunFrame();
+  EXPECT_EQ(tw->tweenFactor(), held) << "a time scale of 0 holds the tween";
 }

@@ -2,9 +2,12 @@
 // and clearing, and the subclass whose trunks select their leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/lua/EngineBindings.h"
+#include "engine/lua/Lua.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/InputInjector.h"
@@ -235,4 +238,97 @@ TEST_F(UITreeViewTest, StockTrunkShowsItsTips) {
   EXPECT_FALSE(r->selectObj->activeSelf());
   r->SetData(12);
   EXPECT_EQ(TreeDataText(r->GetData()), "12");
+}
+
+// The tree as the scripts see it.
+class UITreeViewScriptTest : public UITreeViewTest {
+ protected:
+  void SetUp() override {
+    UITreeViewTest::SetUp();
+    lua::RegisterEngineBindings(state);
+    RegisterUiBindings(state);
+    lua::Push(state.L(), tree);
+    lua_setglobal(state.L(), "tree");
+  }
+  lua::State state;
+};
+
+TEST_F(UITreeViewScriptTest, SortingAfterAScriptDestroyedAChildDropsItAndKeepsTheRest) {
+  for (int v : {3, 1, 2, 5, 4}) tree->AddNode("", "k" + std::to_string(v), v, true);
+  Application::RunFrame();
+  lua::Push(state.L(), tree->Node("k2"));
+  lua_setglobal(state.L(), "node2");
+  state.DoString("GameObject.Destroy(node2.gameObject)");
+  Application::RunFrame();  // the node's memory is released; the root still lists it
+  struct Case {
+    const char* compare;
+    bool raises;
+  };
+  const Case cases[] = {{"return -1", false}, {"return a <= b and -1 or 1", false}, {"error('no order')", true}};
+  for (const Case& c : cases) {
+    const std::string script = std::string("tree:SortAllChildNode(nil, function(a, b) ") + c.compare + " end)";
+    if (c.raises)
+      EXPECT_THROW(state.DoString(script), lua::LuaException) << c.compare;
+    else
+      state.DoString(script);
+    std::vector<int> kept;
+    for (auto& n : tree->rootNode()->childNodes) {
+      ASSERT_TRUE(n) << c.compare;
+      kept.push_back(std::any_cast<int>(n->data));
+    }
+    std::vector<int> sorted = kept;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 3, 4, 5})) << c.compare;
+    Application::RunFrame();
+  }
+  state.DoString("tree:SortAllChildNode(nil, function(a, b) return a - b end)");
+  Application::RunFrame();
+  EXPECT_EQ(Top("k1"), 0);
+  EXPECT_EQ(Top("k5"), -90);
+}
+
+TEST_F(UITreeViewScriptTest, ScriptsAddToTheTreesChangeAndLayoutLists) {
+  state.DoString(R"(
+    changes, layouts = 0, 0
+    EventDelegate.Add(tree.onChange, function() changes = changes + 1 seen = UITreeView.current end)
+    EventDelegate.Add(tree.onLayout, function() layouts = layouts + 1 end)
+    tree:AddNode(nil, "a", 1, true)
+  )");
+  Application::RunFrame();
+  state.DoString(R"(
+    assert(layouts == 1, layouts)
+    tree:SetSelectedNode("a")
+    assert(changes == 1, changes)
+    assert(seen == tree)
+    assert(UITreeView.current == nil)
+  )");
+}
+
+TEST_F(UITreeViewTest, WaitingLeavesSurviveAHandlerThatClearsTheTree) {
+  tree->isCreateChildByOpen = true;
+  tree->AddNode("", "t", std::any(), false);
+  for (int i = 0; i < 4; ++i) tree->AddNode("t", "leaf" + std::to_string(i), i, true);
+  // A leaf's data setter clears the tree in the middle of making the waiting leaves.
+  int cleared = 0;
+  EventDelegate::Add(tree->onChange, [&] {
+    if (cleared++ == 0) tree->ClearAll();
+  });
+  tree->SetSelectedNode("leaf2");
+  Application::RunFrame();
+  tree->AddNode("", "again", 1, true);
+  Application::RunFrame();
+  EXPECT_NE(tree->Node("again"), nullptr);
+}
+
+TEST_F(UITreeViewTest, ANodeThatOutlivesItsTreeClicksIntoNothing) {
+  // The second "a" takes the key: the first node is no longer the tree's to clean up.
+  tree->AddNode("", "a", 1, true);
+  Ref<GameObject> first(tree->Node("a")->gameObject());
+  tree->AddNode("", "a", 2, true);
+  Destroy(tree);  // the component alone: its nodes stay
+  Application::RunFrame();
+  ASSERT_TRUE(first);
+  calls.clear();
+  InputInjector::Click(first.get());
+  EXPECT_EQ(Calls(), "");
 }

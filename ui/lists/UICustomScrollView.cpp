@@ -6,23 +6,26 @@ void UICustomScrollView::OnClipMove() {
   if (!isInit) return;
   isInvalid = true;
   UpdateView();
+  PassAgainLater();
   if (onMove) onMove();
 }
 
 void UICustomScrollView::UpdateView() {
+  PassScope pass(*this);
+  if (!pass.entered) return;
   isCol = false;
   int first = 0, end = 0;
   if (!VisibleRange(first, end)) return;
   int n = static_cast<int>(dataList.size());
   bool heldRecycled = RecycleOutside(first, end);
   if (n >= 1) {
-    std::vector<UIItemRender*> shows(static_cast<size_t>(end - first + 1), nullptr);
+    std::vector<Ref<UIItemRender>> shows(static_cast<size_t>(end - first + 1));
     for (int k = first; k <= end; ++k) {
+      // The renderers' scripts may change the data: indices past its end wait for the next pass.
+      if (static_cast<size_t>(k) >= dataList.size()) break;
       bool filled = false;
-      UIItemRender* r = nullptr;
-      auto it = dirCurItems.find(k);
-      if (it != dirCurItems.end()) {
-        r = it->second;
+      UIItemRender* r = Shown(k);
+      if (r) {
         if (isInvalid) {
           r->__index = k;
           filled = true;
@@ -38,7 +41,7 @@ void UICustomScrollView::UpdateView() {
       r->transform()->localPosition = ItemPosition(k);
       if (filled && k == _selectedIndex) r->SetSelected(true);
       if (isInvalid) r->SetData(dataList[static_cast<size_t>(k)]);
-      shows[static_cast<size_t>(k - first)] = r;
+      shows[static_cast<size_t>(k - first)] = Ref<UIItemRender>(r);
     }
     currentShows = std::move(shows);
     if (renderCallBack) renderCallBack();
@@ -55,6 +58,7 @@ void UICustomScrollView::UpdateNow() {
   }
   UpdateView();
   isInvalid = false;
+  PassAgainLater();
   if (!mPanel) return;
   Vector2 off = mPanel->clipOffset();
   Transform* pt = mPanel->transform();
@@ -69,6 +73,7 @@ void UICustomScrollView::UpdateNow() {
 
 void UICustomScrollView::ClearAll() {
   dataList.clear();
+  ++dataVersion_;
   SetSelectedIndex(-1);
 }
 
@@ -84,8 +89,6 @@ void UICustomScrollView::updateView(int index) {
 
 void UICustomScrollView::FireChange() {
   if (!EventDelegate::IsValid(onChange)) return;
-  UICustomScrollView* prev = current;
-  current = this;
+  CurrentScope<UICustomScrollView> scope(current, this);
   EventDelegate::Execute(onChange);
-  current = prev;
 }

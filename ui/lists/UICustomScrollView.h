@@ -11,8 +11,8 @@ class UICustomScrollView : public UIListView {
  public:
   std::function<void()> renderCallBack;
   std::function<void()> onMove;
-  std::vector<UIItemRender*> currentShows;
-  static inline UICustomScrollView* current = nullptr;
+  std::vector<engine::Ref<UIItemRender>> currentShows;
+  static inline engine::Current<UICustomScrollView> current;
 
   UICustomScrollView() { isCol = false; }
   void UpdateView() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/lua/BoxedValue.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UIMath.h"
 #include "engine/ui/UIToolkit.h"
+#include "ui/lists/ListSort.h"
 #include "ui/lists/UIListView_DragScrollView.h"
 
 using namespace engine;
@@ -46,7 +48,9 @@ void UIListView::Init() {
   isInit = true;
   mPanel = Ref<UIPanel>(panel);
   mScrollView = Ref<UIScrollView>(panel->GetComponent<UIScrollView>());
-  panel->AddClipMove([this](UIPanel*) { OnClipMove(); }, this);
+  // Every handler the list installs outside itself carries it as owner: skipped once it is gone,
+  // also where no OnDestroy removes it (a list that never woke, renderers that outlive it).
+  panel->onClipMove.Add(this, [this](UIPanel*) { OnClipMove(); }, this);
   if (!content) content = Ref<GameObject>(gameObject());
   auto marker = [&](const char* name) {
     GameObject* go = UIToolkit::AddChild(content.get());
@@ -58,8 +62,9 @@ void UIListView::Init() {
   topWidget = marker("Top");
   bottomWidget = marker("Bottom");
   if (mScrollView) {
-    mScrollView->onDragStarted.Add([this] { isDraging = true; }, this);
+    mScrollView->onDragStarted.Add(this, [this] { isDraging = true; }, this);
     mScrollView->onDragFinished.Add(
+        this,
         [this] {
           isDraging = false;
           pressObj.reset();
@@ -104,16 +109,18 @@ void UIListView::Measure() {
     case UIListViewLayout::Horizontal: place = {static_cast<float>(itemWidth) * last, 0, 0}; break;
     case UIListViewLayout::Grid:
       if (!isCol)
-        place = {0, -static_cast<float>(itemHeight) * std::max(0, (n - 1) / colMax), 0};
+        place = {0, -static_cast<float>(itemHeight) * std::max(0, (n - 1) / GridColumns()), 0};
       else
-        place = {static_cast<float>(itemWidth) * std::max(0, (n - 1) / colMax), 0, 0};
+        place = {static_cast<float>(itemWidth) * std::max(0, (n - 1) / GridColumns()), 0, 0};
       break;
   }
   if (bottomWidget) bottomWidget->transform()->localPosition = itemOffset + place;
 }
 
 void UIListView::OnClipMove() {
-  if (isInit) UpdateView();
+  if (!isInit) return;
+  UpdateView();
+  PassAgainLater();
 }
 
 bool UIListView::VisibleRange(int& first, int& end) {
@@ -146,8 +153,9 @@ bool UIListView::VisibleRange(int& first, int& end) {
         vertical(a, b);
       else
         horizontal(a, b);
-      first = colMax * a;
-      end = colMax * (b + 1) - 1;
+      const int cols = GridColumns();
+      first = cols * a;
+      end = cols * (b + 1) - 1;
       break;
     }
   }
@@ -159,15 +167,31 @@ bool UIListView::VisibleRange(int& first, int& end) {
 bool UIListView::RecycleOutside(int first, int end) {
   int n = static_cast<int>(dataList.size());
   bool heldRecycled = false;
+  // The walk goes over the last pass's entries in tmpDic2: Recycle calls scripts, and only a pass
+  // writes either map (a pass started inside this one waits, see PassScope).
   tmpDic2.clear();
-  for (auto& [index, r] : dirCurItems) {
-    if (n < 1 || index < first || index > end)
-      heldRecycled |= Recycle(r);
-    else
-      tmpDic2[index] = r;
-  }
-  dirCurItems.clear();
   swap(dirCurItems, tmpDic2);
+  size_t i = 0;
+  try {
+    for (; i < tmpDic2.size(); ++i) {
+      auto& [index, ref] = *(tmpDic2.begin() + static_cast<std::ptrdiff_t>(i));
+      UIItemRender* r = ref.get();
+      if (!r) continue;  // destroyed: dropped
+      if (n < 1 || index < first || index > end)
+        heldRecycled |= Recycle(r);
+      else
+        dirCurItems[index] = ref;
+    }
+  } catch (...) {
+    // The entries not reached yet stay shown.
+    for (++i; i < tmpDic2.size(); ++i) {
+      auto& [index, ref] = *(tmpDic2.begin() + static_cast<std::ptrdiff_t>(i));
+      if (ref) dirCurItems[index] = ref;
+    }
+    tmpDic2.clear();
+    throw;
+  }
+  tmpDic2.clear();
   return heldRecycled;
 }
 
@@ -176,25 +200,49 @@ Vector3 UIListView::ItemPosition(int k) const {
   switch (layout) {
     case UIListViewLayout::Vertical: return {0, -h * k, 0};
     case UIListViewLayout::Horizontal: return {w * k, 0, 0};
-    case UIListViewLayout::Grid:
-      if (!isCol) return {w * static_cast<float>(k % colMax), -h * static_cast<float>(k / colMax), 0};
-      return {w * static_cast<float>(k / colMax), -h * static_cast<float>(k % colMax), 0};
+    case UIListViewLayout::Grid: {
+      const int cols = GridColumns();
+      if (!isCol) return {w * static_cast<float>(k % cols), -h * static_cast<float>(k / cols), 0};
+      return {w * static_cast<float>(k / cols), -h * static_cast<float>(k % cols), 0};
+    }
   }
   return {};
 }
 
+int UIListView::GridColumns() const {
+  if (colMax >= 1) {
+    colMaxWarned_ = false;
+    return colMax;
+  }
+  if (!colMaxWarned_) {
+    colMaxWarned_ = true;
+    Debug::LogWarning("UIListView: colMax " + std::to_string(colMax) + " is not a column count; laid out as one column");
+  }
+  return 1;
+}
+
+UIItemRender* UIListView::Shown(int k) {
+  auto it = dirCurItems.find(k);
+  if (it == dirCurItems.end()) return nullptr;
+  if (UIItemRender* r = it->second.get()) return r;
+  dirCurItems.erase(it);
+  return nullptr;
+}
+
 void UIListView::UpdateView() {
+  PassScope pass(*this);
+  if (!pass.entered) return;
   int first = 0, end = 0;
   if (!VisibleRange(first, end)) return;
   int n = static_cast<int>(dataList.size());
   bool heldRecycled = RecycleOutside(first, end);
   if (n >= 1) {
     for (int k = first; k <= end; ++k) {
+      // The renderers' scripts may change the data: indices past its end wait for the next pass.
+      if (static_cast<size_t>(k) >= dataList.size()) break;
       bool filled = false;
-      UIItemRender* r = nullptr;
-      auto it = dirCurItems.find(k);
-      if (it != dirCurItems.end()) {
-        r = it->second;
+      UIItemRender* r = Shown(k);
+      if (r) {
         if (isInvalid) {
           r->__index = k;
           r->SetData(dataList[static_cast<size_t>(k)]);
@@ -216,20 +264,22 @@ void UIListView::UpdateView() {
 }
 
 UIItemRender* UIListView::Take() {
-  if (!unUseItems.empty()) {
-    UIItemRender* r = unUseItems.front();
+  while (!unUseItems.empty()) {
+    Ref<UIItemRender> kept = unUseItems.front();
     unUseItems.erase(unUseItems.begin());
-    r->gameObject()->SetActive(true);
-    return r;
+    if (UIItemRender* r = kept.get()) {  // a destroyed one is dropped
+      r->gameObject()->SetActive(true);
+      return r;
+    }
   }
-  if (!itemPrefab) return nullptr;
+  if (!itemPrefab || !content) return nullptr;
   GameObject* go = UIToolkit::AddChild(content.get(), itemPrefab.get());
   auto* r = go->GetComponent<UIItemRender>();
   if (!r) r = go->AddComponent<UIItemRender>();
   auto* listener = UIEventListener::Get(go);
   if (go->GetComponent<UIDragScrollView>())
-    listener->onPress.Add([this](GameObject* g, bool pressed) { OnItemPress(g, pressed); }, this);
-  listener->onClick.Add([this](GameObject* g) { OnItemClick(g); }, this);
+    listener->onPress.Add(this, [this](GameObject* g, bool pressed) { OnItemPress(g, pressed); }, this);
+  listener->onClick.Add(this, [this](GameObject* g) { OnItemClick(g); }, this);
   UIEventListener::SetSoundUrl(go, UIEventListener::DefaultSoundUrl);
   go->SetActive(true);
   go->name = std::to_string(itemId++);
@@ -243,7 +293,7 @@ bool UIListView::Recycle(UIItemRender* r) {
     pressObj.reset();
     held = true;
   }
-  unUseItems.push_back(r);
+  unUseItems.emplace_back(r);
   r->SetSelected(false);
   r->gameObject()->SetActive(false);
   return held;
@@ -262,8 +312,9 @@ void UIListView::OnItemPress(GameObject* go, bool pressed) {
 }
 
 void UIListView::DataChanged() {
+  ++dataVersion_;
   SetSelectedIndex(-1);
-  isInvalid = true;
+  Invalidate();
 }
 
 void UIListView::AddData(std::any obj) {
@@ -300,7 +351,17 @@ void UIListView::RemoveData(const std::any& obj) {
 }
 
 void UIListView::SortData(const Comparison& fnSort) {
-  if (fnSort) std::sort(dataList.begin(), dataList.end(), [&](const std::any& a, const std::any& b) { return fnSort(a, b) < 0; });
+  if (fnSort) {
+    const std::uint64_t before = dataVersion_;
+    std::vector<std::any> sorted = dataList;
+    StableSortCommitted(sorted, [&](const std::any& a, const std::any& b) { return fnSort(a, b) < 0; });
+    if (dataVersion_ != before || dataList.size() != sorted.size()) {
+      // The comparison changed the data: its answers were about other entries.
+      Debug::LogWarning("UIListView.SortData: the data changed during the sort; it is kept unsorted");
+    } else {
+      dataList = std::move(sorted);
+    }
+  }
   DataChanged();
 }
 
@@ -320,18 +381,23 @@ void UIListView::UpdateNow() {
     mScrollView->UpdateScrollbars(true);
   }
   isInvalid = false;
+  PassAgainLater();
 }
 
 void UIListView::UpdateDataList() {
-  for (auto& [k, r] : dirCurItems) r->UpdateUI();
+  // UpdateUI calls scripts: the walk is over a copy of the shown renderers.
+  std::vector<Ref<UIItemRender>> shown;
+  shown.reserve(dirCurItems.size());
+  for (auto& [k, r] : dirCurItems)
+    if (r) shown.push_back(r);
+  for (auto& r : shown)
+    if (UIItemRender* p = r.get()) p->UpdateUI();
 }
 
 void UIListView::UpdateSelectedNode(int oldInx) {
-  auto it = dirCurItems.find(oldInx);
-  if (it != dirCurItems.end()) it->second->SetSelected(false);
+  if (UIItemRender* r = Shown(oldInx)) r->SetSelected(false);
   canSelected = true;
-  it = dirCurItems.find(_selectedIndex);
-  if (it != dirCurItems.end()) it->second->SetSelected(true);
+  if (UIItemRender* r = Shown(_selectedIndex)) r->SetSelected(true);
 }
 
 int UIListView::selectedIndex() {
@@ -357,10 +423,8 @@ void UIListView::SetSelectedIndex(int v) {
 
 void UIListView::FireChange() {
   if (!EventDelegate::IsValid(onChange)) return;
-  UIListView* prev = current;
-  current = this;
+  CurrentScope<UIListView> scope(current, this);
   EventDelegate::Execute(onChange);
-  current = prev;
 }
 
 std::any UIListView::selectedData() {

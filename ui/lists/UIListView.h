@@ -3,6 +3,7 @@
 // panel's view plus one on each side, recycled first in, first out; single selection with a
 // change event; two marker widgets stretch the scroll view over the whole list.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <algorithm>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CurrentScope.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIScrollView.h"
@@ -18,9 +20,10 @@
 #include "ui/lists/UIListViewLayout.h"
 
 // Renderers by data index in a sorted vector: a pass that keeps its renderers allocates nothing.
+// Entries are weak: a renderer whose object was destroyed reads as none and is dropped by the pass.
 class UIRenderIndexMap {
  public:
-  using value_type = std::pair<int, UIItemRender*>;
+  using value_type = std::pair<int, engine::Ref<UIItemRender>>;
   using iterator = std::vector<value_type>::iterator;
   using const_iterator = std::vector<value_type>::const_iterator;
   iterator begin() { return items_.begin(); }
@@ -38,9 +41,10 @@ class UIRenderIndexMap {
   UIItemRender* at(int k) const {
     auto it = const_cast<UIRenderIndexMap*>(this)->find(k);
     if (it == items_.end()) throw std::out_of_range("UIRenderIndexMap::at");
-    return it->second;
+    return it->second.get();
   }
-  UIItemRender*& operator[](int k) {
+  iterator erase(iterator it) { return items_.erase(it); }
+  engine::Ref<UIItemRender>& operator[](int k) {
     auto it = lower(k);
     if (it == items_.end() || it->first != k) it = items_.insert(it, {k, nullptr});
     return it->second;
@@ -67,7 +71,7 @@ class UIListView : public engine::Component {
   std::vector<engine::EventDelegate> onChange;
   engine::Ref<engine::UIScrollView> mScrollView;
   std::vector<std::any> dataList;
-  static inline UIListView* current = nullptr;
+  static inline engine::Current<UIListView> current;
   // A comparison of two data objects: negative, zero or positive.
   using Comparison = std::function<int(const std::any&, const std::any&)>;
 
@@ -85,7 +89,15 @@ class UIListView : public engine::Component {
   void RemoveData(const std::any& obj);
   void SortData(const Comparison& fnSort);
   virtual void ClearAll();
-  void Invalidate() { isInvalid = true; }
+  // Replaces the data as the scripts' `dataList` does: no event and no pass of its own.
+  void SetDataList(std::vector<std::any> data) {
+    dataList = std::move(data);
+    ++dataVersion_;
+  }
+  void Invalidate() {
+    isInvalid = true;
+    if (inPass_) passAgain_ = true;
+  }
   virtual void UpdateNow();
   void UpdateDataList();
   void UpdateSelectedNode(int oldInx);
@@ -100,7 +112,7 @@ class UIListView : public engine::Component {
   int _selectedIndex = -1;
   bool canSelected = false;
   bool canRepeatSelected = false;
-  std::vector<UIItemRender*> unUseItems;
+  std::vector<engine::Ref<UIItemRender>> unUseItems;
   UIRenderIndexMap dirCurItems;
   UIRenderIndexMap tmpDic2;
   engine::Ref<engine::GameObject> pressObj;
@@ -125,7 +137,38 @@ class UIListView : public engine::Component {
   // Recycles the renderers outside first..end; true when the held entry was among them.
   bool RecycleOutside(int first, int end);
   engine::Vector3 ItemPosition(int k) const;
+  // colMax of a grid, or 1 with a warning when it is not a positive count.
+  int GridColumns() const;
+  mutable bool colMaxWarned_ = false;
+  // Raised by every change of the data.
+  std::uint64_t dataVersion_ = 0;
   UIItemRender* Take();
+  // The renderer shown for index k, dropping an entry whose renderer is gone.
+  UIItemRender* Shown(int k);
+  // A pass over the renderers calls scripts; one that starts inside another only asks for a new
+  // pass (the next LateUpdate), so no walk sees its containers change under it.
+  bool inPass_ = false;
+  bool passAgain_ = false;
+  struct PassScope {
+    UIListView& list;
+    bool entered;
+    explicit PassScope(UIListView& l) : list(l), entered(!l.inPass_) {
+      if (entered)
+        list.inPass_ = true;
+      else
+        list.passAgain_ = true;
+    }
+    ~PassScope() {
+      if (entered) list.inPass_ = false;
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+  };
+  // After a pass: a pass asked for from inside it runs at the next LateUpdate.
+  void PassAgainLater() {
+    if (passAgain_) isInvalid = true;
+    passAgain_ = false;
+  }
   bool Recycle(UIItemRender* r);
   void OnItemClick(engine::GameObject* go);
   void OnItemPress(engine::GameObject* go, bool pressed);

@@ -20,7 +20,11 @@ void UIRollerNumber::OnEnable() {
 
 void UIRollerNumber::OnDisable() { Stop(); }
 
-void UIRollerNumber::OnDestroy() { Stop(); }
+void UIRollerNumber::OnDestroy() {
+  Stop();
+  // The wrap content may outlive the roller: its callback goes with it.
+  if (UIWrapContent* w = m_wrapContent.get()) w->onInitializeItem = nullptr;
+}
 
 void UIRollerNumber::Stop() {
   m_isRolling = false;
@@ -46,7 +50,9 @@ void UIRollerNumber::Show(GameObject* go, int num, bool rename) {
 
 bool UIRollerNumber::Init() {
   if (!m_prefab || !m_wrapContent || m_init || !m_prefab->GetComponent<UIWidget>()) return m_init;
-  m_wrapContent->onInitializeItem = [this](GameObject* go, int w, int r) { OnInitializeItem(go, w, r); };
+  m_wrapContent->onInitializeItem = [self = Ref<UIRollerNumber>(this)](GameObject* go, int w, int r) {
+    if (UIRollerNumber* s = self.get()) s->OnInitializeItem(go, w, r);
+  };
   Transform* wt = m_wrapContent->transform();
   Vector3 b = m_prefab->transform()->parent() ? wt->InverseTransformVector(m_prefab->transform()->position()) : Vector3();
   float step = movement == Movement::Vertical || movement == Movement::Horizontal ? static_cast<float>(m_wrapContent->itemSize) : 0;

@@ -10,6 +10,7 @@
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UIMath.h"
 #include "engine/ui/UIToolkit.h"
+#include "ui/lists/ListSort.h"
 #include "ui/lists/UITreeNodeRenders.h"
 
 using namespace engine;
@@ -98,10 +99,8 @@ UITreeNodeRender* UITreeView::rootNode() {
 
 void UITreeView::Fire(std::vector<EventDelegate>& list) {
   if (!EventDelegate::IsValid(list)) return;
-  UITreeView* prev = current;
-  current = this;
+  CurrentScope<UITreeView> scope(current, this);
   EventDelegate::Execute(list);
-  current = prev;
 }
 
 UITreeNodeRender* UITreeView::MakeNode(UITreeNodeRender* parent, GameObject* prefab, GameObject* holder) {
@@ -112,7 +111,8 @@ UITreeNodeRender* UITreeView::MakeNode(UITreeNodeRender* parent, GameObject* pre
   if (!node) node = go->AddComponent<UITreeNodeRender>();
   node->SetIsOpen(false);
   parent->childNodes.emplace_back(node);
-  UIEventListener::Get(go)->onClick.Add([this](GameObject* g) { HandlerOnClickNode(g); }, this);
+  // Owned by the tree: a node that outlives it (its key taken by a later node, moved away) calls nothing.
+  UIEventListener::Get(go)->onClick.Add(this, [this](GameObject* g) { HandlerOnClickNode(g); }, this);
   UIEventListener::SetSoundUrl(go, UIEventListener::DefaultSoundUrl);
   return node;
 }
@@ -151,13 +151,19 @@ void UITreeView::AddNode(const std::string& parentKey, const std::string& childK
   Invalidate();
 }
 
-void UITreeView::CreateWaitingLeaves(UITreeNodeRender* node) {
-  auto keys = childDicNode.find(node->key);
-  if (keys == childDicNode.end() || !node->childContainer) return;
-  node->childContainer->SetActive(true);
-  const auto& data = childDicData[node->key];
-  for (size_t i = 0; i < keys->second.size(); ++i) {
-    const std::string& key = keys->second[i];
+void UITreeView::CreateWaitingLeaves(UITreeNodeRender* found) {
+  auto waiting = childDicNode.find(found->key);
+  if (waiting == childDicNode.end() || !found->childContainer) return;
+  // Making a leaf runs scripts (its components, SetData, SetSelected), which may change the maps or
+  // destroy the node: the waiting keys and data are copies, the node is held weakly.
+  const std::vector<std::string> keys = waiting->second;
+  const std::vector<std::any> data = childDicData[found->key];
+  Ref<UITreeNodeRender> kept(found);
+  found->childContainer->SetActive(true);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    UITreeNodeRender* node = kept.get();
+    if (!node || !node->childContainer) return;
+    const std::string& key = keys[i];
     if (Node(key)) continue;
     UITreeNodeRender* leaf = MakeNode(node, prefabLeafNode.get(), node->childContainer.get());
     if (!leaf) return;
@@ -259,19 +265,34 @@ void UITreeView::UpdateNodeData(const std::string& key, std::any data) {
 }
 
 void UITreeView::UpdateDataList() {
-  std::vector<UITreeNodeRender*> nodes;
+  // UpdateUI calls scripts, which may destroy nodes: the walk holds them weakly.
+  std::vector<Ref<UITreeNodeRender>> nodes;
   for (auto& [k, n] : dicNodes)
-    if (n && n.get() != _rootNode.get()) nodes.push_back(n.get());
-  for (auto* n : nodes) n->UpdateUI();
+    if (n && n.get() != _rootNode.get()) nodes.push_back(n);
+  for (auto& n : nodes)
+    if (UITreeNodeRender* p = n.get()) p->UpdateUI();
 }
 
 void UITreeView::SortAllChildNode(const std::optional<std::string>& parentKey, const Comparison& sortFun) {
-  UITreeNodeRender* node = parentKey ? Node(*parentKey) : rootNode();
-  if (!node || !sortFun) return;
-  std::stable_sort(node->childNodes.begin(), node->childNodes.end(),
-                   [&](const Ref<UITreeNodeRender>& a, const Ref<UITreeNodeRender>& b) {
-                     return sortFun(a->GetData(), b->GetData()) < 0;
-                   });
+  UITreeNodeRender* found = parentKey ? Node(*parentKey) : rootNode();
+  if (!found || !sortFun) return;
+  // The comparison is a script: it may destroy nodes, so the parent and the children are held weakly.
+  Ref<UITreeNodeRender> node(found);
+  std::vector<Ref<UITreeNodeRender>> children;
+  for (auto& c : found->childNodes)
+    if (c) children.push_back(c);  // a destroyed child is dropped
+  StableSortCommitted(children, [&](const Ref<UITreeNodeRender>& a, const Ref<UITreeNodeRender>& b) {
+    UITreeNodeRender* x = a.get();
+    UITreeNodeRender* y = b.get();
+    return x && y && sortFun(x->GetData(), y->GetData()) < 0;
+  });
+  if (UITreeNodeRender* n = node.get()) {
+    std::erase_if(children, [](const Ref<UITreeNodeRender>& c) { return !c; });
+    // Children the comparison added stay, after the sorted ones.
+    for (auto& c : n->childNodes)
+      if (c && std::find(children.begin(), children.end(), c) == children.end()) children.push_back(c);
+    n->childNodes = std::move(children);
+  }
   Invalidate();
 }
 
@@ -345,7 +366,7 @@ void UITreeView::OnDestroy() {
       while (l->onClick.Remove(this)) {
       }
   }
-  if (current == this) current = nullptr;
+  current.Forget(this);
 }
 
 void UITreeView::LateUpdate() { UpdateNow(); }
@@ -396,10 +417,12 @@ void UITreeView::LayoutNode(UITreeNodeRender* node, Transform* rootT) {
   if (node->isLeaf && node != _rootNode.get()) return;
   if (node->childContainer) node->childContainer->SetActive(node->isOpen());
   if (!node->isOpen()) return;
-  std::vector<UITreeNodeRender*> children;
+  // Activating a container runs its scripts: the children are held weakly.
+  std::vector<Ref<UITreeNodeRender>> children;
   for (auto& c : node->childNodes)
-    if (c) children.push_back(c.get());
-  for (auto* c : children) LayoutNode(c, rootT);
+    if (c) children.push_back(c);
+  for (auto& c : children)
+    if (UITreeNodeRender* p = c.get()) LayoutNode(p, rootT);
 }
 
 void UITreeViewTrunkLeafSelect::HandlerOnClickNode(GameObject* obj) {

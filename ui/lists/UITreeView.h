@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CurrentScope.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/UIScrollView.h"
 #include "ui/lists/UITreeNodeRender.h"
@@ -26,7 +27,7 @@ class UITreeView : public engine::Component {
   bool isCreateChildByOpen = false;
   std::vector<engine::EventDelegate> onChange;
   std::vector<engine::EventDelegate> onLayout;
-  static inline UITreeView* current = nullptr;
+  static inline engine::Current<UITreeView> current;
   using Comparison = std::function<int(const std::any&, const std::any&)>;
 
   bool IsInitOffset() const { return isInitOffset_; }

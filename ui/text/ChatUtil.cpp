@@ -271,7 +271,7 @@ std::shared_ptr<FaceTextInfo> ChatUtil::FindFaceFromText(engine::UILabel* label,
   const int labelWidth = label->width;
   // Placed runs are never searched again, so each round removes a face from what is left.
   std::vector<bool> plainBlocked(plain.size(), false), textBlocked(work.size(), false);
-  while (true) {
+  for (int placedFaces = 0; placedFaces < kMaxFacesPerText; ++placedFaces) {
     label->UpdateLayoutSettings();
     int plainAt = 0, plainLen = 0;
     auto face = GetOneFaceFrom(plain, &plainBlocked, faceSize, &plainAt, &plainLen);
@@ -288,9 +288,10 @@ std::shared_ptr<FaceTextInfo> ChatUtil::FindFaceFromText(engine::UILabel* label,
     if (textAt < 0) break;
     int w;
     if (face->isIcon) {
-      // Sizes chosen by the text never pass the label's width.
+      // Sizes chosen by the text never pass the label's width, nor kMaxIconSize for any label.
       int iw = face->faceInfo->face_width(), ih = face->faceInfo->face_height();
-      if (labelWidth > 0) iw = std::min(iw, labelWidth), ih = std::min(ih, labelWidth);
+      const int bound = labelWidth > 0 ? std::min(labelWidth, kMaxIconSize) : kMaxIconSize;
+      iw = std::min(iw, bound), ih = std::min(ih, bound);
       face->faceInfo->set_face_width(iw);
       face->faceInfo->set_face_height(ih);
       w = iw;
@@ -368,28 +369,66 @@ std::pair<float, float> ChatUtil::GetEmojiWidthAndHeight(const std::string& text
   return {0.0f, 0.0f};
 }
 
-engine::Transform* ChatUtil::GetFaceFormPool() {
-  while (!face_pool.empty()) {
-    engine::Transform* t = face_pool.front().get();
-    face_pool.erase(face_pool.begin());
-    if (!t || !t->gameObject()->activeSelf()) continue;
-    t->ResetLocal();
-    return t;
-  }
-  if (!facePrefab) return nullptr;
-  engine::GameObject* go = engine::Instantiate(*facePrefab, nullptr);
-  return go ? go->transform() : nullptr;
+namespace {
+bool InFacePool(const engine::Transform* face) {
+  for (const auto& r : ChatUtil::face_pool)
+    if (r.get() == face) return true;
+  return false;
 }
-
-void ChatUtil::RecoverFace(engine::Transform* face) {
-  if (!face) return;
-  engine::Transform* holder = faceObjectPool.get();
+// Parks a face that nobody holds any more.
+void ParkFace(engine::Transform* face) {
+  ChatUtil::faceHolders.erase(face->GetInstanceID());
+  engine::Transform* holder = ChatUtil::faceObjectPool.get();
   if (!holder) {
     engine::Destroy(face->gameObject());
     return;
   }
   face->SetParent(holder, true);
-  face_pool.emplace_back(face);
+  ChatUtil::face_pool.emplace_back(face);
+}
+}  // namespace
+
+engine::Transform* ChatUtil::GetFaceFormPool() { return TakeFace(0); }
+
+engine::Transform* ChatUtil::TakeFace(int holder) {
+  engine::Transform* t = nullptr;
+  while (!face_pool.empty() && !t) {
+    engine::Transform* front = face_pool.front().get();
+    face_pool.erase(face_pool.begin());
+    if (!front || !front->gameObject()->activeSelf()) continue;
+    front->ResetLocal();
+    t = front;
+  }
+  if (!t && facePrefab) {
+    engine::GameObject* go = engine::Instantiate(*facePrefab, nullptr);
+    t = go ? go->transform() : nullptr;
+  }
+  if (!t) return nullptr;
+  // Entries of destroyed faces go now and then, so the record stays the size of the faces alive.
+  if (faceHolders.size() >= 64 && faceHolders.size() % 64 == 0)
+    std::erase_if(faceHolders, [](const auto& e) { return !e.second.face; });
+  faceHolders[t->GetInstanceID()] = FaceHolder{engine::Ref<engine::Transform>(t), holder};
+  return t;
+}
+
+void ChatUtil::RecoverFace(engine::Transform* face) {
+  if (!face) return;
+  if (InFacePool(face)) {
+    engine::Debug::LogWarning("ChatUtil.RecoverFace: the face " + face->gameObject()->name + " is in the pool already");
+    return;
+  }
+  ParkFace(face);
+}
+
+void ChatUtil::ReturnFace(engine::Transform* face, int holder) {
+  if (!face) return;
+  auto it = faceHolders.find(face->GetInstanceID());
+  if (it == faceHolders.end() || it->second.face.get() != face || it->second.holder != holder) {
+    engine::Debug::LogWarning("ChatUtil.RecoverFace: the face " + face->gameObject()->name +
+                              " was returned by a holder that no longer holds it");
+    return;
+  }
+  ParkFace(face);
 }
 
 std::string ChatUtil::ReplaceChineseStr(const std::string& str) {
@@ -438,5 +477,6 @@ void ChatUtil::ResetForTest() {
   chatFaceObj.reset();
   faceObjectPool.reset();
   face_pool.clear();
+  faceHolders.clear();
   regEmojiList.clear();
 }

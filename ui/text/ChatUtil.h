@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,12 @@ class ChatUtil {
   static inline std::shared_ptr<FaceWordsUtil> faceWordsUtil;
   // Free face objects, oldest first.
   static inline std::vector<engine::Ref<engine::Transform>> face_pool;
+  // Who holds each face handed out: the face's instance id, its handle and the holder's id (0: the scripts).
+  struct FaceHolder {
+    engine::Ref<engine::Transform> face;
+    int holder = 0;
+  };
+  static inline std::unordered_map<int, FaceHolder> faceHolders;
   static inline std::shared_ptr<engine::Template> facePrefab;
   static inline engine::Ref<engine::GameObject> chatFaceObj;
   static inline engine::Ref<engine::Transform> faceObjectPool;
@@ -141,8 +148,20 @@ class ChatUtil {
   // A face object: the oldest pooled one that lives and is active (reset to the identity local
   // transform), else a new copy of the template; dead or inactive entries met are dropped.
   static engine::Transform* GetFaceFormPool();
-  // Returns a face object to the pool under the holder (keeping its world position).
+  // Returns a face object to the pool under the holder (keeping its world position). A face that
+  // is in the pool already is not taken twice (a warning).
   static void RecoverFace(engine::Transform* face);
+  // The same for a holder that keeps the faces it shows (a rich label): each face is handed out to
+  // one holder (by its instance id), and a holder's return of a face it no longer holds (returned
+  // by a script, or taken since by another holder) is ignored with a warning.
+  static engine::Transform* TakeFace(int holder);
+  static void ReturnFace(engine::Transform* face, int holder);
+
+  // Faces placed in one text at most: placing one lays the label out once, so the work per text is
+  // bounded; further faces stay as their text.
+  static constexpr int kMaxFacesPerText = 32;
+  // The largest width or height of an icon a text can ask for, whatever the label's width.
+  static constexpr int kMaxIconSize = 512;
 
   static std::string ReplaceChineseStr(const std::string& str);
   static bool IsOnlyKorean(const std::string& str);

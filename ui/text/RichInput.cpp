@@ -90,7 +90,7 @@ void RichInput::ReturnUrlEncode() {
 
 void RichInput::removeAllFace() {
   for (auto& f : face_show)
-    if (engine::Transform* t = f.get()) ChatUtil::RecoverFace(t);
+    if (engine::Transform* t = f.get()) ChatUtil::ReturnFace(t, GetInstanceID());
   face_show.clear();
   faceInfo.reset();
 }
@@ -133,7 +133,7 @@ void RichInput::convert() {
     const float x = p.x + static_cast<float>(face.face_spaceW / 2);
     const float y = i == 0 ? p.y + static_cast<float>(fontSize / 2) : p.y - static_cast<float>(fontSize / 2);
     if (x < 0 || y > 0 || x > static_cast<float>(l->width) || y < -static_cast<float>(l->height)) continue;
-    engine::Transform* obj = ChatUtil::GetFaceFormPool();
+    engine::Transform* obj = ChatUtil::TakeFace(GetInstanceID());
     if (!obj) continue;
     obj->SetParent(l->transform(), true);
     face_show.emplace_back(obj);

@@ -36,7 +36,7 @@ std::string RichLabel::realText() const { return faceInfo ? faceInfo->oldText : 
 
 void RichLabel::ClearFace() {
   for (auto& f : face_show)
-    if (engine::Transform* t = f.get()) ChatUtil::RecoverFace(t);
+    if (engine::Transform* t = f.get()) ChatUtil::ReturnFace(t, GetInstanceID());
   face_show.clear();
   faceInfo.reset();
 }
@@ -91,7 +91,7 @@ void RichLabel::convert() {
     const int spacing = l->spacingY();
     if (!face.isIcon && placed->needHeight > fontSize + spacing)
       p.y -= static_cast<float>((placed->needHeight - fontSize - spacing) * (line - 1));
-    engine::Transform* obj = ChatUtil::GetFaceFormPool();
+    engine::Transform* obj = ChatUtil::TakeFace(GetInstanceID());
     if (!obj) continue;
     obj->gameObject()->name = "face_" + std::to_string(k) + " : " + std::to_string(i);
     obj->SetParent(l->transform(), true);

@@ -57,7 +57,7 @@ void BindToolkitText(engine::lua::State& state) {
       .StaticProperty("obj", [] { return UIClickPos::obj(); })
       .StaticProperty("obj2", [] { return UIClickPos::obj2(); });
   Class<UIInput, Component>(state, "UIInput")
-      .StaticProperty("current", [] { return UIInput::current; })
+      .StaticProperty("current", [] { return UIInput::current.get(); })
       .StaticProperty("selection", [] { return UIInput::selection; })
       .Property("value", &UIInput::value, &UIInput::SetValue)
       .Property("defaultText", &UIInput::defaultText, &UIInput::SetDefaultText)

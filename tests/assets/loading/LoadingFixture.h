@@ -103,7 +103,7 @@ class LoadingTest : public CoreTest {
     engine::DynamicFont::SetOSInstalledFontNames({});
     LoadingUI::_osDefaultFont.reset();
     LoadingUI::_osDefaultFontMade = false;
-    engine::UIEventListener::DefaultSoundUrl = "UI/click.ogg";
+    startSoundUrl = engine::UIEventListener::DefaultSoundUrl;  // the start-up value, as the prompts see it
     engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     GameDataManager::Inst()->m_playerBaseData.isLoginIn = false;
     GameVars::localCacheAssetPath = (dataDir / "cache").string() + "/";
@@ -157,7 +157,7 @@ class LoadingTest : public CoreTest {
     engine::DynamicFont::SetOSInstalledFontNames({});
     LoadingUI::_osDefaultFont.reset();
     LoadingUI::_osDefaultFontMade = false;
-    engine::UIEventListener::DefaultSoundUrl.clear();
+    engine::UIEventListener::DefaultSoundUrl = startSoundUrl;
     engine::InputInjector::Reset();
     engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     GameDataManager::Inst()->m_playerBaseData.isLoginIn = false;
@@ -211,6 +211,7 @@ class LoadingTest : public CoreTest {
   LoadingTipPanel* panel() const { return mediator ? mediator->m_loadingTipPanel.get() : nullptr; }
 
   MainView* mainView = nullptr;
+  std::string startSoundUrl;
   LoadUtil::GameLoader* loader = nullptr;
   UpdateAssetHelp* help = nullptr;
   std::shared_ptr<LoadingMediator> mediator;

@@ -68,7 +68,8 @@ TEST_F(LoadingTipPanelTest, ButtonsCarryTheDefaultClickSound) {
   for (engine::GameObject* btn : {panel()->cancelBtn.get(), panel()->sureBtnBtn.get()}) {
     auto* l = btn->GetComponent<engine::UIEventListener>();
     ASSERT_NE(l, nullptr);
-    EXPECT_EQ(l->m_soundUrl, "UI/click.ogg");
+    // The prompts come before the scripts: the value from the start.
+    EXPECT_EQ(l->m_soundUrl, "Sound/Effect/tongyongyinxiao.tavno3d");
   }
 }
 

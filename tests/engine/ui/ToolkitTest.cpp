@@ -3,6 +3,7 @@
 // position/rotation/alpha tweens and children added the toolkit's way.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -427,4 +428,35 @@ TEST_F(ToolkitTest, TweenTimeScaleStretchesItsDuration) {
     EXPECT_NEAR(tw->tweenFactor(), c.factor, 0.051) << c.timeScale << " " << c.seconds;
     Destroy(go);
   }
+}
+
+// The scoped current: nested scopes, a thrown error, and objects destroyed while they are current
+// or while they wait to come back.
+TEST_F(ToolkitTest, TheCurrentScopeRestoresOnEveryExitAndNeverKeepsADestroyedObject) {
+  auto* a = GameObject::Create("a")->AddComponent<UIButton>();
+  auto* b = GameObject::Create("b")->AddComponent<UIButton>();
+  auto* c = GameObject::Create("c")->AddComponent<UIButton>();
+  {
+    CurrentScope<UIButton> outer(UIButton::current, a);
+    try {
+      CurrentScope<UIButton> inner(UIButton::current, b);
+      EXPECT_EQ(UIButton::current, b);
+      throw std::runtime_error("handler error");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(UIButton::current, a) << "restored after the throw";
+    {
+      CurrentScope<UIButton> inner(UIButton::current, c);
+      DestroyImmediate(a->gameObject());  // the value to come back is destroyed meanwhile
+      DestroyImmediate(c->gameObject());  // and so is the current one
+      EXPECT_EQ(UIButton::current, nullptr);
+    }
+    EXPECT_EQ(UIButton::current, nullptr) << "a destroyed previous value does not come back";
+  }
+  EXPECT_EQ(UIButton::current, nullptr);
+  // A click handler that destroys its own button leaves no current behind.
+  EventDelegate::Add(b->onClick, [&] { DestroyImmediate(b->gameObject()); });
+  InputInjector::Click(b->gameObject());
+  Application::RunFrame();
+  EXPECT_EQ(UIButton::current, nullptr);
 }

@@ -542,7 +542,7 @@ TEST_F(DemonstrationTest, TheListStartsWithFifteenAndEachPullAddsFive) {
   EXPECT_EQ(CountLogs(LogType::Log, "OnChange UIListView 1"), 1);
   Application::RunFrame();
   for (auto& [k, r] : list->dirCurItems)
-    EXPECT_EQ(static_cast<Example_ItemList*>(r)->lable->text(), std::to_string(k)) << "each entry shows its text";
+    EXPECT_EQ(static_cast<Example_ItemList*>(r.get())->lable->text(), std::to_string(k)) << "each entry shows its text";
   Pull();
   EXPECT_EQ(Data(), Texts(0, 19));
   Application::RunFrame();

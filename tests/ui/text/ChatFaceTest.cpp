@@ -249,6 +249,62 @@ TEST_F(ChatFaceTest, IconTagSizesFallBackToTheDefaultAndNeverPassTheLabel) {
   }
 }
 
+TEST_F(ChatFaceTest, IconSizesAndFaceCountsAreBoundedForAnyLabel) {
+  Ready();
+  struct Case {
+    int labelWidth;
+    int iconSize;
+  };
+  // With no width to bound it (0) or a wide label, a size from the text stops at kMaxIconSize.
+  const Case cases[] = {{0, ChatUtil::kMaxIconSize}, {100000, ChatUtil::kMaxIconSize}, {400, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.labelWidth);
+    auto info = ChatUtil::FindFaceFromText(Label(c.labelWidth), "x[icon]coin|2000000000[/icon]", 5, 20, 1, false);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->faces.size(), 1u);
+    EXPECT_EQ(info->faces[0]->faceInfo->face_width(), c.iconSize);
+    EXPECT_EQ(info->faces[0]->faceInfo->face_height(), c.iconSize);
+    EXPECT_LE(info->faces[0]->face_spaceW, c.iconSize + 5);
+  }
+  // A text of many faces: kMaxFacesPerText are placed, the others stay as their text.
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "/01";
+  auto info = ChatUtil::FindFaceFromText(Label(400), many, 5, 20, 1, false);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->faces.size(), static_cast<size_t>(ChatUtil::kMaxFacesPerText));
+  size_t left = 0;
+  for (size_t at = info->newText.find("/01"); at != std::string::npos; at = info->newText.find("/01", at + 1)) ++left;
+  EXPECT_EQ(left, 100u - ChatUtil::kMaxFacesPerText);
+}
+
+TEST_F(ChatFaceTest, AFaceHasOneHolderAndAStaleReturnIsIgnored) {
+  Ready();
+  UILabel* la = Label(400);
+  auto* a = la->gameObject()->AddComponent<RichLabel>();
+  a->SetText(std::string("a/01"));
+  ASSERT_EQ(a->face_show.size(), 1u);
+  engine::Transform* face = a->face_show[0].get();
+  // A script returns the label's face, twice; the pool takes it once.
+  ChatUtil::RecoverFace(face);
+  ChatUtil::RecoverFace(face);
+  EXPECT_EQ(ChatUtil::face_pool.size(), 1u);
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "is in the pool already"), 1);
+  // Another label takes it; the first label's return is no longer its to make.
+  UILabel* lb = Label(400);
+  auto* b = lb->gameObject()->AddComponent<RichLabel>();
+  b->SetText(std::string("b/01"));
+  ASSERT_EQ(b->face_show.size(), 1u);
+  EXPECT_EQ(b->face_show[0].get(), face);
+  a->ClearFace();
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "no longer holds it"), 1);
+  EXPECT_EQ(face->parent(), lb->transform()) << "the face stays with its holder";
+  EXPECT_TRUE(ChatUtil::face_pool.empty());
+  // Its holder's return is taken.
+  b->ClearFace();
+  EXPECT_EQ(ChatUtil::face_pool.size(), 1u);
+  EXPECT_EQ(face->parent(), ChatUtil::faceObjectPool.get());
+}
+
 TEST_F(ChatFaceTest, ThePoolDropsDeadAndInactiveFacesWhileLooking) {
   Ready();
   engine::Transform* a = ChatUtil::GetFaceFormPool();
