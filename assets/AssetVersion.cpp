@@ -152,15 +152,18 @@ bool AssetVersion::SaveLocalVersionFile(SaveDone done) {
     engine::Debug::LogError("SaveLocalVersionFile: no resource record to save");
     return false;
   }
-  if (job_) {
-    pending_ = true;
-    if (done) pendingDone_.push_back(std::move(done));
-    return true;
-  }
-  std::vector<SaveDone> callbacks;
-  if (done) callbacks.push_back(std::move(done));
-  StartSave(std::move(callbacks));
+  pending_ = true;
+  if (done) pendingDone_.push_back(std::move(done));
+  StartPendingIfDue();
   return true;
+}
+
+void AssetVersion::StartPendingIfDue() {
+  if (job_ || !pending_ || !local_ || std::chrono::steady_clock::now() < nextWrite_) return;
+  pending_ = false;
+  std::vector<SaveDone> done = std::move(pendingDone_);
+  pendingDone_.clear();
+  StartSave(std::move(done));
 }
 
 void AssetVersion::StartSave(std::vector<SaveDone> done) {
@@ -213,12 +216,8 @@ void AssetVersion::OnSaved(const std::shared_ptr<SaveJob>& job) {
     return;
   }
   job_.reset();
+  nextWrite_ = std::chrono::steady_clock::now() + kWriteSpacing;
   Report(*job);
-  if (pending_ && !job_ && local_) {
-    pending_ = false;
-    StartSave(std::move(pendingDone_));
-    pendingDone_.clear();
-  }
 }
 
 void AssetVersion::FlushSave() {
@@ -343,6 +342,7 @@ float AssetVersion::OldResPercent() const {
 }
 
 void AssetVersion::Update() {
+  StartPendingIfDue();
   if (!needSave) return;
   if (--saveCountDown <= 0) {
     needSave = false;

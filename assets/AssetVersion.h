@@ -2,6 +2,7 @@
 // The version table of every asset file: the version the resource server publishes, the MD5 name
 // it is stored under, its size and the version the local cache holds. Persisted as the cache's
 // "version.dat".
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,7 +55,9 @@ class AssetVersion : public engine::Component {
   // atomically (temporary file, sync, rename, sync of the folder), so the frame never waits on the
   // disk. The record is taken when its write starts: a save asked while a write runs is written
   // once that one ended, one write for every save asked meanwhile (a later save supersedes an
-  // earlier pending one). done runs on the main thread with the outcome of the write that holds
+  // earlier pending one). A write starts no sooner than kWriteSpacing after the one before ended
+  // (the pending save waits in Update), so a save asked every frame costs the frame little and
+  // the disk a few writes a second. done runs on the main thread with the outcome of the write that holds
   // this save; a failed write is logged as an error naming the path and why. False, done not
   // called, when there is no record (logged). Destroying the table (shutdown) writes a pending
   // save and waits for the write in flight.
@@ -63,6 +66,7 @@ class AssetVersion : public engine::Component {
   void FlushSave();
   // A write runs or waits (tests).
   bool isSaving() const { return job_ != nullptr || pending_; }
+  static constexpr std::chrono::milliseconds kWriteSpacing{100};
 
   std::string GetMd5Name(const std::string& fileName) const;
   bool IsAssetNeedUpdate(const std::string& fileName) const;
@@ -105,6 +109,8 @@ class AssetVersion : public engine::Component {
   // Takes the record and hands its write to a worker.
   void StartSave(std::vector<SaveDone> done);
   void OnSaved(const std::shared_ptr<SaveJob>& job);
+  // Starts the pending save once the spacing after the last write is over.
+  void StartPendingIfDue();
   // The write's outcome: logged, then the callbacks (once per job).
   static void Report(SaveJob& job);
 
@@ -121,4 +127,5 @@ class AssetVersion : public engine::Component {
   std::shared_ptr<SaveJob> job_;        // the write in flight
   bool pending_ = false;                // a save asked while it runs
   std::vector<SaveDone> pendingDone_;
+  std::chrono::steady_clock::time_point nextWrite_{};  // the earliest start of the next write
 };

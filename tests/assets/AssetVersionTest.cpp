@@ -1,5 +1,7 @@
 #include "assets/AssetVersion.h"
 
+#include <chrono>
+
 #include "engine/runtime/Time.h"
 #include "tests/assets/AssetFixture.h"
 
@@ -176,6 +178,27 @@ TEST_F(AssetVersionTest, SavesWaitForTheWriteInFlightAndALaterOneSupersedesThePe
   const auto saved = ReadRecord(cache / "version.dat");
   for (int i = 0; i < 5; ++i) EXPECT_EQ(FindEntry(saved, "f" + std::to_string(i))->localversion(), 5);
   EXPECT_FALSE(fs::exists(cache / "version.dat.tmp"));
+}
+
+TEST_F(AssetVersionTest, SavesAskedEveryFrameWriteAFewTimesASecondAndTheLastOneLands) {
+  auto r = LocalRecord();
+  Add(*r, "f", 5, 0, kC);
+  V().Init(nullptr, r);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  int frames = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(V().SaveLocalVersionFile());
+    engine::Application::RunFrame();
+    ++frames;
+  }
+  V().UpdateLocalMD5("f");
+  ASSERT_TRUE(V().SaveLocalVersionFile());
+  ASSERT_TRUE(RunFramesUntil([&] { return !V().isSaving(); }));
+  const int writes = CountLog("SaveLocalVersionFile success");
+  EXPECT_GE(writes, 2);
+  EXPECT_LE(writes, 8) << "a write at most every " << AssetVersion::kWriteSpacing.count() << " ms, over " << frames
+                       << " frames";
+  EXPECT_EQ(FindEntry(ReadRecord(cache / "version.dat"), "f")->localversion(), 5) << "the last save is on disk";
 }
 
 TEST_F(AssetVersionTest, ShutdownWritesThePendingSave) {
