@@ -30,9 +30,7 @@ void UEventDispatcher::DispatcherEvent(const std::string& eventType, std::any da
   DispatcherEvent(UEventData{eventType, std::move(data), this});
 }
 
-UEventDispatcher::~UEventDispatcher() {
-  if (ended_) *ended_ = true;
-}
+UEventDispatcher::~UEventDispatcher() { *alive_ = false; }
 
 void UEventDispatcher::DispatcherEvent(const UEventData& eventData) {
   auto it = dic.find(eventData.eventType);
@@ -43,29 +41,23 @@ void UEventDispatcher::DispatcherEvent(const UEventData& eventData) {
   std::vector<EventCallBack>& copy = dispatchDepth_ == 0 ? helpList : nested;
   copy.assign(it->second.begin(), it->second.end());
   ++dispatchDepth_;
-  bool ended = false;
-  bool* outer = ended_;
-  ended_ = &ended;
+  // A callback may end the dispatcher: then this dispatch, and those around it, read nothing more
+  // of it.
+  const std::shared_ptr<bool> alive = alive_;
   struct Leave {
     UEventDispatcher& d;
     std::vector<EventCallBack>& list;
-    const bool& ended;
-    bool* outer;
+    const bool& alive;
     ~Leave() {
-      if (ended) {
-        // The dispatcher is gone: only the dispatches around this one hear of it.
-        if (outer) *outer = true;
-        return;
-      }
+      if (!alive) return;
       --d.dispatchDepth_;
-      d.ended_ = outer;
       list.clear();
     }
-  } leave{*this, copy, ended, outer};
+  } leave{*this, copy, *alive};
   for (size_t i = 0; i < copy.size(); ++i) {
     EventCallBack cb = copy[i];  // its own hold: the callback may end the lists that hold it
     cb(eventData);
-    if (ended) return;
+    if (!*alive) return;
   }
 }
 

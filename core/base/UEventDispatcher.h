@@ -70,6 +70,6 @@ class UEventDispatcher {
 
  private:
   int dispatchDepth_ = 0;
-  // The innermost dispatch under way: set when the dispatcher ends during it.
-  bool* ended_ = nullptr;
+  // False once the dispatcher ended: the dispatches under way hold it and stop.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
