@@ -220,6 +220,11 @@ void AssetVersion::OnSaved(const std::shared_ptr<SaveJob>& job) {
   Report(*job);
 }
 
+void AssetVersion::SaveNow() {
+  needSave = false;
+  if (local_) SaveLocalVersionFile();
+}
+
 void AssetVersion::FlushSave() {
   // A callback may ask for another save: until nothing runs or waits.
   while (true) {

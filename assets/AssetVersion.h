@@ -62,6 +62,8 @@ class AssetVersion : public engine::Component {
   // called, when there is no record (logged). Destroying the table (shutdown) writes a pending
   // save and waits for the write in flight.
   bool SaveLocalVersionFile(SaveDone done = {});
+  // A save asked now instead of the one marked for later (needSave): nothing without a record.
+  void SaveNow();
   // Waits for the write in flight, then writes a pending save at once (blocks on the disk).
   void FlushSave();
   // A write runs or waits (tests).

@@ -22,6 +22,8 @@
 #include "engine/scene/GameObject.h"
 
 namespace {
+const char* const kDigestFailed = "File md5 not the same.";
+
 uint32_t MillisecondOfDay() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
@@ -129,7 +131,7 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
       co_return;
     }
     // After a body that failed its digest, the retry takes a connection of its own.
-    const bool digestFailed = info->errorString == "File md5 not the same.";
+    const bool digestFailed = info->errorString == kDigestFailed;
     info->errorString.clear();
     auto req = engine::WebRequest::Get(url);
     req->timeout = downloadTimeout;
@@ -166,7 +168,7 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
         if (attempt == 3)
           engine::Debug::LogError(
               engine::StringUtil::Format("local file : {0}, md5 : {1}, fmd5 : {2}", tmpPath, entry.filemd5name(), md5));
-        info->errorString = "File md5 not the same.";
+        info->errorString = kDigestFailed;
       }
       std::filesystem::remove(tmpPath, ec);
     } else {
@@ -356,7 +358,7 @@ engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
   }
   if (md5 != AssetVersion::GetRealMd5(entry.filemd5name())) {
     std::filesystem::remove(tmpPath, ec);
-    fail("File md5 not the same.");
+    fail(kDigestFailed);
     co_return;
   }
   // Rewritten (a whole body after a kept part), synced and renamed on a worker.

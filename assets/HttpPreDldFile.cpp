@@ -137,10 +137,7 @@ void HttpPreDldFile::OnLoadDownDone(const FileVersionPtr& entry, bool ok) {
   }
   AssetVersion* table = AssetVersion::instance();
   // Its file is on disk already: the record says so at once.
-  if (table->UpdateLocalMD5(entry->filename()) && table->local()) {
-    table->needSave = false;
-    table->SaveLocalVersionFile();
-  }
+  if (table->UpdateLocalMD5(entry->filename())) table->SaveNow();
   // The freed slot takes the next file in this frame.
   if (!last) StartDownloads();
 }
@@ -226,10 +223,7 @@ void HttpPreDldFile::OnFolderSynced(std::vector<FileVersionPtr> batch, bool ok, 
   // The last file is marked current right after the completion callback.
   if (!batch.empty()) table->UpdateLocalMD5(batch.back()->filename());
   // The record names the batch at once, not ten frames later: a kill from here on keeps its files.
-  if (!batch.empty() && table->local()) {
-    table->needSave = false;
-    table->SaveLocalVersionFile();
-  }
+  if (!batch.empty()) table->SaveNow();
   if (!last) {
     SyncRenamed();
     StartDownloads();

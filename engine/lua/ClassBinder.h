@@ -300,12 +300,7 @@ class Class {
     using F = std::shared_ptr<T> (*)(A...);
     F f = [](A... args) { return std::make_shared<T>(std::forward<A>(args)...); };
     state_.classes();  // keep order obvious: constructors go to the class table's __call and New
-    auto call = std::make_unique<StaticOverload<F, std::tuple<A...>, 1>>(f);
-    auto made = std::make_unique<StaticOverload<F, std::tuple<A...>, 0>>(f);
-    last_ = {call.get(), made.get()};
-    AddCtor(std::move(call));
-    AddMethod(state_, *data_, "New", std::move(made), true);
-    return *this;
+    return Factory(f);
   }
 
   // A constructor through a factory function (the class table's call and New), whose arguments

@@ -1,7 +1,8 @@
 #pragma once
 // Sorting by a comparison from a script, which may be no order at all ("return -1"), may answer
-// both ways for equal entries or may raise: a bottom-up stable merge sort over a copy reads only
-// within the copy and keeps every entry; the entries get the result only when no comparison threw.
+// both ways for equal entries or may raise: a bottom-up stable merge sort that reads only within
+// the entries and keeps every one. items is the caller's own copy of the data: the caller commits it
+// when no comparison threw (after a throw it holds nothing of use).
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ void StableSortCommitted(std::vector<T>& items, Less&& less) {
     // One entry or none: nothing to compare.
     return;
   }
-  std::vector<T> from(items), to(n);
+  std::vector<T> from(std::move(items)), to(n);
   for (size_t width = 1; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
