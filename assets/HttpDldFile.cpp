@@ -1,6 +1,7 @@
 #include "assets/HttpDldFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/http/WebRequest.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EscapeControl.h"
 #include "engine/runtime/StringUtil.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/WorkerPool.h"
@@ -23,6 +25,14 @@
 
 namespace {
 const char* const kDigestFailed = "File md5 not the same.";
+
+// Names and addresses from a record, fit for a log line.
+std::string Shown(const std::string& text) { return engine::EscapeControl(text); }
+
+std::string UpperHex(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 
 uint32_t MillisecondOfDay() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -59,7 +69,7 @@ void HttpDldFile::Load(const std::string& url, CompleteFn completeLoad, ErrorFn 
   info->fileInfo = entry;
   mWaitDownloadInfos.push_back(info);
   engine::Debug::Log(
-      engine::StringUtil::Format("Download File : {0}", AssetVersion::instance()->GetRemoteUrl(url).value_or("")));
+      engine::StringUtil::Format("Download File : {0}", Shown(AssetVersion::instance()->GetRemoteUrl(url).value_or(""))));
 }
 
 float HttpDldFile::GetProgressByUrl(const std::string& url) const {
@@ -111,7 +121,7 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
   std::string unsafe;
   if (!AssetVersion::IsSafeEntry(entry, &unsafe)) {
     // Names from a record become cache paths: refuse anything but a plain MD5 file name.
-    engine::Debug::LogError("HttpDldFile refused " + info->url + ": " + unsafe);
+    engine::Debug::LogError("HttpDldFile refused " + Shown(info->url) + ": " + Shown(unsafe));
     info->errorString = "unsafe version entry: " + unsafe;
     isBusy = false;
     co_return;
@@ -124,11 +134,23 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
     std::error_code ec;
     std::filesystem::remove(tmpPath, ec);
     if (std::filesystem::exists(finalPath, ec)) {
-      engine::Debug::Log(engine::StringUtil::Format("Already Dowload File {0} to {1}", info->url, finalPath));
-      AssetVersion::instance()->UpdateLocalMD5(info->url);
-      isInvalid = true;
-      isBusy = false;
-      co_return;
+      // A file already in the cache counts only when its digest matches (read on a worker).
+      auto same = std::make_shared<bool>(false);
+      auto digesting = engine::WorkerPool::RunAsync(
+          [same, finalPath, want = UpperHex(AssetVersion::GetRealMd5(entry.filemd5name()))] {
+            *same = Helps::GetFileMD5(finalPath) == want;
+          });
+      co_await digesting;
+      if (*same) {
+        engine::Debug::Log(engine::StringUtil::Format("Already Dowload File {0} to {1}", Shown(info->url), Shown(finalPath)));
+        AssetVersion::instance()->UpdateLocalMD5(info->url);
+        isInvalid = true;
+        isBusy = false;
+        co_return;
+      }
+      engine::Debug::LogWarning("HttpDldFile: the cached file " + Shown(finalPath) + " of " + Shown(info->url) +
+                                " does not match its digest: downloading it again");
+      std::filesystem::remove(finalPath, ec);
     }
     // After a body that failed its digest, the retry takes a connection of its own.
     const bool digestFailed = info->errorString == kDigestFailed;
@@ -137,7 +159,9 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
     req->timeout = downloadTimeout;
     req->freshConnection = digestFailed;
     // The digest of the temporary file is computed while its bytes stream in.
-    req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true));
+    // The body is the entry's size: a longer one stops there, a declared length that differs at once.
+    req->SetDownloadHandler(
+        std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true, std::max<int64_t>(0, entry.size())));
     req->SendWebRequest();
     while (!req->isDone()) {
       currentPercent = req->downloadProgress();
@@ -157,7 +181,7 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
         co_await committing;
         std::string moveError = moved->second;
         if (moved->first) {
-          engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", info->url, finalPath));
+          engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", Shown(info->url), Shown(finalPath)));
           AssetVersion::instance()->UpdateLocalMD5(info->url);
           isInvalid = true;
           isBusy = false;
@@ -167,7 +191,7 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
       } else {
         if (attempt == 3)
           engine::Debug::LogError(
-              engine::StringUtil::Format("local file : {0}, md5 : {1}, fmd5 : {2}", tmpPath, entry.filemd5name(), md5));
+              engine::StringUtil::Format("local file : {0}, md5 : {1}, fmd5 : {2}", Shown(tmpPath), Shown(entry.filemd5name()), md5));
         info->errorString = kDigestFailed;
       }
       std::filesystem::remove(tmpPath, ec);
@@ -186,10 +210,11 @@ namespace {
 // Appends the body to a file through a CACHE_SIZE copy buffer (the transfer's own thread writes)
 // and digests it as it streams: `resumed` was seeded with the part already in the file, `whole`
 // (on a resume only) sees the body alone, for a server that answers a range with the whole file.
+// A body is never longer than the entry: one that passes maxBody fails before it is written.
 class AppendFileHandler : public engine::DownloadHandler {
  public:
-  AppendFileHandler(std::string path, std::shared_ptr<Helps::MD5Hasher> resumed, bool resuming)
-      : path_(std::move(path)), resumed_(std::move(resumed)) {
+  AppendFileHandler(std::string path, std::shared_ptr<Helps::MD5Hasher> resumed, bool resuming, uint64_t maxBody)
+      : path_(std::move(path)), resumed_(std::move(resumed)), maxBody_(maxBody) {
     if (resuming) whole_ = std::make_unique<Helps::MD5Hasher>();
     btArray_.reserve(HttpDldFile::CACHE_SIZE);
   }
@@ -199,7 +224,18 @@ class AppendFileHandler : public engine::DownloadHandler {
     if (!file_) error = "cannot open " + path_;
     return file_ != nullptr;
   }
+  bool Expect(int64_t length, std::string& error) override {
+    if (length < 0 || static_cast<uint64_t>(length) <= maxBody_) return true;
+    error = "Response length " + std::to_string(length) + " is more than the expected " + std::to_string(maxBody_) +
+            " bytes of " + path_;
+    return false;
+  }
   bool Receive(const uint8_t* data, size_t size, std::string& error) override {
+    if (size > maxBody_ - received_) {
+      error = "Response longer than the expected " + std::to_string(maxBody_) + " bytes of " + path_;
+      return false;
+    }
+    received_ += size;
     resumed_->Update(data, size);
     if (whole_) whole_->Update(data, size);
     while (size > 0) {
@@ -249,6 +285,8 @@ class AppendFileHandler : public engine::DownloadHandler {
   std::unique_ptr<Helps::MD5Hasher> whole_;
   std::FILE* file_ = nullptr;
   std::vector<uint8_t> btArray_;
+  uint64_t maxBody_;
+  uint64_t received_ = 0;
 };
 
 // The part of a "_TMP" file kept from an earlier try: its size, and its bytes digested (a worker's job).
@@ -307,7 +345,7 @@ engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
   isBusy = true;
   info->errorString.clear();
   auto fail = [&](const std::string& error) {
-    engine::Debug::LogError("myRequest Error:" + error);
+    engine::Debug::LogError("myRequest Error:" + Shown(error));
     info->errorString = error;
     isBusy = false;
   };
@@ -333,7 +371,8 @@ engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
   auto req = engine::WebRequest::Get(RemoteUrl(entry));
   req->timeout = directTimeout;
   if (offset > 0) req->SetRequestHeader("Range", "bytes=" + std::to_string(offset) + "-");
-  req->SetDownloadHandler(std::make_unique<AppendFileHandler>(tmpPath, part->digest, offset > 0));
+  req->SetDownloadHandler(std::make_unique<AppendFileHandler>(tmpPath, part->digest, offset > 0,
+                                                              static_cast<uint64_t>(std::max<int64_t>(0, entry.size()))));
   part.reset();
   currentPercent = 0;
   req->SendWebRequest();
@@ -379,7 +418,7 @@ engine::Task HttpDldFile::Download(std::shared_ptr<DownloadInfo> info) {
     fail(moved->second);
     co_return;
   }
-  engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", info->url, finalPath));
+  engine::Debug::Log(engine::StringUtil::Format("Write Server File {0} to {1}", Shown(info->url), Shown(finalPath)));
   AssetVersion::instance()->UpdateLocalMD5(info->url);
   isInvalid = true;
   isBusy = false;

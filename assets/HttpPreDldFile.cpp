@@ -11,9 +11,15 @@
 #include "engine/http/Network.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EscapeControl.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/WorkerPool.h"
 #include "engine/scene/GameObject.h"
+
+namespace {
+// Names, addresses and reasons from a record or a peer, fit for a log line.
+std::string LogText(const std::string& text) { return engine::EscapeControl(text); }
+}  // namespace
 
 HttpPreDldFile* HttpPreDldFile::instance() {
   static engine::Ref<HttpPreDldFile> ins;
@@ -170,7 +176,7 @@ void HttpPreDldFile::OnCommitted(const FileVersionPtr& entry, bool ok, const std
     SyncRenamed();
     return;
   }
-  engine::Debug::LogWarning("HttpPreDldFile cannot commit " + entry->filename() + " : " + error);
+  engine::Debug::LogWarning("HttpPreDldFile cannot commit " + LogText(entry->filename()) + " : " + LogText(error));
   std::error_code ec;
   std::filesystem::remove(tmpPath, ec);
   committing_.erase(entry);
@@ -208,7 +214,7 @@ void HttpPreDldFile::OnFolderSynced(std::vector<FileVersionPtr> batch, bool ok, 
     return;
   }
   for (const auto& e : batch) {
-    engine::Debug::Log("Write Server File " + e->filename() + " to " + HttpDldFile::FinalPath(*e));
+    engine::Debug::Log("Write Server File " + LogText(e->filename()) + " to " + LogText(HttpDldFile::FinalPath(*e)));
     RemoveWaiting(e);
     reasons_.erase(e->filename());
   }
@@ -242,8 +248,8 @@ void HttpPreDldFile::CheckFinished() {
   for (const auto& e : _waitingLoadList) {
     failed.push_back(e->filename());
     std::string why = FailureReason(e->filename());
-    engine::Debug::LogError("HttpPreDldFile failed : " + e->filename() + " (" + HttpDldFile::RemoteUrl(*e) +
-                            ") : " + (why.empty() ? "not downloaded" : why));
+    engine::Debug::LogError("HttpPreDldFile failed : " + LogText(e->filename()) + " (" + LogText(HttpDldFile::RemoteUrl(*e)) +
+                            ") : " + (why.empty() ? "not downloaded" : LogText(why)));
   }
   engine::Debug::LogError("HttpPreDldFile: " + std::to_string(failed.size()) + " files failed to download");
   if (_errorCallBack) _errorCallBack(failed);
@@ -252,7 +258,7 @@ void HttpPreDldFile::CheckFinished() {
 engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
   std::string unsafe;
   if (!AssetVersion::IsSafeEntry(*entry, &unsafe)) {
-    engine::Debug::LogError("HttpPreDldFile refused " + entry->filename() + ": " + unsafe);
+    engine::Debug::LogError("HttpPreDldFile refused " + LogText(entry->filename()) + ": " + LogText(unsafe));
     reasons_[entry->filename()] = "refused: " + unsafe;
     OnLoadDownDone(entry, false);
     co_return;
@@ -269,7 +275,7 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
     std::error_code ec;
     std::filesystem::remove(tmpPath, ec);
     if (std::filesystem::exists(finalPath, ec)) {
-      engine::Debug::Log("Already Dowload File " + entry->filename() + " to " + finalPath);
+      engine::Debug::Log("Already Dowload File " + LogText(entry->filename()) + " to " + LogText(finalPath));
       OnLoadDownDone(entry, true);
       co_return;
     }
@@ -278,7 +284,9 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
     // A body that failed its digest may have left bytes in its connection: the retry opens its own.
     req->freshConnection = digestFailed;
     // The digest of the temporary file is computed while its bytes stream in.
-    req->SetDownloadHandler(std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true));
+    // The body is the entry's size: a longer one stops there, a declared length that differs at once.
+    req->SetDownloadHandler(
+        std::make_unique<engine::DownloadHandlerFile>(tmpPath, true, true, std::max<int64_t>(0, entry->size())));
     req->SendWebRequest();
     tavnoWebList[entry] = req;
     co_await std::static_pointer_cast<engine::AsyncOperation>(req);
@@ -294,13 +302,13 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
       }
       reason = "md5 " + md5 + " differs from " + want;
       digestFailed = true;
-      engine::Debug::LogWarning("HttpPreDldFile md5 mismatch : " + entry->filename() + " : " + reason);
+      engine::Debug::LogWarning("HttpPreDldFile md5 mismatch : " + LogText(entry->filename()) + " : " + reason);
     } else {
       const long status = req->responseCode();
       reason = req->error();
       if (status >= 400 && reason.find(std::to_string(status)) == std::string::npos)
         reason = "HTTP " + std::to_string(status) + " " + reason;
-      engine::Debug::LogWarning("HttpPreDldFile error : " + entry->filename() + " : " + reason);
+      engine::Debug::LogWarning("HttpPreDldFile error : " + LogText(entry->filename()) + " : " + LogText(reason));
       req->Abort();
       req->Dispose();
     }

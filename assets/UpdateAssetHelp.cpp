@@ -509,6 +509,9 @@ engine::Task UpdateAssetHelp::FetchSigned(std::string url, std::string sigUrl, s
   out->url = url;
   auto rec = engine::WebRequest::Get(url);
   auto sig = engine::WebRequest::Get(sigUrl);
+  // Answers kept in memory are capped: a record at the build setting, a signature at its 64 bytes.
+  rec->SetDownloadHandler(std::make_unique<engine::DownloadHandlerBuffer>(CLIENT_RECORD_MAX_BYTES));
+  sig->SetDownloadHandler(std::make_unique<engine::DownloadHandlerBuffer>(64));
   rec->timeout = recordTimeout;
   sig->timeout = recordTimeout;
   rec->SendWebRequest();

@@ -64,6 +64,20 @@ bool ScriptsStarted() {
   return host && host->isStart;
 }
 
+// What the stall watch compares: the percent shown and the labels, not the bytes behind them, so a
+// trickle is no change. The bulk download's bytes count in steps of 64 KiB instead (a percent of a
+// large total is many bytes).
+LoadingObserver::Screen Watched(LoadingObserver::Screen s) {
+  s.progress = s.progressShown ? static_cast<float>(StatusLine::Percent(s.progress)) : 0.0f;
+  s.downloadLabel.clear();
+  return s;
+}
+int64_t DownloadedSteps() {
+  engine::GameObject* common = GameVars::commonObj.get();
+  HttpPreDldFile* download = common ? common->GetComponent<HttpPreDldFile>() : nullptr;
+  return download && download->isOn() ? download->currDownloadSize() >> 16 : -1;
+}
+
 // The download of the update is held back because the network is unreachable (it resumes when
 // the network comes back).
 bool DownloadWaitsForNetwork() {
@@ -272,9 +286,12 @@ void HostStatus::Poll() {
     // Wall time, also under the virtual clock: what the start-up waits for (the network, an
     // answer) comes in real time.
     double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (lastChange_ < 0 || screen != watchScreen_ || prompt != watchPrompt_) {
-      watchScreen_ = screen;
+    LoadingObserver::Screen watched = Watched(screen);
+    const int64_t steps = DownloadedSteps();
+    if (lastChange_ < 0 || watched != watchScreen_ || prompt != watchPrompt_ || steps != watchSteps_) {
+      watchScreen_ = watched;
       watchPrompt_ = prompt;
+      watchSteps_ = steps;
       lastChange_ = now;
     } else if (now - lastChange_ >= o_.stallSeconds) {
       EndRun(7, StallReason(screen, prompt));

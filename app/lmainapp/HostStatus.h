@@ -105,6 +105,7 @@ class HostStatus {
   // The stall watch: the last change of the screen or the prompt, in wall-clock seconds.
   std::optional<LoadingObserver::Screen> watchScreen_;
   std::optional<LoadingObserver::Prompt> watchPrompt_;
+  int64_t watchSteps_ = -1;  // the bulk download's bytes in 64 KiB steps
   double lastChange_ = -1;
 
   int seenStartFailures_ = 0;

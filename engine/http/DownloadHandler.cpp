@@ -16,7 +16,18 @@ const std::vector<uint8_t>& DownloadHandler::data() const {
   return empty;
 }
 
-bool DownloadHandlerBuffer::Receive(const uint8_t* data, size_t size, std::string&) {
+bool DownloadHandlerBuffer::Expect(int64_t length, std::string& error) {
+  if (maxBytes_ == 0 || length < 0 || static_cast<uint64_t>(length) <= maxBytes_) return true;
+  error = "Response too large: its length " + std::to_string(length) + " is more than the cap of " +
+          std::to_string(maxBytes_) + " bytes";
+  return false;
+}
+
+bool DownloadHandlerBuffer::Receive(const uint8_t* data, size_t size, std::string& error) {
+  if (maxBytes_ > 0 && size > maxBytes_ - bytes_.size()) {
+    error = "Response too large: more than the cap of " + std::to_string(maxBytes_) + " bytes";
+    return false;
+  }
   bytes_.insert(bytes_.end(), data, data + size);
   return true;
 }
@@ -35,6 +46,7 @@ bool DownloadHandlerFile::Open(std::string& error) {
   CloseFile();
   FreeDigest();
   md5Hex_.clear();
+  written_ = 0;
   std::error_code ec;
   auto parent = std::filesystem::path(path_).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -56,11 +68,23 @@ bool DownloadHandlerFile::Open(std::string& error) {
   return true;
 }
 
+bool DownloadHandlerFile::Expect(int64_t length, std::string& error) {
+  if (expectedSize_ < 0 || length < 0 || length == expectedSize_) return true;
+  error = "Response length " + std::to_string(length) + " differs from the expected " + std::to_string(expectedSize_) +
+          " bytes of " + path_;
+  return false;
+}
+
 bool DownloadHandlerFile::Receive(const uint8_t* data, size_t size, std::string& error) {
   if (!file_) {
     error = "file writer closed: " + path_;
     return false;
   }
+  if (expectedSize_ >= 0 && size > static_cast<uint64_t>(expectedSize_) - written_) {
+    error = "Response longer than the expected " + std::to_string(expectedSize_) + " bytes of " + path_;
+    return false;
+  }
+  written_ += size;
   if (std::fwrite(data, 1, size, file_) != size) {
     error = "cannot write " + path_ + ": " + std::strerror(errno);
     return false;

@@ -24,6 +24,13 @@ class DownloadHandler {
     (void)error;
     return true;
   }
+  // The length the answer declares (its Content-Length, -1 for none), once its headers are in and
+  // before its first byte; false fails the request with error. Not asked of an error page.
+  virtual bool Expect(int64_t length, std::string& error) {
+    (void)length;
+    (void)error;
+    return true;
+  }
   // A piece of the body; false fails the request with error.
   virtual bool Receive(const uint8_t* data, size_t size, std::string& error) = 0;
   // After the last byte. ok is false when the request failed; the handler then keeps no result.
@@ -46,27 +53,40 @@ class DownloadHandler {
   }
 };
 
+// Keeps the body in memory. With maxBytes, a body longer than that fails the request: at once when
+// its declared length says so, else when its bytes pass it; nothing past the cap is kept.
 class DownloadHandlerBuffer : public DownloadHandler {
  public:
+  explicit DownloadHandlerBuffer(size_t maxBytes = 0) : maxBytes_(maxBytes) {}
+  bool Expect(int64_t length, std::string& error) override;
   bool Receive(const uint8_t* data, size_t size, std::string& error) override;
   void Dispose() override { bytes_.clear(); bytes_.shrink_to_fit(); }
   const std::vector<uint8_t>& data() const override { return bytes_; }
   std::vector<uint8_t> TakeData() { return std::move(bytes_); }
+  size_t maxBytes() const { return maxBytes_; }  // 0: no cap
 
  protected:
   std::vector<uint8_t> bytes_;
+
+ private:
+  size_t maxBytes_ = 0;
 };
 
 // Streams the body into a file, created empty when the transfer starts. A failed or aborted
 // transfer removes the file when removeFileOnAbort is set; so does a file that cannot be flushed or
 // closed at the end, which fails the request with the reason. With computeMd5 the MD5 of the bytes
-// written is computed as they stream in, so the file need not be read again to check it.
+// written is computed as they stream in, so the file need not be read again to check it. With an
+// expectedSize (0 or more) the body is that long: a declared length that differs fails the request
+// at once, and a body that passes it fails it before a byte beyond the size is written.
 class DownloadHandlerFile : public DownloadHandler {
  public:
-  explicit DownloadHandlerFile(std::string path, bool removeFileOnAbort = true, bool computeMd5 = false)
-      : path_(std::move(path)), removeFileOnAbort_(removeFileOnAbort), computeMd5_(computeMd5) {}
+  explicit DownloadHandlerFile(std::string path, bool removeFileOnAbort = true, bool computeMd5 = false,
+                               int64_t expectedSize = -1)
+      : path_(std::move(path)), removeFileOnAbort_(removeFileOnAbort), computeMd5_(computeMd5),
+        expectedSize_(expectedSize) {}
   ~DownloadHandlerFile() override;
   bool Open(std::string& error) override;
+  bool Expect(int64_t length, std::string& error) override;
   bool Receive(const uint8_t* data, size_t size, std::string& error) override;
   bool Complete(bool ok, std::string& error) override;
   void Abort() override;
@@ -83,6 +103,8 @@ class DownloadHandlerFile : public DownloadHandler {
   std::string path_;
   bool removeFileOnAbort_;
   bool computeMd5_;
+  int64_t expectedSize_;
+  uint64_t written_ = 0;
   std::FILE* file_ = nullptr;
   void* digest_ = nullptr;  // EVP_MD_CTX while streaming
   std::string md5Hex_;

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "engine/runtime/Application.h"
+#include "engine/runtime/EscapeControl.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/WorkerPool.h"
 
@@ -180,8 +181,21 @@ struct WebRequestPump {
       r->statusLine_ = line;
       r->headersIn_.clear();
       r->expected_ = -1;
+      r->lengthOffered_ = false;
       size_t sp = line.find(' ');
-      r->errorBody_ = sp != std::string::npos && std::atoi(line.c_str() + sp + 1) >= 400;
+      r->lineStatus_ = sp != std::string::npos ? std::atol(line.c_str() + sp + 1) : 0;
+      r->errorBody_ = r->lineStatus_ >= 400;
+    } else if (line.empty()) {
+      // The end of a response's headers. The receiver learns the length of a body it will get:
+      // not that of an interim answer, a redirect that is followed or an error page.
+      const long st = r->lineStatus_;
+      const bool followed = st >= 300 && st < 400 && r->headersIn_.count("location");
+      if (!r->lengthOffered_ && st >= 200 && st < 400 && !followed) {
+        r->lengthOffered_ = true;
+        std::lock_guard<std::mutex> lock(r->transferMutex_);
+        if (r->aborted_) return 0;
+        if (r->handler_ && !r->handler_->Expect(r->expected_.load(), r->handlerError_)) return 0;
+      }
     } else if (auto c = line.find(':'); c != std::string::npos) {
       std::string k = line.substr(0, c);
       for (auto& ch : k) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -241,7 +255,7 @@ struct WebRequestPump {
       curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     }
     if (r->stallSeconds_ > 0) {
-      curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, r->minSpeed_);
       curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, r->stallSeconds_);
     }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequestPump::OnWrite);
@@ -288,13 +302,19 @@ struct WebRequestPump {
       }
       return Complete(std::move(r), R::Success, {}, status);
     }
-    if (code == CURLE_WRITE_ERROR && !handlerError.empty())
+    if (code == CURLE_WRITE_ERROR && !handlerError.empty()) {
+      // An error page its receiver would not take is still the error its status says.
+      if (r->errorBody_ && status >= 400)
+        return Complete(std::move(r), R::ProtocolError, r->statusLine_.empty() ? "HTTP " + std::to_string(status) : r->statusLine_, status);
       return Complete(std::move(r), R::DataProcessingError, handlerError, status);
+    }
     if (code == CURLE_OPERATION_TIMEDOUT) {
       // The low-speed limit ends a transfer with the same code as the time-out; its text says which.
       if (r->stallSeconds_ > 0 && detail.find("too slow") != std::string::npos)
         return Complete(std::move(r), R::ConnectionError,
-                        "Request stalled: no bytes for " + std::to_string(r->stallSeconds_) + " s", status);
+                        "Request stalled: less than " + std::to_string(r->minSpeed_) + " bytes/s for " +
+                            std::to_string(r->stallSeconds_) + " s",
+                        status);
       return Complete(std::move(r), R::ConnectionError, "Request timeout", status);
     }
     std::string msg = curl_easy_strerror(code);
@@ -318,6 +338,23 @@ struct LocalRead {
       long sz = std::ftell(f);
       expected = sz < 0 ? -1 : sz;
       std::fseek(f, 0, SEEK_SET);
+    }
+    {
+      // The receiver learns the file's length before its first byte, as from a server.
+      std::lock_guard<std::mutex> lock(r.transferMutex_);
+      if (r.aborted_) {
+        std::fclose(f);
+        return;
+      }
+      std::string why;
+      if (r.handler_ && !r.handler_->Expect(expected, why)) {
+        std::fclose(f);
+        result = WebRequest::Result::DataProcessingError;
+        error = why;
+        std::string ignored;
+        r.handler_->Complete(false, ignored);
+        return;
+      }
     }
     // Page-aligned: the kernel copies into a buffer off a cache-line boundary at half the speed.
     constexpr size_t kBuf = 1 << 18;
@@ -476,6 +513,7 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   caFile_ = pump.caFile;
   timeoutMs_ = timeout > 0 ? static_cast<long>(timeout * 1000.0 + 0.5) : 0;
   stallSeconds_ = stallTimeout > 0 ? std::max(1L, static_cast<long>(stallTimeout + 0.5)) : 0;
+  minSpeed_ = std::max(1L, minSpeed);
   freshConnect_ = freshConnection;
   pump.EnsureStarted();
   pump.Hand(self, false);
@@ -493,6 +531,13 @@ double& DefaultStall() {
 double WebRequest::defaultStallTimeout() { return DefaultStall(); }
 void WebRequest::SetDefaultStallTimeout(double seconds) { DefaultStall() = seconds; }
 
+long& DefaultMinSpeed() {
+  static long bytesPerSecond = CLIENT_HTTP_MIN_SPEED;
+  return bytesPerSecond;
+}
+long WebRequest::defaultMinSpeed() { return DefaultMinSpeed(); }
+void WebRequest::SetDefaultMinSpeed(long bytesPerSecond) { DefaultMinSpeed() = bytesPerSecond; }
+
 float WebRequest::downloadProgress() const {
   if (isDone() && result_ == Result::Success) return 1.0f;
   int64_t expected = expected_.load(std::memory_order_relaxed);
@@ -504,7 +549,7 @@ float WebRequest::downloadProgress() const {
 void WebRequest::Finish(Result r, const std::string& error, long status) {
   if (isDone()) return;
   result_ = r;
-  error_ = error;
+  error_ = EscapeControl(error);
   status_ = status;
   done_.store(true, std::memory_order_release);
   WebRequestPump::Get().active.erase(this);

@@ -58,12 +58,18 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   void SetRequestHeader(const std::string& name, const std::string& value);
   // Time-out of the whole transfer in seconds; 0 for none.
   double timeout = 0;
-  // A transfer that receives no byte for this many seconds fails with "Request stalled: ..."
-  // (libcurl's low-speed limit); 0 for none. Starts as the default below.
+  // A transfer slower than minSpeed bytes a second for this many seconds (receiving nothing
+  // included) fails with "Request stalled: ..." (libcurl's low-speed limit); 0 for none. Starts as
+  // the default below.
   double stallTimeout = defaultStallTimeout();
-  // The stall time-out of requests made afterwards; starts as CLIENT_HTTP_STALL_SECONDS (30).
+  // The floor speed in bytes a second over stallTimeout (at least 1). Starts as the default below.
+  long minSpeed = defaultMinSpeed();
+  // The stall window of requests made afterwards; starts as CLIENT_HTTP_STALL_SECONDS (30).
   static double defaultStallTimeout();
   static void SetDefaultStallTimeout(double seconds);
+  // The floor speed of requests made afterwards; starts as CLIENT_HTTP_MIN_SPEED (bytes a second).
+  static long defaultMinSpeed();
+  static void SetDefaultMinSpeed(long bytesPerSecond);
   // The transfer takes a new connection and closes it when done, so nothing a peer left unread on
   // an earlier connection (the rest of a body longer than its declared length) reaches it.
   bool freshConnection = false;
@@ -86,7 +92,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   float downloadProgress() const;
   uint64_t downloadedBytes() const { return received_.load(std::memory_order_relaxed); }
   // Empty on success, else why the request failed (a transfer error, an HTTP status of 400 or
-  // above, a receiver failure, an abort).
+  // above, a receiver failure, an abort). It may quote the peer (a status line): its control
+  // characters are escaped (EscapeControl), so it can go into a log line as it is.
   const std::string& error() const { return error_; }
   Result result() const { return result_; }
   long responseCode() const { return status_; }
@@ -131,9 +138,12 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string caFile_;
   long timeoutMs_ = 0;
   long stallSeconds_ = 0;
+  long minSpeed_ = 1;
   bool freshConnect_ = false;
   std::map<std::string, std::string> headersIn_;
   std::string statusLine_;
+  long lineStatus_ = 0;       // the status of statusLine_
+  bool lengthOffered_ = false;  // the receiver was told the declared length of this response
   bool errorBody_ = false;  // the response has a status of 400 or above
   void* easy_ = nullptr;
   void* headerList_ = nullptr;

@@ -154,7 +154,7 @@ TEST_F(WebRequestTest, ATransferThatReceivesNothingForTheStallTimeFails) {
   const auto sent = std::chrono::steady_clock::now();
   r->SendWebRequest();
   Wait(r);
-  EXPECT_EQ(r->error(), "Request stalled: no bytes for 1 s");
+  EXPECT_EQ(r->error(), "Request stalled: less than " + std::to_string(r->minSpeed) + " bytes/s for 1 s");
   EXPECT_EQ(r->result(), engine::WebRequest::Result::ConnectionError);
   // libcurl averages the speed over a few seconds, so the stall shows a few seconds late.
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(8)) << "ended by the stall, not the server";
