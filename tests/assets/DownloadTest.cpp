@@ -126,7 +126,8 @@ TEST_F(DownloadTest, SingleFileFaultsAndRetries) {
       {"dropped once", HttpServer::Fault::DropMidFile, 1, true, 2, ""},
       {"wrong body three times", HttpServer::Fault::WrongBody, 3, true, 4, ""},
       {"wrong body always", HttpServer::Fault::WrongBody, -1, false, 4, "File md5 not the same."},
-      {"lying length always", HttpServer::Fault::ShortLength, -1, false, 4, "File md5 not the same."},
+      // A declared length other than the entry's size fails before the body.
+      {"lying length always", HttpServer::Fault::ShortLength, -1, false, 4, "Response length 2500 differs from the expected 5000 bytes"},
       {"404", HttpServer::Fault::NotFound, -1, false, 4, "404"},
       {"500", HttpServer::Fault::ServerError, -1, false, 4, "500"},
   };
@@ -451,7 +452,7 @@ TEST_F(DownloadTest, BulkFailuresNameTheFileAndTheReason) {
   } cases[] = {
       {"a.bin", "404"},
       {"b.bin", "md5 "},
-      {"Conf/data.txt", "Request stalled: no bytes for 1 s"},
+      {"Conf/data.txt", "Request stalled: less than " + std::to_string(engine::WebRequest::defaultMinSpeed()) + " bytes/s for 1 s"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -463,9 +464,9 @@ TEST_F(DownloadTest, BulkFailuresNameTheFileAndTheReason) {
   }
 }
 
-TEST_F(DownloadTest, BulkRetryAfterADigestFailureTakesAConnectionOfItsOwn) {
+TEST_F(DownloadTest, BulkRetryAfterALyingLengthNeverReadsTheRestOfTheBody) {
   // The lying server's rest of the body waits in the first connection; a retry on it would read
-  // those bytes as its answer.
+  // those bytes as its answer. Its length differs from the entry's size: refused before the body.
   InitTable();
   server->SetFault(RemotePath("Conf/data.txt"), HttpServer::Fault::ShortLength);
   auto entry = AssetVersion::instance()->GetServerFileInfo("Conf/data.txt");
@@ -475,7 +476,7 @@ TEST_F(DownloadTest, BulkRetryAfterADigestFailureTakesAConnectionOfItsOwn) {
   ASSERT_TRUE(RunFramesUntil([&] { return !failed.empty(); }));
   EXPECT_EQ(server->RequestCount(RemotePath("Conf/data.txt")), 2);
   const std::string why = HttpPreDldFile::instance()->FailureReason("Conf/data.txt");
-  EXPECT_EQ(why.rfind("md5 ", 0), 0u) << why;
+  EXPECT_EQ(why.rfind("Response length 15000 differs from the expected 30000 bytes", 0), 0u) << why;
   EXPECT_EQ(CountLog("HTTP/0.9"), 0);
   EXPECT_TRUE(NoTmpFiles());
 }

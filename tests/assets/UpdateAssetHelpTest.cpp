@@ -360,6 +360,44 @@ TEST_F(UpdateAssetHelpTest, AnUnreachableServerIsADownloadErrorAfterFourAttempts
   EXPECT_EQ(CountLog(">>>>>>>>appVersion.dat版本文件读取错误"), 4);
 }
 
+TEST_F(UpdateAssetHelpTest, ARecordOrSignatureAnswerPastItsCapFailsTheAttempt) {
+  // An endless record answer stops at the build's cap; a signature answer at its 64 bytes.
+  static const std::string chunk(65536, 'r');
+  struct Case {
+    const char* what;
+    std::string path;
+    int attempts;
+    std::string line;
+  } cases[] = {
+      {"an endless app record", "/appVersion.dat", 4,
+       "error = Response too large: more than the cap of "},
+      {"a long resource signature", "/ver/2/version.dat.sig", 3,
+       "error = Response too large: its length 1000 is more than the cap of 64 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Package(App(1), 1, v1);
+    Publish(App(2), 2, v2, v2Versions);
+    server->ResetRequests();
+    server->SetHandler(c.path, [&](const httplib::Request&, httplib::Response& res) {
+      if (c.attempts == 4)
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](size_t, httplib::DataSink& sink) { return sink.write(chunk.data(), chunk.size()); });
+      else
+        res.set_content(std::string(1000, 's'), "application/octet-stream");
+    });
+    log.clear();
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    StartUp();
+    Check();
+    EXPECT_EQ(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
+    EXPECT_EQ(server->RequestCount(c.path), c.attempts);
+    EXPECT_EQ(CountLog(c.line), c.attempts);
+    server->SetHandler(c.path, nullptr);
+  }
+}
+
 TEST_F(UpdateAssetHelpTest, AResourceRecordPastItsTimeOutIsRetriedLikeAnyFailedAttempt) {
   UpdateAssetHelp::recordTimeout = 0.3;
   server->SetSlowDelayMs(1500);
