@@ -697,4 +697,25 @@ TEST_F(HostTest, OnATerminalThePromptIsAskedAndTheStatusLineRedrawnInPlace) {
   EXPECT_GT(redraws, 0) << text;
 }
 
+// The terminal's input ends before an answer comes: the run ends at once with 7, as on a stdin
+// at its end.
+TEST_F(HostTest, OnATerminalTheEndOfInputEndsThePromptWithSeven) {
+  if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to give the host a terminal";
+  testsupport::HttpServer server((root / "www").string());
+  fs::path app = DemoApp();
+  PackDemo(app, server.url());
+  fs::path out = root / "terminal.txt";
+  std::string host = binary.string() + " --app " + app.string() + " --data " + (root / "data").string() + " --fast --stall 600";
+  std::string cmd = "printf '' | script -qec \"" + host + "\" /dev/null > " + Quote(out.string()) + " 2>&1";
+  int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << cmd;
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("choose: 1) OK > "), std::string::npos) << text;
+  EXPECT_NE(text.find(": the start-up stalled: a prompt waits for an answer that cannot come (stdin is at its end"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(": the update failed: "), std::string::npos) << text;
+  EXPECT_EQ(text.find("nothing changed for"), std::string::npos) << text;
+}
+
 }  // namespace
