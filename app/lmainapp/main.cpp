@@ -67,8 +67,9 @@ its scripts, until the application quits, N frames or S seconds are done, or the
                    question), mobile (the download question is asked) or none
   --yes            answer every loading-screen prompt with its OK button; without it a prompt is
                    asked on the terminal (answer with the button's number or word) when stdin is
-                   one, and otherwise waits; when stdin is at its end (/dev/null, a closed pipe)
-                   nothing can answer and the run ends with 7 at once
+                   one, and otherwise waits; when stdin is at its end (/dev/null, a closed pipe,
+                   the end of input on a terminal) nothing can answer and the run ends with 7 at
+                   once, naming the failure behind the prompt
   --stall S        end the run when the start-up shows no change (state, progress or prompt) for
                    S seconds of real time (default 120, also with --fast; 0: never).
                    Once the loading screen has closed the game is the scripts' and this no longer
@@ -88,9 +89,9 @@ Output: the log on stderr as "[I] ", "[W] ", "[E] ", "[X] " lines (the scripts' 
 line, written whatever the log filter); repeats of one log entry are collapsed: the entry once,
 then at most one "... again, N times" line a second of the wall clock (also with --fast), N the
 repeats since the entry's last line; control characters in a text (but its line breaks and
-tabs) are written as escapes ("\x1b"); the loading screen as one status line on a
-terminal, otherwise as "status:" and "prompt:" lines; every run ends with one "lmainapp: " line
-saying why.
+tabs) are written as escapes ("\x1b"); the loading screen as one status line on a terminal,
+otherwise as "status:" and "prompt:" lines; every run ends with one "lmainapp: " line saying
+why.
 
 Exit codes:
   0    a normal end (--frames or --seconds done) or a quit the user or the game chose
@@ -99,7 +100,7 @@ Exit codes:
   3    the application folder, its scene, its settings or its package missing or malformed
   4    the update failed (the download-error or reinstall prompt ended the run)
   5    a script error stopped the start-up, or the scripts cannot be loaded, or (with
-       --exit-on-script-error) a script error after it
+       --exit-on-script-error) a script error after Main.Start
   6    the data folder cannot be written, or another host holds it (it is in use)
   7    the start-up stalled (see --stall), or its download waits for a network that
        --network none keeps away, or a prompt waits for an answer that stdin, at its end,
