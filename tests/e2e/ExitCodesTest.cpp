@@ -97,14 +97,14 @@ TEST_F(ExitCodesTest, ASecondHostOnTheSameDataFolderExitsWithSixAndTheFirstGoesO
   first.Start(Bin("lmainapp").string(),
               {"--app", app.string(), "--data", data.string(), "--network", "mobile", "--yes", "--exit-on-script-error"},
               (root / "first.out").string(), firstErr.string());
-  // The first host holds the folder once its lock file is locked.
+  // The first host holds the folder once its lock file is locked and names it.
   fs::path lock = data / ".lmainapp.lock";
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool held = false;
   while (!held && first.running() && std::chrono::steady_clock::now() < until) {
     int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-      held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+      held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && Slurp(lock) == std::to_string(first.pid());
       ::close(fd);
     }
     if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
