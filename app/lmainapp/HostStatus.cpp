@@ -1,6 +1,8 @@
 #include "app/lmainapp/HostStatus.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +15,12 @@
 #include <iostream>
 
 #include "app/lmainapp/StatusLine.h"
+#include "app/lmainapp/TerminalText.h"
 #include "assets/HttpPreDldFile.h"
 #include "core/base/GameVars.h"
 #include "core/lua/LuaMain.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/FrameHooks.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
@@ -76,6 +78,31 @@ int64_t DownloadedSteps() {
   engine::GameObject* common = GameVars::commonObj.get();
   HttpPreDldFile* download = common ? common->GetComponent<HttpPreDldFile>() : nullptr;
   return download && download->isOn() ? download->currDownloadSize() >> 16 : -1;
+}
+
+// Why Main.Start did not run although the scripts started (empty when it ran).
+std::string StartMissing() {
+  LuaMain* host = LuaMain::instance.get();
+  return host ? host->startMissing : std::string();
+}
+
+// Whether stdin can bring nothing more: closed, at the end of a file, a pipe whose writer has
+// gone, or a device that reads nothing (/dev/null). An open pipe with nothing in it yet may still
+// bring something.
+bool StdinAtEnd() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&p, 1, 0) < 0) return false;
+  if (p.revents & POLLNVAL) return true;
+  if (!(p.revents & POLLIN)) return (p.revents & POLLHUP) != 0;
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return ::lseek(STDIN_FILENO, 0, SEEK_CUR) >= st.st_size;
+  if (S_ISCHR(st.st_mode)) {
+    // Not a terminal (asked first): a device such as /dev/null. A read of 0 bytes is its end.
+    char c;
+    return ::read(STDIN_FILENO, &c, 1) == 0;
+  }
+  return false;  // a pipe or a socket with bytes in it
 }
 
 // The download of the update is held back because the network is unreachable (it resumes when
@@ -154,22 +181,30 @@ void HostStatus::WriteLog(const std::string& line, engine::LogType type) {
   bool scriptError = o_.exitOnScriptError && type == engine::LogType::Exception && ScriptsStarted();
   if (Rank(type) <= Rank(shownFilter_)) {
     std::string head = FirstLine(line);
-    for (const auto& l : repeats_.Add(line, head, engine::Time::realtimeSinceStartupAsDouble())) WriteLine(l);
+    for (const auto& l : repeats_.Add(line, head)) WriteLine(l);
   }
-  if (scriptError) EndRun(5, "a script error after the start-up (--exit-on-script-error): " + text);
+  if (scriptError) {
+    // The start-up lasts until the loading screen closes: an error while it is still up (a
+    // window's Show under it, say) is the start-up's.
+    bool during = !closedOnce_ && (everOpen_ || LoadingObserver::CurrentScreen().open);
+    EndRun(5, std::string(during ? "a script error during the start-up, with the loading screen up"
+                                 : "a script error after the start-up") +
+                  " (--exit-on-script-error): " + text);
+  }
 }
 
 void HostStatus::WriteRepeats(bool all) {
-  for (const auto& l : repeats_.Flush(engine::Time::realtimeSinceStartupAsDouble(), all)) WriteLine(l);
+  for (const auto& l : repeats_.Flush(all)) WriteLine(l);
 }
 
 
 void HostStatus::WriteLine(const std::string& line) {
+  std::string text = TerminalText::Printable(line);
   if (o_.stderrTerminal && !drawn_.empty()) {
-    Write("\r\033[K" + line);
+    Write("\r\033[K" + text);
     Redraw();
   } else {
-    Write(line);
+    Write(text);
   }
 }
 
@@ -201,10 +236,12 @@ std::string HostStatus::StallReason(const LoadingObserver::Screen& screen,
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", o_.stallSeconds);
   // Once the scripts have started, the screen waits for them alone, whatever its text still says.
+  std::string missing = StartMissing();
+  std::string ran = missing.empty() ? "Main.Start ran" : "no Main.Start ran: " + missing;
   std::string where = !screen.open ? "before the loading screen opened"
                       : (!prompt && ScriptsStarted())
-                          ? "waiting for the scripts to send \"updateFinish\" (Main.Start ran; the loading screen "
-                            "closes on that notification)"
+                          ? "waiting for the scripts to send \"updateFinish\" (" + ran +
+                                "; the loading screen closes on that notification)"
                       : (screen.stateShown && !screen.stateText.empty()) ? "at \"" + screen.stateText + "\""
                                                                          : "on the loading screen";
   std::string why = "the start-up stalled: nothing changed for " + std::string(seconds) + " s " + where;
@@ -212,10 +249,32 @@ std::string HostStatus::StallReason(const LoadingObserver::Screen& screen,
     why += " (a prompt waits for an answer: \"" + prompt->text + "\"";
     if (!o_.yes && !o_.stdinTerminal) why += "; stdin is not a terminal, --yes answers OK";
     why += ")";
+    if (std::string behind = FailureBehind(*prompt); !behind.empty()) why += ": " + behind;
   } else if (!o_.networkNote.empty()) {
     why += " (waiting for the network: " + o_.networkNote + ")";
   }
   return why;
+}
+
+std::string HostStatus::FailureBehind(const LoadingObserver::Prompt& prompt) const {
+  switch (promptKind_.value_or(KindOf(prompt))) {
+    case Kind::Question:
+      return {};
+    case Kind::DownloadError:
+      return Reason().empty() ? std::string() : "the update failed: " + Reason();
+    case Kind::Reinstall:
+      return "the server asks for a new installation";
+    case Kind::ScriptStart:
+      return "the scripts cannot start: " + FirstLine(LuaMain::lastStartFailure.reason);
+  }
+  return {};
+}
+
+void HostStatus::NoAnswer(const LoadingObserver::Prompt& prompt) {
+  std::string why = "the start-up stalled: a prompt waits for an answer that cannot come (stdin is at its end; --yes "
+                    "answers OK): \"" + prompt.text + "\"";
+  if (std::string behind = FailureBehind(prompt); !behind.empty()) why += ": " + behind;
+  EndRun(7, why);
 }
 
 void HostStatus::Poll() {
@@ -362,6 +421,10 @@ void HostStatus::HandlePrompt(const LoadingObserver::Prompt& prompt) {
     AskTerminal(prompt);
     return;
   }
+  if (StdinAtEnd()) {
+    NoAnswer(prompt);
+    return;
+  }
   Line("lmainapp: the prompt waits for an answer (stdin is not a terminal; --yes answers OK)");
 }
 
@@ -375,7 +438,7 @@ void HostStatus::AskTerminal(const LoadingObserver::Prompt& prompt) {
     accepts += (i == 0 ? "" : i + 1 == prompt.buttons.size() ? " or " : ", ") + std::to_string(i + 1) + " (" + label + ")";
   }
   for (;;) {
-    Write((o_.stderrTerminal ? "\r\033[K" : "") + question + " > ");
+    Write((o_.stderrTerminal ? "\r\033[K" : "") + TerminalText::Printable(question, false) + " > ");
     std::string answer;
     bool got = static_cast<bool>(std::getline(std::cin, answer));
     if (!got) Write("\n");
@@ -386,7 +449,7 @@ void HostStatus::AskTerminal(const LoadingObserver::Prompt& prompt) {
     }
     Redraw();
     if (!got) {
-      Line("lmainapp: no answer (end of input); the prompt waits");
+      NoAnswer(prompt);
       return;
     }
     answer = Trim(answer);

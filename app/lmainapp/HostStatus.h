@@ -14,6 +14,7 @@
 //   prompt: <text> [<cancel label>] [<sure label>]
 //   prompt: answered <label> (--yes)           prompt: answered <label>
 //   lmainapp: the prompt waits for an answer (stdin is not a terminal; --yes answers OK)
+// A prompt that stdin, at its end, cannot answer ends the run at once (7).
 #include <csignal>
 #include <optional>
 #include <string>
@@ -52,7 +53,7 @@ class HostStatus {
   void Poll();
   // Writes one log entry (its line with the line break) when the game's filter lets it through,
   // keeping the status line below it; repeats of one entry are collapsed (LogRepeats, on the
-  // engine's real-time clock: the virtual one under --fast).
+  // wall clock, also under --fast).
   void WriteLog(const std::string& line, engine::LogType type);
   // Writes a line whatever the filter (the scripts' print, the host's own lines).
   void WriteLine(const std::string& line);
@@ -87,6 +88,11 @@ class HostStatus {
   void ApplyFilter();
   void WriteRepeats(bool all);
   std::string Reason() const;  // of a failure: the first error, else the last warning
+  // The failure a prompt stands for, as the run's last line names it ("the update failed: ..."),
+  // empty for a question.
+  std::string FailureBehind(const LoadingObserver::Prompt& prompt) const;
+  // Ends the run: the prompt waits for an answer that stdin, at its end, cannot bring.
+  void NoAnswer(const LoadingObserver::Prompt& prompt);
 
   Options o_;
   int hook_ = 0;

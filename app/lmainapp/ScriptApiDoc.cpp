@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -324,15 +326,19 @@ std::string ScriptApiDoc::Markdown() {
 
 bool ScriptApiDoc::WriteFile(const std::string& path, std::string& why) {
   std::string text = Markdown();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
-    why = "cannot write " + path;
+    why = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  out << text;
-  out.close();
-  if (!out) {
-    why = "cannot write " + path;
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+  int err = errno;
+  if (std::fclose(out) != 0 && written) {
+    written = false;
+    err = errno;
+  }
+  if (!written) {
+    why = "cannot write " + path + ": " + std::strerror(err);
     return false;
   }
   return true;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "app/lmainapp/TerminalText.h"
+
 namespace {
 
 constexpr int kMinBarWidth = 5;  // the bar's cells before it goes
@@ -108,10 +110,10 @@ std::string StatusLine::Cut(const std::string& text, int columns) {
 
 std::string StatusLine::Text(const LoadingObserver::Screen& s, int columns) {
   Parts p;
-  if (s.stateShown) p.state = s.stateText;
+  if (s.stateShown) p.state = TerminalText::Printable(s.stateText, false);
   p.progress = s.progressShown;
   p.percent = Percent(s.progress);
-  if (s.downloadShown) p.label = Units(s.downloadLabel);
+  if (s.downloadShown) p.label = TerminalText::Printable(Units(s.downloadLabel), false);
 
   std::string line = Compose(p, true, p.state, kBarWidth);
   if (columns <= 0 || Columns(line) <= columns) return line;

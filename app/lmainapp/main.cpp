@@ -1,6 +1,7 @@
 // lmainapp: runs the application folder's first scene headless (kHelp below says how).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 
 #include "app/lmainapp/HostStatus.h"
 #include "app/lmainapp/ScriptApiDoc.h"
+#include "app/lmainapp/TerminalText.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "core/base/GameVersion.h"
 #include "core/startup/LMainApp.h"
@@ -35,6 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kExitApiFile = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitAppData = 3;
 constexpr int kExitData = 6;
@@ -53,7 +56,8 @@ its scripts, until the application quits, N frames or S seconds are done, or the
                    package, packed by tools/assetpack --package) and, optionally,
                    GameVersion.json (build settings that override the compiled ones)
   --data DIR       the persistent data folder (the asset cache and the preferences); made when
-                   missing, and must be writable
+                   missing, and must be writable. The host locks it for the run (the file
+                   .lmainapp.lock in it): a second host on the same folder exits with 6 at once
   --frames N       stop after N frames
   --seconds S      stop after S seconds of the clock
   --fast           the virtual clock: frames advance a fixed step without sleeping
@@ -63,35 +67,44 @@ its scripts, until the application quits, N frames or S seconds are done, or the
                    question), mobile (the download question is asked) or none
   --yes            answer every loading-screen prompt with its OK button; without it a prompt is
                    asked on the terminal (answer with the button's number or word) when stdin is
-                   one, and otherwise waits
+                   one, and otherwise waits; when stdin is at its end (/dev/null, a closed pipe,
+                   the end of input on a terminal) nothing can answer and the run ends with 7 at
+                   once, naming the failure behind the prompt
   --stall S        end the run when the start-up shows no change (state, progress or prompt) for
                    S seconds of real time (default 120, also with --fast; 0: never).
                    Once the loading screen has closed the game is the scripts' and this no longer
                    applies
   --exit-on-script-error
                    end the run with 5 at the first uncaught script error (an "[X] " line) after
-                   the scripts' Main.Start ran (without it the run goes on, as a device's does)
+                   the scripts' Main.Start ran (without it the run goes on, as a device's does);
+                   the last line says whether it came during the start-up (the loading screen
+                   still up) or after it
   --verbose        log everything down to info lines (the game sets errors only in a release
                    build)
-  --write-api FILE write the scripts' API reference (Markdown) to FILE and exit
+  --write-api FILE write the scripts' API reference (Markdown) to FILE and exit (0; 1 when FILE
+                   cannot be written, the line says why)
   -h, --help       this text
 
 Output: the log on stderr as "[I] ", "[W] ", "[E] ", "[X] " lines (the scripts' print is an "[I] "
 line, written whatever the log filter); repeats of one log entry are collapsed: the entry once,
-then at most one "... again, N times" line a second; the loading screen as one status line on a
-terminal, otherwise as "status:" and "prompt:" lines; every run ends with one "lmainapp: " line
-saying why.
+then at most one "... again, N times" line a second of the wall clock (also with --fast), N the
+repeats since the entry's last line; control characters in a text (but its line breaks and
+tabs) are written as escapes ("\x1b"); the loading screen as one status line on a terminal,
+otherwise as "status:" and "prompt:" lines; every run ends with one "lmainapp: " line saying
+why.
 
 Exit codes:
   0    a normal end (--frames or --seconds done) or a quit the user or the game chose
+  1    --write-api cannot write its file
   2    a bad command line
   3    the application folder, its scene, its settings or its package missing or malformed
   4    the update failed (the download-error or reinstall prompt ended the run)
   5    a script error stopped the start-up, or the scripts cannot be loaded, or (with
-       --exit-on-script-error) a script error after it
-  6    the data folder cannot be written
+       --exit-on-script-error) a script error after Main.Start
+  6    the data folder cannot be written, or another host holds it (it is in use)
   7    the start-up stalled (see --stall), or its download waits for a network that
-       --network none keeps away
+       --network none keeps away, or a prompt waits for an answer that stdin, at its end,
+       cannot bring
   130  interrupted (SIGINT), after the orderly shutdown
   143  terminated (SIGTERM), after the orderly shutdown
   other the code the application quit with
@@ -113,7 +126,7 @@ struct Options {
 };
 
 int Fail(int code, const std::string& reason) {
-  std::cerr << "lmainapp: " << reason << "\n";
+  std::cerr << "lmainapp: " << TerminalText::Printable(reason, false) << "\n";
   if (code == kExitUsage) std::cerr << kUsage << "\n(lmainapp --help explains every option)\n";
   return code;
 }
@@ -244,6 +257,29 @@ std::string CheckWritable(const fs::path& data) {
   return ok ? std::string() : std::strerror(err);
 }
 
+// Holds the data folder for the run: an exclusive lock on a file in it, which the kernel
+// releases when the process ends, however it ends. Empty when held, else why not.
+std::string LockDataFolder(const fs::path& data) {
+  fs::path file = data / ".lmainapp.lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return "the data folder cannot be written: " + data.string() + ": " + std::strerror(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    std::string holder;
+    char pid[32] = {};
+    ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+    if (n > 0 && std::strspn(pid, "0123456789") == static_cast<size_t>(n)) holder = " (process " + std::string(pid, static_cast<size_t>(n)) + ")";
+    ::close(fd);
+    if (err == EWOULDBLOCK) return "the data folder is in use by another host" + holder + ": " + data.string();
+    return "the data folder cannot be locked: " + file.string() + ": " + std::strerror(err);
+  }
+  // The descriptor stays open to the end of the process: the lock lasts as long.
+  std::string pid = std::to_string(::getpid());
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    return "the data folder cannot be written: " + file.string() + ": " + std::strerror(errno);
+  return {};
+}
+
 void OnSignal(int sig) { HostStatus::OnSignal(sig); }
 void OnResize(int sig) { HostStatus::OnResize(sig); }
 
@@ -274,7 +310,7 @@ int main(int argc, char** argv) {
   }
   if (!o.writeApi.empty()) {
     std::string why;
-    if (!ScriptApiDoc::WriteFile(o.writeApi, why)) return Fail(1, why);
+    if (!ScriptApiDoc::WriteFile(o.writeApi, why)) return Fail(kExitApiFile, why);
     std::cerr << "lmainapp: wrote the script API reference to " << o.writeApi << "\n";
     return 0;
   }
@@ -295,6 +331,7 @@ int main(int argc, char** argv) {
   fs::create_directories(o.data, ec);
   if (ec) return Fail(kExitData, "the data folder cannot be written: cannot create " + o.data + ": " + ec.message());
   fs::path data = fs::absolute(o.data, ec).lexically_normal();
+  if (std::string why = LockDataFolder(data); !why.empty()) return Fail(kExitData, why);
   if (std::string why = CheckWritable(data); !why.empty())
     return Fail(kExitData, "the data folder cannot be written: " + data.string() + ": " + why);
 
@@ -315,7 +352,7 @@ int main(int argc, char** argv) {
       LuaMain::printLine = nullptr;
       engine::Debug::RemoveLogCallback(id);
       engine::Debug::AddLogCallback([](const std::string& text, const std::string& stackTrace, engine::LogType type) {
-        std::string l = LogLine(text, stackTrace, type);
+        std::string l = TerminalText::Printable(LogLine(text, stackTrace, type));
         std::fwrite(l.data(), 1, l.size(), stderr);
       });
     }
@@ -388,6 +425,6 @@ int main(int argc, char** argv) {
     std::snprintf(s, sizeof s, "%g", *o.seconds);
     why = "--seconds " + std::string(s) + " done";
   }
-  std::cerr << "lmainapp: ran " << ran << " frames: " << why << "\n";
+  std::cerr << "lmainapp: ran " << ran << " frames: " << TerminalText::Printable(why, false) << "\n";
   return code;
 }

@@ -1,7 +1,6 @@
 #include "core/config/LocalGameConfig.h"
 
 #include <filesystem>
-#include <unordered_map>
 
 #include "assets/AssetVersion.h"
 #include "core/base/GameVars.h"
@@ -42,13 +41,6 @@ std::optional<std::string> LocalGameConfig::GetValue(const std::string& key) {
   auto it = m_data.find(key);
   if (it == m_data.end()) value = std::string();
   else if (it->is_string()) value = it->get<std::string>();
-  // Read every frame by some callers: logged the first time a key is read, and again only when
-  // its value changed.
-  static std::unordered_map<std::string, std::optional<std::string>> logged;
-  auto [at, fresh] = logged.try_emplace(key, value);
-  if (fresh || at->second != value) {
-    at->second = value;
-    engine::Debug::Log("LocalGameConfig : key : " + key + ", value " + value.value_or(""));
-  }
+  engine::Debug::Log("LocalGameConfig : key : " + key + ", value " + value.value_or(""));
   return value;
 }

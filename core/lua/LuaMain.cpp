@@ -71,6 +71,21 @@ int LogPrint(lua_State* L) {
   return 0;
 }
 
+// What the scripts hold instead of a function Main.Start.
+std::string WhyNoStart(const engine::lua::State& s, const std::string& file) {
+  lua_State* L = s.L();
+  s.PushGlobal("Main");
+  int mainType = lua_type(L, -1);
+  lua_pop(L, 1);
+  if (mainType == LUA_TNIL) return "\"" + file + "\" defines no global table Main";
+  if (mainType != LUA_TTABLE) return std::string("Main is a ") + lua_typename(L, mainType) + ", not a table";
+  s.PushGlobal("Main.Start");
+  int startType = lua_type(L, -1);
+  lua_pop(L, 1);
+  if (startType == LUA_TNIL) return "the table Main has no Start";
+  return std::string("Main.Start is a ") + lua_typename(L, startType) + ", not a function";
+}
+
 }  // namespace
 
 LuaMain::LuaMain() { instance = this; }
@@ -160,6 +175,10 @@ engine::Task LuaMain::StartLua() {
   co_await engine::NextFrame{};
   if (LuaMainState* state = LuaMainState::instance()) {
     engine::lua::LuaFunction start = state->GetLuaFunction("Main.Start");
+    if (!start.IsAlive()) {
+      startMissing = WhyNoStart(*state, luaPath);
+      engine::Debug::LogError("LuaMain: no Main.Start to call: " + startMissing);
+    }
     try {
       if (start.IsAlive()) start.Call(isDebug);
     } catch (const std::exception& e) {

@@ -45,6 +45,9 @@ class LuaMain : public engine::Component {
   std::string luaPath = "Main.lua";
   std::function<void()> fnInitDone;
   bool isStart = false;
+  // Why Main.Start was not called (no function of that name), empty when it was; logged as an
+  // error when the start passes it.
+  std::string startMissing;
   std::unique_ptr<LuaMainState> luaState;
   engine::lua::LuaFunction funUpdate;
   engine::lua::LuaFunction funLateUpdate;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,15 +95,19 @@ class HostTest : public ::testing::Test {
   }
 
   // Starts the host and ends it (SIGTERM) once a line starting with `until` has appeared on its
-  // stderr, or at the outer limit of `limit` in real time; the run's lines are those seen.
+  // stderr (never when empty), or at the outer limit of `limit` in real time; the run's lines are
+  // those seen. stdin is /dev/null, or with openStdin a pipe the test holds open and never writes.
   HostRun RunUntilLine(const std::vector<std::string>& args, const std::string& until, std::chrono::seconds limit,
-                       bool* sawLine) {
+                       bool* sawLine, bool openStdin = false) {
     fs::path errFile = root / "stderr.txt";
+    int stdinPipe[2] = {-1, -1};
+    if (openStdin && ::pipe(stdinPipe) != 0) ADD_FAILURE() << "no pipe";
     pid_t pid = ::fork();
     if (pid == 0) {
       int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
+      ::dup2(openStdin ? stdinPipe[0] : null, 0);
+      if (openStdin) ::close(stdinPipe[1]);
       ::dup2(null, 1);
       ::dup2(err, 2);
       std::vector<std::string> all{binary.string()};
@@ -122,7 +127,7 @@ class HostTest : public ::testing::Test {
       exited = ::waitpid(pid, &status, WNOHANG) == pid;
       std::ifstream in(errFile);
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!*sawLine && (text.rfind(until, 0) == 0 || text.find("\n" + until) != std::string::npos)) {
+      if (!*sawLine && !until.empty() && (text.rfind(until, 0) == 0 || text.find("\n" + until) != std::string::npos)) {
         *sawLine = true;
         ::kill(pid, SIGTERM);
       } else if (!exited && std::chrono::steady_clock::now() > deadline) {
@@ -130,9 +135,13 @@ class HostTest : public ::testing::Test {
       }
       if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    if (openStdin) {
+      ::close(stdinPipe[0]);
+      ::close(stdinPipe[1]);
+    }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1);
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream errIn(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(errIn), std::istreambuf_iterator<char>());
     std::istringstream lines(r.err);
     for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
     return r;
@@ -185,7 +194,8 @@ TEST_F(HostTest, HelpExplainsEveryOptionAndExitCode) {
   std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* part : {"--app DIR", "--data DIR", "--frames N", "--seconds S", "--fast", "--network KIND", "--yes",
                            "--stall S", "--verbose", "--write-api FILE", "--fps N", "--exit-on-script-error",
-                           "... again, N times", "--help", "Exit codes:", "\n  0 ", "\n  2 ",
+                           "... again, N times", "wall clock", ".lmainapp.lock", "another host holds it",
+                           "stdin is at its end", "--help", "Exit codes:", "\n  0 ", "\n  1 ", "\n  2 ",
                            "\n  3 ", "\n  4 ", "\n  5 ", "\n  6 ", "\n  7 ", "\n  130 ", "\n  143 "})
     EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
 }
@@ -317,19 +327,16 @@ TEST_F(HostTest, WithoutSettingsTheErrorsOnlyFilterKeepsTheRunQuietUnlessVerbose
   EXPECT_NE(verbose.err.find("[I] initFileVersion streamAsset : 1\n"), std::string::npos) << verbose.err;
 }
 
-// The loading screen reads its texts every frame: at --verbose each key's value is logged once.
-TEST_F(HostTest, VerboseLogsEachLocalSettingOnce) {
-  fs::path app = DemoApp();
-  PackDemo(app, "http://127.0.0.1:9");
-  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "200", "--verbose"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  std::vector<std::string> reads = StartingWith(r, "[I] LocalGameConfig : key : ");
-  ASSERT_FALSE(reads.empty()) << r.err;
-  std::vector<std::string> unique = reads;
-  std::sort(unique.begin(), unique.end());
-  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-  EXPECT_EQ(reads.size(), unique.size()) << r.err;
-  for (const auto& l : reads) EXPECT_EQ(l.find(" ... again, "), std::string::npos) << "read once, not collapsed: " << l;
+// The count of a "... again, N times" line; 0 for another line.
+long AgainCount(const std::string& line) {
+  size_t at = line.find(" ... again, ");
+  if (at == std::string::npos) return 0;
+  return std::stol(line.substr(at + 12));
+}
+
+// Seconds of the wall clock since t.
+double Since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 // Version 1 without hot update and the scripts given, so the start-up runs them from the package.
@@ -338,19 +345,15 @@ constexpr const char* kErrorEveryFrame =
     "Main = {}\nfunction Main.Start() end\nGameHeartbeat = {}\n"
     "function GameHeartbeat.Update()\n  local t = nil\n  return t.x\nend\n";
 
-// The count of a "... again, N times" line; 0 for another line.
-long AgainCount(const std::string& line) {
-  size_t at = line.find(" ... again, ");
-  if (at == std::string::npos) return 0;
-  return std::stol(line.substr(at + 12));
-}
-
-TEST_F(HostTest, AScriptErrorEveryFrameIsWrittenOnceThenCountedOnceASecond) {
+// 3,000 frames of the virtual clock's 1/30 s are 100 of its seconds, run in a few of the wall
+// clock's: the count lines come once a second of the wall clock, and count every erring frame.
+TEST_F(HostTest, AScriptErrorEveryFrameIsWrittenOnceThenCountedOnceAWallClockSecond) {
   fs::path app = DemoApp();
   Write(app / "GameVersion.json", kLocalBuild);
   PackDemo(app, "http://127.0.0.1:9", kErrorEveryFrame);
-  // 600 frames of the virtual clock's 1/30 s: 20 seconds.
-  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "600"});
+  auto began = std::chrono::steady_clock::now();
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "3000"});
+  double seconds = Since(began);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> errors = StartingWith(r, "[X] ");
   ASSERT_FALSE(errors.empty()) << r.err;
@@ -362,32 +365,76 @@ TEST_F(HostTest, AScriptErrorEveryFrameIsWrittenOnceThenCountedOnceASecond) {
     EXPECT_EQ(errors[i].rfind(head + " ... again, ", 0), 0u) << errors[i];
     long n = AgainCount(errors[i]);
     EXPECT_GE(n, 1) << errors[i];
-    EXPECT_LE(n, 31) << "at most a second of frames a line: " << errors[i];
     repeats += n;
   }
-  EXPECT_GE(errors.size(), 15u) << r.err;
-  EXPECT_LE(errors.size(), 22u) << r.err;
+  EXPECT_LE(errors.size(), static_cast<size_t>(seconds) + 2) << seconds << " s\n" << r.err;
   // Every erring frame is counted: the first line and the repeats make one a frame after the start.
-  EXPECT_GE(repeats + 1, 500) << r.err;
-  EXPECT_LE(repeats + 1, 600) << r.err;
-  EXPECT_EQ(r.lines.back(), "lmainapp: ran 600 frames: --frames 600 done");
+  EXPECT_GE(repeats + 1, 2900) << r.err;
+  EXPECT_LE(repeats + 1, 3000) << r.err;
+  EXPECT_EQ(r.lines.back(), "lmainapp: ran 3000 frames: --frames 3000 done");
 }
 
-TEST_F(HostTest, ExitOnScriptErrorEndsWithFiveAtTheFirstErrorAfterTheStart) {
+// Every lookup in the local game configuration is logged: a script reading a key every frame of
+// 3,000 under --verbose gets its line once and the repeats counted, once a wall-clock second.
+TEST_F(HostTest, VerboseLogsEveryLocalSettingReadCollapsedOnTheWallClock) {
   fs::path app = DemoApp();
   Write(app / "GameVersion.json", kLocalBuild);
-  PackDemo(app, "http://127.0.0.1:9", kErrorEveryFrame);
-  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "600",
-                     "--exit-on-script-error"});
-  EXPECT_EQ(r.exitCode, 5) << r.err;
-  EXPECT_EQ(StartingWith(r, "[X] ").size(), 1u) << r.err;
-  ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back().rfind("lmainapp: ran ", 0), 0u) << r.err;
-  EXPECT_NE(r.lines.back().find(": a script error after the start-up (--exit-on-script-error): Main.lua:6: attempt to index "
-                                "local 't'"),
-            std::string::npos)
-      << r.lines.back();
-  EXPECT_EQ(r.lines.back().find("--frames 600 done"), std::string::npos) << r.lines.back();
+  PackDemo(app, "http://127.0.0.1:9",
+           "Main = {}\nfunction Main.Start() end\nGameHeartbeat = {}\n"
+           "function GameHeartbeat.Update() LocalGameConfig.GetValue('loadingInitRes') end\n");
+  auto began = std::chrono::steady_clock::now();
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "3000", "--verbose"});
+  double seconds = Since(began);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string head = "[I] LocalGameConfig : key : loadingInitRes, value Checking local resources...";
+  std::vector<std::string> lines = StartingWith(r, head);
+  ASSERT_FALSE(lines.empty()) << r.err;
+  EXPECT_EQ(lines[0], head) << r.err;
+  long repeats = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(head + " ... again, ", 0), 0u) << lines[i];
+    repeats += AgainCount(lines[i]);
+  }
+  // The scripts' reads, one a frame after the start, and the loading screen's own.
+  EXPECT_GE(repeats + 1, 2900) << r.err;
+  EXPECT_LE(repeats + 1, 3010) << r.err;
+  EXPECT_LE(lines.size(), static_cast<size_t>(seconds) + 2) << seconds << " s\n" << r.err;
+}
+
+// The start-up lasts until the loading screen closes: the last line says whether the error came
+// while it was up or after.
+TEST_F(HostTest, ExitOnScriptErrorEndsWithFiveAtTheFirstErrorAfterMainStartAndSaysWhen) {
+  struct Case {
+    const char* name;
+    const char* mainLua;
+    const char* when;
+    const char* error;
+  } cases[] = {
+      {"loading screen up", kErrorEveryFrame, ": a script error during the start-up, with the loading screen up (--exit-on-script-error): ",
+       "Main.lua:6: attempt to index local 't'"},
+      {"loading screen closed",
+       "Main = {}\nfunction Main.Start() AppFacade.instance:SendNotification('updateFinish') end\n"
+       "GameHeartbeat = {}\nlocal frames = 0\n"
+       "function GameHeartbeat.Update()\n  frames = frames + 1\n  if frames > 90 then error('late') end\nend\n",
+       ": a script error after the start-up (--exit-on-script-error): ", "Main.lua:7: late"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path app = DemoApp();
+    Write(app / "GameVersion.json", kLocalBuild);
+    PackDemo(app, "http://127.0.0.1:9", c.mainLua);
+    HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "600",
+                       "--exit-on-script-error"});
+    EXPECT_EQ(r.exitCode, 5) << r.err;
+    EXPECT_EQ(StartingWith(r, "[X] ").size(), 1u) << r.err;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back().rfind("lmainapp: ran ", 0), 0u) << r.err;
+    EXPECT_NE(r.lines.back().find(std::string(c.when) + c.error), std::string::npos) << r.lines.back();
+    EXPECT_EQ(r.lines.back().find("--frames 600 done"), std::string::npos) << r.lines.back();
+    fs::remove_all(root / "data");
+    fs::remove_all(root / "app");
+    fs::remove_all(root / "lua");
+  }
 }
 
 // Started scripts that never send "updateFinish": the stall line names that, not the screen's
@@ -404,6 +451,38 @@ TEST_F(HostTest, AStallAfterTheScriptsStartedNamesTheNotificationTheScreenWaitsF
             std::string::npos)
       << last;
   EXPECT_EQ(last.find("Checking local resources"), std::string::npos) << last;
+}
+
+// Scripts without a function Main.Start: an error line at the start says what they hold instead,
+// and the stall line does not say Main.Start ran.
+TEST_F(HostTest, NoMainStartIsAnErrorAtTheStartAndTheStallLineSaysItDidNotRun) {
+  struct Case {
+    const char* mainLua;
+    const char* why;
+  } cases[] = {
+      {"Start = function() end\n", "\"Main.lua\" defines no global table Main"},
+      {"Main = 5\n", "Main is a number, not a table"},
+      {"Main = {}\nfunction Main.start() end\n", "the table Main has no Start"},
+      {"Main = {Start = 'go'}\n", "Main.Start is a string, not a function"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::path app = DemoApp();
+    Write(app / "GameVersion.json", kLocalBuild);
+    PackDemo(app, "http://127.0.0.1:9", c.mainLua);
+    HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--stall", "1"});
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_EQ(StartingWith(r, "[E] LuaMain: no Main.Start to call: " + std::string(c.why)).size(), 1u) << r.err;
+    ASSERT_FALSE(r.lines.empty());
+    const std::string& last = r.lines.back();
+    EXPECT_NE(last.find("waiting for the scripts to send \"updateFinish\" (no Main.Start ran: " + std::string(c.why)),
+              std::string::npos)
+        << last;
+    EXPECT_EQ(last.find("(Main.Start ran"), std::string::npos) << last;
+    fs::remove_all(root / "data");
+    fs::remove_all(root / "app");
+    fs::remove_all(root / "lua");
+  }
 }
 
 // A first scene with nothing in it, on the real clock: frames keep the default rate, or the one
@@ -463,6 +542,7 @@ TEST_F(HostTest, YesAnswersTheDownloadErrorPromptWithOkWhichQuits) {
   EXPECT_EQ(StartingWith(r, "lmainapp: the prompt waits").size(), 0u);
 }
 
+// stdin open but not a terminal (a pipe nobody writes yet): the prompt waits, the host says so once.
 TEST_F(HostTest, WithoutYesAndWithoutATerminalThePromptWaitsAndTheHostSaysSoOnce) {
   testsupport::HttpServer server((root / "www").string());
   fs::path app = DemoApp();
@@ -471,7 +551,7 @@ TEST_F(HostTest, WithoutYesAndWithoutATerminalThePromptWaitsAndTheHostSaysSoOnce
   // ends once the host says the prompt waits; the outer limit only guards a hung host.
   bool saw = false;
   HostRun r = RunUntilLine({"--app", app.string(), "--data", (root / "data").string(), "--seconds", "120"},
-                           "lmainapp: the prompt waits for an answer", std::chrono::seconds(120), &saw);
+                           "lmainapp: the prompt waits for an answer", std::chrono::seconds(120), &saw, true);
   ASSERT_TRUE(saw) << r.err;
   // Ended by the signal: the orderly exit code, or the signal's own.
   EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 128 + SIGTERM) << r.exitCode << "\n" << r.err;
@@ -481,6 +561,81 @@ TEST_F(HostTest, WithoutYesAndWithoutATerminalThePromptWaitsAndTheHostSaysSoOnce
   const auto waits = std::find_if(r.lines.begin(), r.lines.end(),
                                   [](const std::string& l) { return l.rfind("lmainapp: the prompt waits", 0) == 0; });
   EXPECT_LT(prompt, waits) << "the prompt first, then the host's note";
+}
+
+// stdin at its end and no --yes: nothing can answer the prompt, and the run ends at once with 7,
+// naming the failure behind the prompt as --yes would.
+TEST_F(HostTest, APromptThatStdinAtItsEndCannotAnswerEndsAtOnceWithSeven) {
+  testsupport::HttpServer server((root / "www").string());
+  fs::path app = DemoApp();
+  PackDemo(app, server.url());
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--stall", "600"});
+  EXPECT_EQ(r.exitCode, 7) << r.err;
+  EXPECT_EQ(StartingWith(r, "prompt: ").size(), 1u) << r.err;
+  EXPECT_TRUE(StartingWith(r, "lmainapp: the prompt waits").empty()) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  const std::string& last = r.lines.back();
+  EXPECT_EQ(last.rfind("lmainapp: ran ", 0), 0u) << r.err;
+  for (const std::string& part : {std::string(": the start-up stalled: a prompt waits for an answer that cannot come (stdin is at its end"),
+                                  std::string("\"The game's files could not be loaded."), std::string(": the update failed: "),
+                                  std::string("appVersion.dat"), "url = " + server.url()})
+    EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
+  EXPECT_EQ(last.find("nothing changed for"), std::string::npos) << last;
+}
+
+// The stall watch ends a prompt that waits on an open stdin; its line names what failed behind it.
+TEST_F(HostTest, TheStallLineAfterAPromptNamesTheFailureBehindIt) {
+  testsupport::HttpServer server((root / "www").string());
+  fs::path app = DemoApp();
+  PackDemo(app, server.url());
+  bool saw = false;
+  HostRun r = RunUntilLine({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--stall", "1"}, "",
+                           std::chrono::seconds(120), &saw, true);
+  EXPECT_EQ(r.exitCode, 7) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  const std::string& last = r.lines.back();
+  for (const std::string& part : {std::string("the start-up stalled: nothing changed for 1 s"),
+                                  std::string("a prompt waits for an answer: \"The game's files could not be loaded."),
+                                  std::string(": the update failed: "), std::string("appVersion.dat"), "url = " + server.url()})
+    EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
+}
+
+// Text from the scripts (and so from a server) cannot steer the terminal: control characters
+// come out as escapes, in the log lines and in the run's last line.
+TEST_F(HostTest, ControlCharactersInLoggedTextAreEscaped) {
+  fs::path app = DemoApp();
+  Write(app / "GameVersion.json", kLocalBuild);
+  PackDemo(app, "http://127.0.0.1:9",
+           "Main = {}\nfunction Main.Start() print('title \\27]0;owned\\7 clear \\27[2J') end\n"
+           "GameHeartbeat = {}\nfunction GameHeartbeat.Update()\n  error('bad \\27[31mred\\r')\nend\n");
+  HostRun r = Start({"--app", app.string(), "--data", (root / "data").string(), "--fast", "--frames", "100",
+                     "--exit-on-script-error"});
+  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[I] title \\x1b]0;owned\\x07 clear \\x1b[2J\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[X] Main.lua:5: bad \\x1b[31mred\\x0d\nstack traceback:"), std::string::npos) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_NE(r.lines.back().find("Main.lua:5: bad \\x1b[31mred\\x0d"), std::string::npos) << r.lines.back();
+}
+
+// --write-api names why the file cannot be written, and exits with 1 (as --help says).
+TEST_F(HostTest, WriteApiThatCannotWriteSaysWhyAndExitsWithOne) {
+  fs::create_directories(root / "folder");
+  struct Case {
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {root / "missing" / "api.md", "No such file or directory"},
+      {root / "folder", "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    HostRun r = Start({"--write-api", c.file.string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"lmainapp: cannot write " + c.file.string() + ": " + c.reason})) << r.err;
+  }
 }
 
 TEST_F(HostTest, PlainStatusLinesComeAtEachTenthOfProgressAndEachNewStateText) {
@@ -540,6 +695,27 @@ TEST_F(HostTest, OnATerminalThePromptIsAskedAndTheStatusLineRedrawnInPlace) {
     EXPECT_LE(drawn.size(), 39u) << drawn;
   }
   EXPECT_GT(redraws, 0) << text;
+}
+
+// The terminal's input ends before an answer comes: the run ends at once with 7, as on a stdin
+// at its end.
+TEST_F(HostTest, OnATerminalTheEndOfInputEndsThePromptWithSeven) {
+  if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to give the host a terminal";
+  testsupport::HttpServer server((root / "www").string());
+  fs::path app = DemoApp();
+  PackDemo(app, server.url());
+  fs::path out = root / "terminal.txt";
+  std::string host = binary.string() + " --app " + app.string() + " --data " + (root / "data").string() + " --fast --stall 600";
+  std::string cmd = "printf '' | script -qec \"" + host + "\" /dev/null > " + Quote(out.string()) + " 2>&1";
+  int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << cmd;
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("choose: 1) OK > "), std::string::npos) << text;
+  EXPECT_NE(text.find(": the start-up stalled: a prompt waits for an answer that cannot come (stdin is at its end"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(": the update failed: "), std::string::npos) << text;
+  EXPECT_EQ(text.find("nothing changed for"), std::string::npos) << text;
 }
 
 }  // namespace

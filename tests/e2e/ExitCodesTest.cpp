@@ -1,7 +1,10 @@
 // Every way a run of the host ends, on the sample game: one last line that says why and an exit
 // code a launcher can read (0 and 4 are on the road of DemoRoadTest).
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/e2e/DemoFixture.h"
 
@@ -63,7 +66,8 @@ TEST_F(ExitCodesTest, AScriptErrorAfterTheStartExitsWithFiveWithExitOnScriptErro
             "Main = {}\nfunction Main.Start() end\nGameHeartbeat = {}\nfunction GameHeartbeat.Update()\n  error('boom')\nend\n");
   PackLocal(lua);
   RunResult r = RunApp({"--yes"});  // RunApp passes --exit-on-script-error
-  ExpectEnd(r, 5, {"a script error after the start-up (--exit-on-script-error): ", "Main.lua:5: boom"});
+  // The scripts never send "updateFinish": the loading screen is still up, so the start-up is not over.
+  ExpectEnd(r, 5, {"a script error during the start-up, with the loading screen up (--exit-on-script-error): ", "Main.lua:5: boom"});
   EXPECT_EQ(e2e::LinesWith(r.err, "[X] ").size(), 1u) << r.err;
 }
 
@@ -82,11 +86,62 @@ TEST_F(ExitCodesTest, ADataFolderThatIsAFileExitsWithSix) {
   ExpectEnd(r, 6, {"the data folder cannot be written: ", data.string()});
 }
 
-TEST_F(ExitCodesTest, AStartUpWithoutNetworkThatNobodyAnswersStallsWithSeven) {
+// stdin is /dev/null and there is no --yes: nothing can answer the prompt, so the run ends at once.
+// Two hosts on one data folder: the second finds it held and exits with 6 at once, writing
+// nothing; the first goes its whole road (on the real clock, some seconds) undisturbed.
+TEST_F(ExitCodesTest, ASecondHostOnTheSameDataFolderExitsWithSixAndTheFirstGoesOn) {
   StartServers();
   PackDemo();
-  RunResult r = RunApp({"--network", "none", "--stall", "1"});
-  ExpectEnd(r, 7, {"the start-up stalled: nothing changed for 1 s", "a prompt waits for an answer"});
+  fs::path firstErr = root / "first.err";
+  e2e::Process first;
+  first.Start(Bin("lmainapp").string(),
+              {"--app", app.string(), "--data", data.string(), "--network", "mobile", "--yes", "--exit-on-script-error"},
+              (root / "first.out").string(), firstErr.string());
+  // The first host holds the folder once its lock file is locked and names it.
+  fs::path lock = data / ".lmainapp.lock";
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool held = false;
+  while (!held && first.running() && std::chrono::steady_clock::now() < until) {
+    int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && Slurp(lock) == std::to_string(first.pid());
+      ::close(fd);
+    }
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(held) << Slurp(firstErr);
+
+  auto began = std::chrono::steady_clock::now();
+  RunResult second = RunHost({"--app", app.string(), "--data", data.string(), "--fast", "--network", "mobile", "--yes"});
+  ASSERT_TRUE(second.code) << second.err;
+  EXPECT_EQ(*second.code, 6) << second.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << "at once";
+  EXPECT_EQ(second.err, "lmainapp: the data folder is in use by another host (process " +
+                            std::to_string(first.pid()) + "): " + data.string() + "\n");
+  EXPECT_TRUE(first.running()) << Slurp(firstErr);
+
+  auto code = first.Wait(std::chrono::seconds(60));
+  ASSERT_TRUE(code) << Slurp(firstErr);
+  std::string text = Slurp(firstErr);
+  EXPECT_EQ(*code, 0) << text;
+  EXPECT_TRUE(e2e::InOrder(text, {"prompt: answered OK", "status: loading screen closed", "[demo] all done, quitting"})) << text;
+  EXPECT_TRUE(e2e::LinesWith(text, "[E] ").empty() && e2e::LinesWith(text, "[X] ").empty()) << text;
+  ExpectCacheWhole();
+
+  // The lock ends with its host: a third host on the folder runs.
+  EXPECT_EQ(game.Wait(std::chrono::seconds(10)), 0) << Slurp(gameLog);
+  StartGameServer(gamePort);
+  RunResult third = RunApp();
+  ASSERT_TRUE(third.code) << third.err;
+  EXPECT_EQ(*third.code, 0) << third.err;
+}
+
+TEST_F(ExitCodesTest, AStartUpWithoutNetworkThatNobodyCanAnswerEndsAtOnceWithSeven) {
+  StartServers();
+  PackDemo();
+  RunResult r = RunApp({"--network", "none", "--stall", "600"});
+  ExpectEnd(r, 7, {"the start-up stalled: a prompt waits for an answer that cannot come (stdin is at its end"});
+  EXPECT_FALSE(Contains(LastLine(r.err), "nothing changed for")) << r.err;
   ExpectCacheWhole();
 }
 
@@ -132,10 +187,11 @@ TEST_F(ExitCodesTest, SigintAndSigtermEndTheRunInOrderWith130And143) {
     fs::remove_all(data);
     fs::path err = root / ("signal" + std::to_string(c.signal) + ".err");
     e2e::Process p;
-    // The download question waits for an answer that never comes (--stall 0: for ever).
+    // The download question waits for an answer that never comes (--stall 0: for ever) on an
+    // open stdin.
     p.Start(Bin("lmainapp").string(),
             {"--app", app.string(), "--data", data.string(), "--fast", "--network", "mobile", "--stall", "0"},
-            (root / "signal.out").string(), err.string());
+            (root / "signal.out").string(), err.string(), true);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!Contains(Slurp(err), "prompt: An update of ") && p.running() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

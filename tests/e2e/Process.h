@@ -24,24 +24,36 @@ class Process {
   Process() = default;
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
-  ~Process() { Kill(); }
+  ~Process() {
+    Kill();
+    CloseStdin();
+  }
 
   // Starts exe with args; stdout and stderr go to the two files (created or truncated), stdin
-  // reads /dev/null. Throws when the program cannot be started.
+  // reads /dev/null, or with openStdin a pipe held open (and never written) until the process
+  // ends. Throws when the program cannot be started.
   void Start(const std::string& exe, const std::vector<std::string>& args, const std::string& outFile,
-             const std::string& errFile) {
+             const std::string& errFile, bool openStdin = false) {
     std::vector<std::string> all{exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    CloseStdin();
+    int in[2] = {-1, -1};
+    if (openStdin && ::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for " + exe);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (openStdin) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    else posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int rc = posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    if (openStdin) {
+      ::close(in[0]);
+      stdinWrite_ = in[1];
+    }
     if (rc != 0) {
       pid_ = -1;
       throw std::runtime_error("cannot start " + exe);
@@ -71,6 +83,8 @@ class Process {
     return code_;
   }
 
+  pid_t pid() const { return pid_; }
+
   // Sends sig; false when the process is not running.
   bool Signal(int sig) { return running() && ::kill(pid_, sig) == 0; }
 
@@ -88,13 +102,19 @@ class Process {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) Record(status);
   }
+  void CloseStdin() {
+    if (stdinWrite_ >= 0) ::close(stdinWrite_);
+    stdinWrite_ = -1;
+  }
   void Record(int status) {
+    CloseStdin();
     if (WIFEXITED(status)) code_ = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) code_ = 128 + WTERMSIG(status);
     else code_ = -1;
   }
 
   pid_t pid_ = -1;
+  int stdinWrite_ = -1;
   std::optional<int> code_;
 };
 
