@@ -248,7 +248,8 @@ TEST_F(AssetVersionTest, AFailedWriteStaysPendingAndIsWrittenLater) {
   } reset;
   const auto localVersionOnDisk = [&](const std::string& name) {
     if (!fs::exists(target)) return -2;
-    const auto* e = FindEntry(ReadRecord(target), name);
+    const ResouceVersion saved = ReadRecord(target);
+    const auto* e = FindEntry(saved, name);
     return e ? e->localversion() : -3;
   };
 
