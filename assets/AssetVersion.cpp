@@ -1,5 +1,6 @@
 #include "assets/AssetVersion.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -153,14 +154,18 @@ bool AssetVersion::SaveLocalVersionFile(SaveDone done) {
     return false;
   }
   pending_ = true;
+  retryOnly_ = false;
   if (done) pendingDone_.push_back(std::move(done));
   StartPendingIfDue();
   return true;
 }
 
 void AssetVersion::StartPendingIfDue() {
-  if (job_ || !pending_ || !local_ || std::chrono::steady_clock::now() < nextWrite_) return;
+  if (job_ || !pending_ || !local_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextWrite_ || (retryOnly_ && now < retryAt_)) return;
   pending_ = false;
+  retryOnly_ = false;
   std::vector<SaveDone> done = std::move(pendingDone_);
   pendingDone_.clear();
   StartSave(std::move(done));
@@ -210,6 +215,11 @@ void AssetVersion::Report(SaveJob& job) {
     if (d) d(ok, error);
 }
 
+bool AssetVersion::Succeeded(SaveJob& job) {
+  std::lock_guard<std::mutex> lock(job.mutex);
+  return job.ok;
+}
+
 void AssetVersion::OnSaved(const std::shared_ptr<SaveJob>& job) {
   if (job_ != job) {
     Report(*job);
@@ -217,7 +227,18 @@ void AssetVersion::OnSaved(const std::shared_ptr<SaveJob>& job) {
   }
   job_.reset();
   nextWrite_ = std::chrono::steady_clock::now() + kWriteSpacing;
+  if (Succeeded(*job)) retrySpacing_ = kRetrySpacing;
+  else RetryLater();
   Report(*job);
+}
+
+void AssetVersion::RetryLater() {
+  // What the failed write held is not on disk: written again later, the wait doubling while the
+  // writes fail. A save asked meanwhile goes at the usual spacing and holds it too.
+  if (!pending_) retryOnly_ = true;
+  pending_ = true;
+  retryAt_ = std::chrono::steady_clock::now() + retrySpacing_;
+  retrySpacing_ = std::min(retrySpacing_ * 2, kMaxRetrySpacing);
 }
 
 void AssetVersion::SaveNow() {
@@ -226,7 +247,17 @@ void AssetVersion::SaveNow() {
 }
 
 void AssetVersion::FlushSave() {
-  // A callback may ask for another save: until nothing runs or waits.
+  // The marks waiting for the delayed save are written too.
+  if (needSave) {
+    needSave = false;
+    if (local_) pending_ = true;
+  }
+  // A callback may ask for another save: until nothing runs or waits. Each write holds the whole
+  // record: when the last one failed, its save stays pending (not tried again within the flush).
+  bool lastFailed = false;
+  const auto end = [&] {
+    if (lastFailed) RetryLater();
+  };
   while (true) {
     if (std::shared_ptr<SaveJob> job = std::move(job_)) {
       bool writeHere = false;
@@ -240,14 +271,17 @@ void AssetVersion::FlushSave() {
         }
       }
       if (writeHere) job->Write();
+      lastFailed = !Succeeded(*job);
+      if (!lastFailed) retrySpacing_ = kRetrySpacing;
       Report(*job);
       continue;
     }
-    if (!pending_) return;
+    if (!pending_) return end();
     pending_ = false;
+    retryOnly_ = false;
     std::vector<SaveDone> done = std::move(pendingDone_);
     pendingDone_.clear();
-    if (!local_) return;
+    if (!local_) return end();
     StartSave(std::move(done));
   }
 }
@@ -316,6 +350,10 @@ void AssetVersion::Clear() {
   allVersionFiles_.clear();
   order_.clear();
   local_.reset();
+  // Nothing of the record is left to write.
+  pending_ = false;
+  retryOnly_ = false;
+  needSave = false;
 }
 
 std::vector<AssetVersion::FileVersionPtr> AssetVersion::Entries() const {

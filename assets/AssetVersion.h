@@ -58,17 +58,23 @@ class AssetVersion : public engine::Component {
   // earlier pending one). A write starts no sooner than kWriteSpacing after the one before ended
   // (the pending save waits in Update), so a save asked every frame costs the frame little and
   // the disk a few writes a second. done runs on the main thread with the outcome of the write that holds
-  // this save; a failed write is logged as an error naming the path and why. False, done not
-  // called, when there is no record (logged). Destroying the table (shutdown) writes a pending
-  // save and waits for the write in flight.
+  // this save; a failed write is logged as an error naming the path and why, and its save stays
+  // pending: written again kRetrySpacing later (or with the next save asked), the wait doubling
+  // up to kMaxRetrySpacing while the writes fail. False, done not called, when there is no
+  // record (logged). Destroying the table (shutdown) writes the marks of the delayed save and a
+  // pending save, and waits for the write in flight.
   bool SaveLocalVersionFile(SaveDone done = {});
   // A save asked now instead of the one marked for later (needSave): nothing without a record.
   void SaveNow();
-  // Waits for the write in flight, then writes a pending save at once (blocks on the disk).
+  // Waits for the write in flight, then writes a pending save and the marks waiting for the
+  // delayed save (needSave) at once (blocks on the disk). When the last write fails its save
+  // stays pending.
   void FlushSave();
   // A write runs or waits (tests).
   bool isSaving() const { return job_ != nullptr || pending_; }
   static constexpr std::chrono::milliseconds kWriteSpacing{100};
+  static constexpr std::chrono::milliseconds kRetrySpacing{1000};
+  static constexpr std::chrono::milliseconds kMaxRetrySpacing{30000};
 
   std::string GetMd5Name(const std::string& fileName) const;
   bool IsAssetNeedUpdate(const std::string& fileName) const;
@@ -115,6 +121,9 @@ class AssetVersion : public engine::Component {
   void StartPendingIfDue();
   // The write's outcome: logged, then the callbacks (once per job).
   static void Report(SaveJob& job);
+  static bool Succeeded(SaveJob& job);
+  // A failed write's save made pending again, due after the retry spacing.
+  void RetryLater();
 
   FileVersionPtr Find(const std::string& fileName, bool warn) const;
   void Put(const FileVersionPtr& entry);
@@ -130,4 +139,9 @@ class AssetVersion : public engine::Component {
   bool pending_ = false;                // a save asked while it runs
   std::vector<SaveDone> pendingDone_;
   std::chrono::steady_clock::time_point nextWrite_{};  // the earliest start of the next write
+  // The retry of a failed write: due at retryAt_ while no save was asked since (retryOnly_); the
+  // wait after the next failure.
+  bool retryOnly_ = false;
+  std::chrono::steady_clock::time_point retryAt_{};
+  std::chrono::milliseconds retrySpacing_ = kRetrySpacing;
 };

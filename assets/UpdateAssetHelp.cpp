@@ -104,6 +104,90 @@ std::string Sha256Hex(std::string_view bytes) {
   return StringUtil::Hex(md, n);
 }
 
+// A record and its detached signature kept as two files, `path` and `path` + ".sig". A new pair is
+// written whole under temporary names ("<path>.new" and "<path>.new.sig", each synced), then the
+// signature and the record are renamed into place. A crash between the two renames leaves the new
+// signature beside the old record and the new record under its temporary name: ReadPair takes that
+// one and finishes the renames, so the last whole pair is always found.
+const char* const kNextSuffix = ".new";
+
+bool WritePair(const std::string& path, std::string_view record, const std::optional<std::string>& signature) {
+  const std::string sigPath = path + RecordSignature::sigSuffix;
+  const std::string next = path + kNextSuffix;
+  const std::string nextSig = next + RecordSignature::sigSuffix;
+  std::string error;
+  std::error_code ec;
+  bool ok = engine::AtomicFile::WriteAll(next, record, &error);
+  if (ok && signature) ok = engine::AtomicFile::WriteAll(nextSig, *signature, &error);
+  if (ok && signature) ok = engine::AtomicFile::Rename(nextSig, sigPath, &error);
+  if (ok && !signature) fs::remove(sigPath, ec);
+  ok = ok && engine::AtomicFile::Rename(next, path, &error) &&
+       engine::AtomicFile::SyncFolder(fs::path(path).parent_path().string(), &error);
+  if (!ok) Debug::LogError("copyFile failed : " + path + " : " + error);
+  return ok;
+}
+
+struct Pair {
+  std::string record;
+  std::optional<std::string> signature;
+};
+
+// Whether a kept pair may be used: its signature verifies, or it has none while unsigned records
+// are allowed (development setting, with a warning). Else `why` says what failed.
+bool Usable(std::string_view record, const std::optional<std::string>& signature, const std::string& path,
+            std::string* why) {
+  const RecordSignature::Outcome o = RecordSignature::Verify(record, signature, why);
+  if (o == RecordSignature::Outcome::Valid) return true;
+  if (o == RecordSignature::Outcome::Missing && RecordSignature::allowUnsigned()) {
+    Debug::LogWarning("unsigned record accepted (development setting), url = " + path);
+    return true;
+  }
+  return false;
+}
+
+// Reads a pair written by WritePair (`record`: the record's bytes when the caller has read them).
+// A pair that is not usable is removed with what a write left behind; `why` then says why, and is
+// empty when there was no pair at all.
+std::optional<Pair> ReadPair(const std::string& path, std::optional<std::string> record, std::string* why) {
+  const std::string sigPath = path + RecordSignature::sigSuffix;
+  const std::string next = path + kNextSuffix;
+  const std::string nextSig = next + RecordSignature::sigSuffix;
+  if (!record) record = ReadWhole(path);
+  std::optional<std::string> sig = ReadWhole(sigPath);
+  std::error_code ec;
+  why->clear();
+  if (record && Usable(*record, sig, path, why)) {
+    fs::remove(next, ec);
+    fs::remove(nextSig, ec);
+    return Pair{std::move(*record), std::move(sig)};
+  }
+  // A write stopped between its renames: the new record beside its signature.
+  if (std::optional<std::string> pending = ReadWhole(next)) {
+    std::string unused;
+    for (const std::string& candidate : {sigPath, nextSig}) {
+      std::optional<std::string> s = ReadWhole(candidate);
+      if (!s || RecordSignature::Verify(*pending, s, &unused) != RecordSignature::Outcome::Valid) continue;
+      std::string error;
+      if ((candidate == sigPath || engine::AtomicFile::Rename(nextSig, sigPath, &error)) &&
+          engine::AtomicFile::Rename(next, path, &error) &&
+          engine::AtomicFile::SyncFolder(fs::path(path).parent_path().string(), &error))
+        Debug::Log("the record's last write is finished : " + path);
+      else
+        Debug::LogError("copyFile failed : " + path + " : " + error);
+      return Pair{std::move(*pending), std::move(s)};
+    }
+  }
+  if (!record && why->empty() && !fs::exists(next, ec)) return std::nullopt;
+  if (!record) *why = "the last write of the record is not whole";
+  for (const std::string& p : {path, sigPath, next, nextSig}) fs::remove(p, ec);
+  return std::nullopt;
+}
+
+// Writes the highest version seen.
+bool WriteTop(int64_t version, const std::string& digest) {
+  return UpdateAssetHelp::copyFile(std::to_string(version) + " " + digest + "\n", TopPath());
+}
+
 // Reads the highest version seen once: "<version> <sha256 hex>". A file that does not read
 // leaves the kept record's version, when there is one, as the floor.
 void ReadTop() {
@@ -129,24 +213,29 @@ void ReadKeptRecord() {
   if (t.keptRead || GameVars::localCacheAssetPath.empty()) return;
   t.keptRead = true;
   const std::string path = KeptPath();
-  std::optional<std::string> bytes = ReadWhole(path);
-  if (!bytes) return;
-  std::optional<std::string> sig = ReadWhole(path + RecordSignature::sigSuffix);
-  if (RecordSignature::Accept(*bytes, sig, path)) {
-    auto rec = std::make_shared<com::orbix::proto::ResouceVersion>();
-    std::string error;
-    if (engine::proto::Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), rec.get(), &error)) {
-      t.kept = rec;
-      // A kept record from before the highest version was written down sets the floor.
-      ReadTop();
-      if (t.top < rec->version()) {
-        t.top = rec->version();
-        t.topDigest = Sha256Hex(*bytes);
-      }
-      return;
-    }
-    Debug::LogError("the kept server record does not decode : " + path + " : " + error);
+  std::string why;
+  std::optional<Pair> pair = ReadPair(path, std::nullopt, &why);
+  if (!pair) {
+    if (!why.empty()) Debug::LogError("record refused, url = " + path + ", error = " + why);
+    return;
   }
+  const std::string& bytes = pair->record;
+  auto rec = std::make_shared<com::orbix::proto::ResouceVersion>();
+  std::string error;
+  if (engine::proto::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rec.get(), &error)) {
+    t.kept = rec;
+    // A kept record from before the highest version was written down, or beside a file that does
+    // not read, sets the floor, and the file is written again from it.
+    ReadTop();
+    if (t.top < rec->version()) {
+      t.top = rec->version();
+      t.topDigest = Sha256Hex(bytes);
+      if (WriteTop(t.top, t.topDigest))
+        Debug::Log("the highest record version seen is written from the kept record : " + TopPath());
+    }
+    return;
+  }
+  Debug::LogError("the kept server record does not decode : " + path + " : " + error);
   std::error_code ec;
   fs::remove(path, ec);
   fs::remove(path + RecordSignature::sigSuffix, ec);
@@ -177,21 +266,24 @@ bool AcceptVersion(const com::orbix::proto::ResouceVersion& rec, std::string_vie
 void KeepRecord(const com::orbix::proto::ResouceVersion& rec, const std::vector<uint8_t>& bytes,
                 const std::optional<std::string>& sig) {
   if (GameVars::localCacheAssetPath.empty()) return;
-  const std::string path = KeptPath();
-  std::error_code ec;
-  // The signature goes first: a crash between the two writes leaves a pair that is refused.
-  if (sig) {
-    if (!UpdateAssetHelp::copyFile(*sig, path + RecordSignature::sigSuffix)) return;
-  } else {
-    fs::remove(path + RecordSignature::sigSuffix, ec);
-  }
-  if (!UpdateAssetHelp::copyFile(bytes, path)) return;
+  const std::string_view record(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!WritePair(KeptPath(), record, sig)) return;
   Trust& t = TrustState();
   if (rec.version() <= t.top) return;
-  const std::string digest = Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (UpdateAssetHelp::copyFile(std::to_string(rec.version()) + " " + digest + "\n", TopPath())) {
+  const std::string digest = Sha256Hex(record);
+  if (WriteTop(rec.version(), digest)) {
     t.top = rec.version();
     t.topDigest = digest;
+  }
+}
+
+// The entries of the record's test servers that name this build's target server: each sets the
+// version, and its key when it has one (a later entry over an earlier one).
+void ApplyTestServers(com::orbix::proto::AppVersion& r) {
+  for (const auto& t : r.testservers()) {
+    if (t.serverid() != GameVersion::targetServerID) continue;
+    r.set_version(t.version());
+    if (!t.forceupdatekey().empty()) r.set_forceupdatekey(t.forceupdatekey());
   }
 }
 
@@ -355,15 +447,39 @@ engine::Task UpdateAssetHelp::initVersion(std::string filePath) {
   auto req = engine::WebRequest::Get(filePath);
   req->SendWebRequest();
   co_await std::static_pointer_cast<engine::AsyncOperation>(req);
+  if (packaged) {
+    if (req->error().empty()) streamAssetData = getVersionData(req->downloadHandler()->data());
+    else Debug::Log(filePath + ">>>" + req->error());
+    req->Dispose();
+    co_return;
+  }
+  // The cached record is used only with its signature, as the server gave it; else the package's
+  // record stands in. What the cache holds is the record as it arrived: the local changes (the
+  // test servers' entries here, the package's key in GetAndFixedAppVersion) are made again.
+  std::optional<std::string> bytes;
   if (req->error().empty()) {
-    const auto& bytes = req->downloadHandler()->data();
-    auto rec = getVersionData(bytes);
-    (packaged ? streamAssetData : localData) = rec;
-    if (!packaged) localDataBytes = rec ? std::string(bytes.begin(), bytes.end()) : std::string();
+    const auto& d = req->downloadHandler()->data();
+    bytes.emplace(d.begin(), d.end());
   } else {
     Debug::Log(filePath + ">>>" + req->error());
   }
   req->Dispose();
+  localData.reset();
+  localDataBytes.clear();
+  localDataSignature.reset();
+  const std::string path = StripFileScheme(filePath);
+  std::string why;
+  std::optional<Pair> pair = ReadPair(path, std::move(bytes), &why);
+  if (!pair) {
+    if (!why.empty())
+      Debug::LogWarning("the cached app record is refused, the package's record is used : " + path + " : " + why);
+    co_return;
+  }
+  localData = getVersionData(std::vector<uint8_t>(pair->record.begin(), pair->record.end()));
+  if (!localData) co_return;
+  ApplyTestServers(*localData);
+  localDataBytes = std::move(pair->record);
+  localDataSignature = std::move(pair->signature);
 }
 
 engine::Task UpdateAssetHelp::initFileVersion(std::string filePath) {
@@ -453,33 +569,18 @@ bool UpdateAssetHelp::copyFile(const std::vector<uint8_t>& bytes, const std::str
   return copyFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), targetPath);
 }
 
-// A record the cache holds with its signature stays verifiable: when `rec` is the record of
-// `rawBytes` (or `asReceived` says to keep the record as it arrived), those bytes are written, and
-// `signature` beside them when given (first, so a crash between leaves a pair that is refused).
-// Otherwise the encoded record is written and a signature beside it, now stale, removed.
+// The cache keeps an app record as it arrived, with its signature (`rawBytes`, verified when read),
+// whatever was changed in `rec` since: the reader makes those changes again. A record without such
+// bytes is written encoded and unsigned (used again only while unsigned records are allowed).
 void UpdateAssetHelp::WriteAppRecord(const AppVersion& rec, const std::string& rawBytes,
-                                     const std::optional<std::string>& signature, bool asReceived,
-                                     const std::string& path) {
-  const std::string encoded = engine::proto::Encode(rec);
-  bool same = !rawBytes.empty() && (asReceived || rawBytes == encoded);
-  if (!same && !rawBytes.empty()) {
-    AppVersion raw;
-    same = engine::proto::Decode(rawBytes, &raw) && engine::proto::Encode(raw) == encoded;
-  }
-  const std::string sigPath = StripFileScheme(path) + RecordSignature::sigSuffix;
-  std::error_code ec;
-  if (!same) {
-    fs::remove(sigPath, ec);
-    copyFile(encoded, path);
-    return;
-  }
-  if (signature && !copyFile(*signature, sigPath)) return;
-  copyFile(rawBytes, path);
+                                     const std::optional<std::string>& signature, const std::string& path) {
+  if (rawBytes.empty()) WritePair(StripFileScheme(path), engine::proto::Encode(rec), std::nullopt);
+  else WritePair(StripFileScheme(path), rawBytes, signature);
 }
 
 void UpdateAssetHelp::CacheLocalVersion() {
   if (!localData) return;
-  WriteAppRecord(*localData, localDataBytes, std::nullopt, false, Combine(desFileDir, GetAppVersionName()));
+  WriteAppRecord(*localData, localDataBytes, localDataSignature, Combine(desFileDir, GetAppVersionName()));
 }
 
 void UpdateAssetHelp::cacheServerAppVersion() {
@@ -487,16 +588,16 @@ void UpdateAssetHelp::cacheServerAppVersion() {
     AssetVersion::instance()->SaveLocalVersionFile();
     return;
   }
-  // The browser build reads its records from the cache folder as the server's: they stay as they
-  // arrived, signed; the test-server entries are applied again at each read.
+  // The record stays as it arrived, signed; the test-server entries are applied again at each read.
   const bool verified = serverDataVerified && !serverDataBytes.empty();
   // The app record names the resource version: it is written once "version.dat" is on disk, so a
   // kill between the two never leaves an app record ahead of the resource record.
   auto write = [rec = *serverData, raw = verified ? serverDataBytes : std::string(),
-                sig = verified ? serverDataSignature : std::nullopt, asReceived = verified && browserRoad_,
-                path = Combine(desFileDir, GetAppVersionName())] { WriteAppRecord(rec, raw, sig, asReceived, path); };
+                sig = verified ? serverDataSignature : std::nullopt,
+                path = Combine(desFileDir, GetAppVersionName())] { WriteAppRecord(rec, raw, sig, path); };
   localData = serverData;
-  if (verified) localDataBytes = serverDataBytes;
+  localDataBytes = verified ? serverDataBytes : std::string();
+  localDataSignature = verified ? serverDataSignature : std::nullopt;
   if (!AssetVersion::instance()->SaveLocalVersionFile([write](bool ok, const std::string&) {
         if (ok) write();
       }))
@@ -589,10 +690,13 @@ engine::Task UpdateAssetHelp::DownloadVersionInfo(std::string initUrl) {
     auto f = std::make_shared<Fetch>();
     engine::Task fetch = FetchSigned(url, initUrl + RecordSignature::sigSuffix + buster, f);
     co_await std::move(fetch);
-    // A time-out fails this attempt like any other failure: the next attempt follows.
+    // A time-out is not retried: the fetch ends at once.
     if (f->timedOut) {
       Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", url, f->error));
-    } else if (!f->error.empty()) {
+      resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
+      co_return;
+    }
+    if (!f->error.empty()) {
       Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取错误, url = {0}, error = {1}", url, f->error));
     } else if (!f->sigError.empty()) {
       Debug::LogError("record signature cannot be fetched, url = " + initUrl + RecordSignature::sigSuffix + buster +
@@ -635,11 +739,7 @@ engine::Task UpdateAssetHelp::initRes() {
   co_await std::move(appFetch);
   PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO_END);
   if (!serverData || serverData->version() <= 0) co_return;
-  for (const auto& t : serverData->testservers()) {
-    if (t.serverid() != GameVersion::targetServerID) continue;
-    serverData->set_version(t.version());
-    if (!t.forceupdatekey().empty()) serverData->set_forceupdatekey(t.forceupdatekey());
-  }
+  ApplyTestServers(*serverData);
   std::string unusedFallback;
   if (!ChooseRoot(*serverData, &root, &unusedFallback)) co_return;
   if (serverData->version() == c->version()) cacheServerAppVersion();
@@ -979,7 +1079,6 @@ void UpdateAssetHelp::Update() {
 // ---- the browser build
 
 engine::Task UpdateAssetHelp::initResWebgl() {
-  browserRoad_ = true;
   updateState = UpdateState::Check;
   PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO);
   Debug::Log(StringUtil::Format("initRes Step {0} : url = {1}", 5, desFileDir));
@@ -988,11 +1087,7 @@ engine::Task UpdateAssetHelp::initResWebgl() {
   Debug::Log("initResWebgl : " + (serverData ? DecodeObjectUtils::Decode(*serverData) : std::string("null")));
   PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO_END);
   if (serverData && serverData->version() > 0) {
-    for (const auto& t : serverData->testservers()) {
-      if (t.serverid() != GameVersion::targetServerID) continue;
-      serverData->set_version(t.version());
-      if (!t.forceupdatekey().empty()) serverData->set_forceupdatekey(t.forceupdatekey());
-    }
+    ApplyTestServers(*serverData);
     cacheServerAppVersion();
     engine::Task resFetch = DownloadVersionInfo(
         Combine(Combine(desFileDir, "ver/" + std::to_string(serverData->version())), versionFileName));

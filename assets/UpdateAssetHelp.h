@@ -5,10 +5,14 @@
 //
 // Every record the server gives is verified with its detached signature before it is decoded
 // (RecordSignature). The last verified server resource record is kept in the cache as it arrived
-// ("serverVersion.dat" and "serverVersion.dat.sig") and verified again when read. A server
-// resource record below the highest version seen on this device, or of that version with other
-// bytes, is refused like a bad signature; the highest version seen and the SHA-256 of its bytes
-// are kept beside the kept record ("serverVersion.top").
+// ("serverVersion.dat" and "serverVersion.dat.sig") and verified again when read. The cached app
+// record is kept the same way, as it arrived with its signature beside it, and is used at start-up
+// only when it verifies; otherwise it is deleted and the package's record stands in. A record and
+// its signature are written so that a crash at any point leaves the last whole pair readable. A
+// server resource record below the highest version seen on this device, or of that version with
+// other bytes, is refused like a bad signature; the highest version seen and the SHA-256 of its
+// bytes are kept beside the kept record ("serverVersion.top"), written again from the kept record
+// when missing or damaged.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +49,8 @@ class UpdateAssetHelp : public engine::Component {
   static inline const std::string serverVersionTopFileName = "serverVersion.top";
   static inline int updateType = 0;
   // Time-out of one record request (a record and its signature) in seconds (a setting). A
-  // request past it fails its attempt with "Request timeout" like any failed attempt.
+  // request past it fails with "Request timeout": the app record's next attempt follows, the
+  // resource record's fetch ends at once with ERROR_DOWNLOAD.
   static inline double recordTimeout = 10.0;
   static inline std::string updateUrl;
 
@@ -127,11 +132,13 @@ class UpdateAssetHelp : public engine::Component {
   bool httpHelp = false;  // made by Init; the per-frame progress runs only while it exists
   // The server's app record verified in this run (set with serverData by DownloadVersionData).
   bool serverDataVerified = false;
-  // The verified server app record's bytes as they arrived and its signature, and the bytes of
-  // the cached app record read at start-up: a record written back unchanged keeps its signature.
+  // The verified server app record's bytes as they arrived and its signature, and those of the
+  // cached app record (read at start-up, verified, or the server's once cached): the cache keeps
+  // the record as it arrived, signed.
   std::string serverDataBytes;
   std::optional<std::string> serverDataSignature;
   std::string localDataBytes;
+  std::optional<std::string> localDataSignature;
   // The local configuration text of a key ("loadingForceUpdate"); set by the start-up, since the
   // local configuration sits above this folder.
   static inline std::function<std::optional<std::string>(const std::string&)> localConfigText;
@@ -157,7 +164,7 @@ class UpdateAssetHelp : public engine::Component {
   bool HasOutOfDateEntries() const;
   // Writes an app record to the cache folder (see WriteAppRecord in the source).
   static void WriteAppRecord(const AppVersion& rec, const std::string& rawBytes,
-                             const std::optional<std::string>& signature, bool asReceived, const std::string& path);
+                             const std::optional<std::string>& signature, const std::string& path);
   // Hands the download list to the bulk downloader.
   void StartBulkDownload();
   // Ends the update as a failed download: the error line, ERROR_DOWNLOAD, the error prompt.
@@ -167,6 +174,5 @@ class UpdateAssetHelp : public engine::Component {
   // Marks current the entries whose file under the server entry's own name is in the cache whole
   // (its digest checked on a worker) though the record does not say so yet.
   engine::Task KeepLandedFiles();
-  bool browserRoad_ = false;
   void FinishUpdate();
 };

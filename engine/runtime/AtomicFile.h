@@ -2,8 +2,10 @@
 // Files written so that a crash leaves the old content or the new one, never a mix: the bytes go
 // to a temporary file beside the target, which is flushed and synced to disk, renamed over the
 // target, and the folder is synced so that the rename lasts too. Every failure is reported to the
-// caller; after one the target is as it was. No shared state: usable from any thread, one writer
-// per target at a time (the test seam below is the one shared thing, set by tests).
+// caller; after one the target is as it was, but for a failed sync of the folder after the rename:
+// the new content is then in place, though the rename may not last a crash. No shared state:
+// usable from any thread, one writer per target at a time (the test seam below is the one shared
+// thing, set by tests).
 #include <cstddef>
 #include <functional>
 #include <string>

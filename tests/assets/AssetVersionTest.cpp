@@ -1,7 +1,9 @@
 #include "assets/AssetVersion.h"
 
+#include <atomic>
 #include <chrono>
 
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Time.h"
 #include "tests/assets/AssetFixture.h"
 
@@ -213,6 +215,64 @@ TEST_F(AssetVersionTest, ShutdownWritesThePendingSave) {
   ASSERT_TRUE(FindEntry(saved, "late"));
   EXPECT_EQ(FindEntry(saved, "late")->localversion(), 5);
   EXPECT_EQ(CountLog("SaveLocalVersionFile success"), 2);
+}
+
+TEST_F(AssetVersionTest, MarksOfTheLastFramesBeforeShutdownAreWritten) {
+  auto r = LocalRecord();
+  Add(*r, "late", 5, 0, kC);
+  V().Init(nullptr, r);
+  // Fewer frames than the delayed save waits.
+  V().UpdateLocalMD5("late");
+  V().MarkOutOfDate("Conf/B.txt");
+  for (int i = 0; i < 3; ++i) engine::Application::RunFrame();
+  ASSERT_FALSE(fs::exists(cache / "version.dat"));
+  engine::Application::Reset();
+  const auto saved = ReadRecord(cache / "version.dat");
+  ASSERT_TRUE(FindEntry(saved, "late") && FindEntry(saved, "Conf/B.txt"));
+  EXPECT_EQ(FindEntry(saved, "late")->localversion(), 5);
+  EXPECT_EQ(FindEntry(saved, "Conf/B.txt")->localversion(), AssetVersion::kRefusedCopy);
+}
+
+TEST_F(AssetVersionTest, AFailedWriteStaysPendingAndIsWrittenLater) {
+  auto r = LocalRecord();
+  Add(*r, "f", 5, 0, kC);
+  Add(*r, "g", 5, 0, kC);
+  V().Init(nullptr, r);
+  const std::string target = (cache / "version.dat").string();
+  std::atomic<bool> diskFails{true};
+  engine::AtomicFile::SetStepHookForTest([&](engine::AtomicFile::Step s, const std::string&, const std::string& to) {
+    return !(diskFails && s == engine::AtomicFile::Step::Rename && to == target);
+  });
+  struct Reset {
+    ~Reset() { engine::AtomicFile::SetStepHookForTest(nullptr); }
+  } reset;
+  const auto localVersionOnDisk = [&](const std::string& name) {
+    if (!fs::exists(target)) return -2;
+    const ResouceVersion saved = ReadRecord(target);
+    const auto* e = FindEntry(saved, name);
+    return e ? e->localversion() : -3;
+  };
+
+  // The delayed save fails: the mark is written once the disk takes it, with no save asked again.
+  V().UpdateLocalMD5("f");
+  ASSERT_TRUE(RunFramesUntil([&] { return CountLog("SaveLocalVersionFile failed : " + target) == 1; }));
+  EXPECT_TRUE(V().isSaving()) << "still pending";
+  diskFails = false;
+  ASSERT_TRUE(RunFramesUntil([&] { return CountLog("SaveLocalVersionFile success : " + target) == 1; }));
+  EXPECT_EQ(localVersionOnDisk("f"), 5);
+  EXPECT_FALSE(V().isSaving());
+
+  // A flush that fails (the shutdown's) leaves its save pending too.
+  diskFails = true;
+  V().UpdateLocalMD5("g");
+  V().FlushSave();
+  EXPECT_EQ(CountLog("SaveLocalVersionFile failed : " + target), 2);
+  EXPECT_TRUE(V().isSaving());
+  EXPECT_EQ(localVersionOnDisk("g"), 0);
+  diskFails = false;
+  V().FlushSave();
+  EXPECT_EQ(localVersionOnDisk("g"), 5);
+  EXPECT_FALSE(V().isSaving());
 }
 
 TEST_F(AssetVersionTest, UnsafeNamesFromARecordAreRefused) {

@@ -20,6 +20,7 @@
 #include "engine/http/WebRequest.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/Lua.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "platform/PrintDotManager.h"
@@ -235,6 +236,7 @@ TEST_F(UpdateAssetHelpTest, ANewerPackagedEntrySupersedesTheCachedOneAndItsFile)
   WriteFile(cache / (std::string(32, 'A') + ".txt"), "old lua");
   WriteRecord(cache / "version.dat", cached);
   WriteFile(cache / "appVersion.dat", engine::proto::Encode(App(1)));
+  Sign(cache / "appVersion.dat", key);
   StartUp();
   EXPECT_FALSE(fs::exists(cache / (std::string(32, 'A') + ".txt")));
   auto e = AssetVersion::instance()->GetServerFileInfo("Lua.txt");
@@ -398,17 +400,15 @@ TEST_F(UpdateAssetHelpTest, ARecordOrSignatureAnswerPastItsCapFailsTheAttempt) {
   }
 }
 
-TEST_F(UpdateAssetHelpTest, AResourceRecordPastItsTimeOutIsRetriedLikeAnyFailedAttempt) {
+TEST_F(UpdateAssetHelpTest, AResourceRecordPastItsTimeOutEndsTheFetchAtOnce) {
   UpdateAssetHelp::recordTimeout = 0.3;
   server->SetSlowDelayMs(1500);
   struct Case {
     const char* what;
     int slowTimes;
-    UpdateAssetState outcome;
-    int requests, timeOutLines;
   } cases[] = {
-      {"the first attempt times out", 1, UpdateAssetState::NEED_UPDATE, 2, 1},
-      {"every attempt times out", -1, UpdateAssetState::ERROR_DOWNLOAD, 3, 3},
+      {"only the first attempt would be slow", 1},
+      {"every attempt would be slow", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -422,15 +422,31 @@ TEST_F(UpdateAssetHelpTest, AResourceRecordPastItsTimeOutIsRetriedLikeAnyFailedA
     UpdateAssetHelp::ResetTrustForTest();
     StartUp();
     Check();
-    EXPECT_EQ(help->resRemoteState, c.outcome);
-    EXPECT_EQ(server->RequestCount("/ver/2/version.dat"), c.requests);
-    EXPECT_EQ(CountLog(">>>>>>>>版本文件读取超时, url = " + server->url() + "/ver/2/version.dat"), c.timeOutLines);
-    EXPECT_EQ(CountLog(", error = Request timeout"), c.timeOutLines) << "the time-out line says why";
+    EXPECT_EQ(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
+    EXPECT_FALSE(help->server);
+    EXPECT_EQ(help->totleSize, 0);
+    EXPECT_EQ(server->RequestCount("/ver/2/version.dat"), 1) << "a time-out is not retried";
+    EXPECT_EQ(CountLog(">>>>>>>>版本文件读取超时, url = " + server->url() + "/ver/2/version.dat"), 1);
+    EXPECT_EQ(CountLog(", error = Request timeout"), 1) << "the time-out line says why";
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& l) { return l.size() >= 8 && l.compare(l.size() - 8, 8, "error = ") == 0; }),
               0)
         << "no empty reason";
   }
+}
+
+TEST_F(UpdateAssetHelpTest, AnAppRecordPastItsTimeOutGoesOnToTheNextAttempt) {
+  UpdateAssetHelp::recordTimeout = 0.3;
+  server->SetSlowDelayMs(1500);
+  Package(App(1), 1, v1);
+  Publish(App(2), 2, v2, v2Versions);
+  server->SetFault("/appVersion.dat", HttpServer::Fault::Slow, 1);
+  StartUp();
+  Check();
+  EXPECT_EQ(help->resRemoteState, UpdateAssetState::NEED_UPDATE);
+  EXPECT_EQ(server->RequestCount("/appVersion.dat"), 2);
+  EXPECT_EQ(CountLog(">>>>>>>>版本文件读取超时, url = " + server->url() + "/appVersion.dat?ver="), 1);
+  EXPECT_EQ(server->RequestCount("/ver/2/version.dat"), 1);
 }
 
 // ---- signatures
@@ -622,7 +638,9 @@ TEST_F(UpdateAssetHelpTest, AFullDiskAtTheVersionRecordFailsTheUpdateAsAFailedDo
   EXPECT_EQ(screen->completed, 0);
   EXPECT_EQ(help->resRemoteState, UpdateAssetState::ERROR_DOWNLOAD);
   EXPECT_EQ(help->updateState, UpdateAssetHelp::UpdateState::None);
-  ASSERT_EQ(errors.size(), 2u);
+  // The record's save stays pending: its retries fail the same way.
+  ASSERT_GE(errors.size(), 2u);
+  for (size_t i = 2; i < errors.size(); ++i) EXPECT_EQ(errors[i], errors[0]);
   EXPECT_EQ(errors[0].rfind("SaveLocalVersionFile failed : " + (cache / "version.dat").string() + " : ", 0), 0u) << errors[0];
   EXPECT_NE(errors[0].find("No space left on device"), std::string::npos) << errors[0];
   EXPECT_EQ(errors[1].rfind("update failed, the version record cannot be written : ", 0), 0u) << errors[1];
@@ -937,6 +955,215 @@ TEST_F(UpdateAssetHelpTest, TheBrowserBuildReadsSignedRecordsFromTheCacheFolder)
   engine::Application::RunFrame();
   EXPECT_EQ(help->updateState, UpdateAssetHelp::UpdateState::None);
   EXPECT_EQ(screen->completed, 1);
+}
+
+// ---- the records kept in the cache
+
+TEST_F(UpdateAssetHelpTest, TheCachedAppRecordIsUsedOnlyWithItsSignature) {
+  const std::string deadRoot = "http://127.0.0.1:1";
+  const std::string otherKey = NewPrivateKey();
+  struct Case {
+    const char* what;
+    const char* signature;  // "key", "otherKey", "none", "otherBytes"
+    bool allowUnsigned;
+    bool used;
+  } cases[] = {
+      {"signed", "key", false, true},
+      {"signed by another key", "otherKey", false, false},
+      {"unsigned", "none", false, false},
+      {"the signature of other bytes", "otherBytes", false, false},
+      {"unsigned, allowed by the development setting", "none", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache);
+    fs::create_directories(cache);
+    RecordSignature::SetAllowUnsigned(c.allowUnsigned);
+    Package(App(1), 1, v1);
+    Publish(App(2), 2, v2, v2Versions);
+    // A cached record of a later version naming a resource root where nothing answers.
+    AppVersion cachedApp = App(2);
+    cachedApp.set_remoteresurl(deadRoot);
+    const fs::path cached = cache / "appVersion.dat";
+    WriteFile(cached, engine::proto::Encode(cachedApp));
+    const std::string sig = c.signature;
+    if (sig == "key") Sign(cached, key);
+    if (sig == "otherKey") Sign(cached, otherKey);
+    if (sig == "otherBytes") WriteFile(cached.string() + ".sig", RecordSignature::Sign("other bytes", key));
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    log.clear();
+    StartUp();
+    const int refusals = CountLog("the cached app record is refused, the package's record is used : " + cached.string());
+    if (c.used) {
+      ASSERT_TRUE(help->localData);
+      EXPECT_EQ(help->localData->version(), 2);
+      EXPECT_EQ(HttpHelp::rootUrl, deadRoot);
+      EXPECT_EQ(refusals, 0);
+      continue;
+    }
+    EXPECT_FALSE(help->localData);
+    ASSERT_TRUE(help->currVersion());
+    EXPECT_EQ(help->currVersion()->version(), 1) << "the package's record";
+    EXPECT_EQ(HttpHelp::rootUrl, server->url());
+    EXPECT_EQ(refusals, 1);
+    EXPECT_FALSE(fs::exists(cached));
+    EXPECT_FALSE(fs::exists(cached.string() + ".sig"));
+    // The start goes on with the package's root: the server is reached and the update found.
+    Check();
+    EXPECT_EQ(help->resRemoteState, UpdateAssetState::NEED_UPDATE);
+    EXPECT_GT(help->totleSize, 0);
+  }
+}
+
+TEST_F(UpdateAssetHelpTest, TheCachedAppRecordStaysAsItArrivedAndItsLocalChangesAreMadeAtEachStart) {
+  // The test servers' entry of this build changes the version in memory, each start.
+  GameVersion::targetServerID = "77";
+  Package(App(1), 1, v1);
+  Publish(App(3), 3, v2);
+  AppVersion app = App(1);
+  auto* t = app.add_testservers();
+  t->set_serverid("77");
+  t->set_servername("test");
+  t->set_version(3);
+  WriteFile(www / "appVersion.dat", engine::proto::Encode(app));
+  Sign(www / "appVersion.dat", key);
+  StartUp();
+  Check();
+  ASSERT_GT(help->totleSize, 0);
+  Download();
+  ASSERT_EQ(screen->completed, 1);
+  EXPECT_EQ(ReadFile(cache / "appVersion.dat"), ReadFile(www / "appVersion.dat"));
+  EXPECT_EQ(ReadFile(cache / "appVersion.dat.sig"), ReadFile(www / "appVersion.dat.sig"));
+  NewHelp();
+  UpdateAssetHelp::ResetTrustForTest();
+  StartUp();
+  ASSERT_TRUE(help->localData);
+  EXPECT_EQ(help->localData->version(), 3);
+  Check();
+  EXPECT_EQ(help->resRemoteState, UpdateAssetState::NEED_UPDATE);
+  EXPECT_EQ(help->totleSize, 0);
+
+  // A newly installed package with another key: its key holds in memory, the cache keeps the
+  // server's record as it arrived.
+  AppVersion newPackage = App(1, "k-new");
+  WriteFile(pkg / "appVersion.dat", engine::proto::Encode(newPackage));
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    StartUp();
+    ASSERT_TRUE(help->localData);
+    EXPECT_EQ(help->localData->forceupdatekey(), "k-new");
+    EXPECT_EQ(help->localData->version(), 3);
+    EXPECT_EQ(ReadFile(cache / "appVersion.dat"), ReadFile(www / "appVersion.dat"));
+    EXPECT_EQ(RecordSignature::Verify(ReadFile(cache / "appVersion.dat"), ReadFile(cache / "appVersion.dat.sig")),
+              RecordSignature::Outcome::Valid);
+  }
+  EXPECT_EQ(CountLog("the cached app record is refused"), 0);
+}
+
+TEST_F(UpdateAssetHelpTest, ADamagedHighestVersionFileIsWrittenAgainFromTheKeptRecord) {
+  Package(App(1), 1, v1);
+  Publish(App(3), 3, v2);
+  StartUp();
+  Check();
+  const fs::path top = cache / "serverVersion.top";
+  const std::string good = ReadFile(top);
+  ASSERT_EQ(good.rfind("3 ", 0), 0u) << good;
+  for (const char* damage : {"garbage", "", "3 0123", "-"}) {
+    SCOPED_TRACE(damage);
+    const bool missing = std::string(damage) == "-";
+    if (missing) fs::remove(top);
+    else WriteFile(top, damage);
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    log.clear();
+    StartUp();
+    EXPECT_EQ(ReadFile(top), good);
+    EXPECT_EQ(CountLog("the highest record version seen does not read : " + top.string()), missing ? 0 : 1);
+    // Written again: the next start reads it.
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    log.clear();
+    StartUp();
+    EXPECT_EQ(CountLog("the highest record version seen does not read"), 0);
+    // The floor holds: an older signed record is refused.
+    Publish(App(2), 2, v1);
+    server->ResetRequests();
+    Check();
+    EXPECT_FALSE(help->server);
+    EXPECT_EQ(CountLog("version 2 is below the highest version seen 3"), 3);
+    Publish(App(3), 3, v2);
+  }
+}
+
+TEST_F(UpdateAssetHelpTest, AWriteOfARecordPairStoppedAtAnyStepLeavesTheLastWholePair) {
+  const Files v3{{{"Lua.txt", "lua v3"}, {"Conf/data.txt", "conf v1"}, {"UI/a.tavno3d", "bundle a v3"}}};
+  struct Case {
+    const char* what;
+    const char* pair;       // the record whose write stops
+    const char* stopAt;     // the rename that does not happen: its target's suffix
+    int version;            // the version found at the next start
+  } cases[] = {
+      {"kept record: its new copy not whole", "serverVersion.dat", ".new", 2},
+      {"kept record: its new signature not whole", "serverVersion.dat", ".new.sig", 2},
+      {"kept record: the signature not renamed", "serverVersion.dat", ".sig", 2},
+      {"kept record: between the two renames", "serverVersion.dat", "", 3},
+      {"app record: its new copy not whole", "appVersion.dat", ".new", 2},
+      {"app record: the signature not renamed", "appVersion.dat", ".sig", 2},
+      {"app record: between the two renames", "appVersion.dat", "", 3},
+  };
+  struct Unhook {
+    ~Unhook() { engine::AtomicFile::SetStepHookForTest(nullptr); }
+  } unhook;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache);
+    fs::create_directories(cache);
+    fs::remove_all(www);
+    Package(App(1), 1, v1);
+    Publish(App(2), 2, v2, v2Versions);
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    StartUp();
+    Check();
+    Download();
+    ASSERT_EQ(screen->completed, 1);
+    // Version 3: the write of one pair stops at one rename, as a crash there would leave it.
+    Publish(App(3), 3, v3);
+    const std::string stopped = (cache / c.pair).string() + c.stopAt;
+    engine::AtomicFile::SetStepHookForTest([stopped](engine::AtomicFile::Step s, const std::string&,
+                                                     const std::string& to) {
+      return !(s == engine::AtomicFile::Step::Rename && to == stopped);
+    });
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    StartUp();
+    Check();
+    Download();
+    engine::AtomicFile::SetStepHookForTest(nullptr);
+    EXPECT_GE(CountLog("copyFile failed : " + (cache / c.pair).string()), 1) << "the write stopped";
+
+    NewHelp();
+    UpdateAssetHelp::ResetTrustForTest();
+    log.clear();
+    errors.clear();
+    StartUp();
+    EXPECT_EQ(CountLog("record refused"), 0);
+    EXPECT_EQ(CountLog("the cached app record is refused"), 0);
+    auto kept = UpdateAssetHelp::TrustedServerRecord();
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(help->localData);
+    const int found = std::string(c.pair) == "appVersion.dat" ? help->localData->version() : kept->version();
+    EXPECT_EQ(found, c.version);
+    // The pair on disk is whole and nothing of the stopped write is left.
+    const fs::path rec = cache / c.pair;
+    EXPECT_EQ(RecordSignature::Verify(ReadFile(rec), ReadFile(rec.string() + ".sig")), RecordSignature::Outcome::Valid);
+    EXPECT_FALSE(fs::exists(rec.string() + ".new"));
+    EXPECT_FALSE(fs::exists(rec.string() + ".new.sig"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
 }
 
 // ---- the script surface
