@@ -10,6 +10,7 @@
 #include "engine/proto/ProtoCodec.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EscapeControl.h"
 #include "engine/runtime/WorkerPool.h"
 #include "engine/scene/GameObject.h"
 
@@ -316,7 +317,7 @@ std::optional<std::string> AssetVersion::GetRemoteUrl(const std::string& fileNam
     engine::Debug::LogWarning("不需要更新的资源，资源名 = " + fileName);
     return std::nullopt;
   }
-  engine::Debug::LogWarning("加载远端资源，资源名 = " + HttpHelp::rootUrl + fileName);
+  engine::Debug::LogWarning("加载远端资源，资源名 = " + engine::EscapeControl(HttpHelp::rootUrl + fileName));
   return HttpHelp::rootUrl + "/ver/" + std::to_string(e->version()) + "/" + e->filemd5name();
 }
 

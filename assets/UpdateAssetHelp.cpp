@@ -31,6 +31,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EscapeControl.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/StringUtil.h"
@@ -659,9 +660,9 @@ engine::Task UpdateAssetHelp::DownloadVersionData(std::string initUrl, std::stri
     engine::Task fetch = FetchSigned(url, base + RecordSignature::sigSuffix + buster, f);
     co_await std::move(fetch);
     if (f->timedOut) {
-      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", url, f->error));
+      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", engine::EscapeControl(url), f->error));
     } else if (f->progress <= 0.99f || !f->error.empty() || f->body.empty()) {
-      Debug::LogWarning(StringUtil::Format(">>>>>>>>appVersion.dat版本文件读取错误, url = {0}, error = {1}", url, f->error));
+      Debug::LogWarning(StringUtil::Format(">>>>>>>>appVersion.dat版本文件读取错误, url = {0}, error = {1}", engine::EscapeControl(url), f->error));
     } else if (!f->sigError.empty()) {
       Debug::LogError("record signature cannot be fetched, url = " + base + RecordSignature::sigSuffix + buster +
                       ", error = " + f->sigError);
@@ -692,12 +693,12 @@ engine::Task UpdateAssetHelp::DownloadVersionInfo(std::string initUrl) {
     co_await std::move(fetch);
     // A time-out is not retried: the fetch ends at once.
     if (f->timedOut) {
-      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", url, f->error));
+      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取超时, url = {0}, error = {1}", engine::EscapeControl(url), f->error));
       resRemoteState = UpdateAssetState::ERROR_DOWNLOAD;
       co_return;
     }
     if (!f->error.empty()) {
-      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取错误, url = {0}, error = {1}", url, f->error));
+      Debug::LogError(StringUtil::Format(">>>>>>>>版本文件读取错误, url = {0}, error = {1}", engine::EscapeControl(url), f->error));
     } else if (!f->sigError.empty()) {
       Debug::LogError("record signature cannot be fetched, url = " + initUrl + RecordSignature::sigSuffix + buster +
                       ", error = " + f->sigError);
@@ -732,7 +733,7 @@ engine::Task UpdateAssetHelp::initRes() {
   std::string root, fallback;
   if (!ChooseRoot(*c, &root, &fallback)) co_return;
   PrintDot(EnumPrintDotType::START_UPDATE_ASSETS_APP_INFO);
-  Debug::Log(StringUtil::Format("initRes Step {0} : url = {1}", 5, root));
+  Debug::Log(StringUtil::Format("initRes Step {0} : url = {1}", 5, engine::EscapeControl(root)));
   const std::string first = Combine(root, GetAppVersionName());
   const std::string second = fallback.empty() ? std::string() : Combine(fallback, GetAppVersionName());
   engine::Task appFetch = DownloadVersionData(first, second);

@@ -174,10 +174,12 @@ TEST_F(DownloadBoundsTest, AStatusLineAndARecordsNamesReachTheLogEscaped) {
   EXPECT_EQ(CountLog("HttpPreDldFile failed : UI/\\e[31mred.bin ("), 1);
   auto single = LoadOne("UI/\x1b[31mred.bin");
   EXPECT_EQ(single, "HTTP/1.1 404 \\e]0;owned\\x07\\e[2J");
-  // The downloaders' own lines.
+  // The downloaders' own lines, and the table's line naming the file it fetches.
   int lines = 0;
   for (const auto& l : log) {
-    if (l.rfind("HttpPreDldFile", 0) != 0 && l.rfind("HttpDldFile", 0) != 0 && l.rfind("Download File", 0) != 0) continue;
+    if (l.rfind("HttpPreDldFile", 0) != 0 && l.rfind("HttpDldFile", 0) != 0 && l.rfind("Download File", 0) != 0 &&
+        l.rfind("加载远端资源", 0) != 0)
+      continue;
     ++lines;
     EXPECT_EQ(std::count_if(l.begin(), l.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }), 0) << l;
   }
