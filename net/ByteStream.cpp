@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -128,6 +129,7 @@ int MemoryStream::ReadByte() {
 void MemoryStream::Write(const uint8_t* src, size_t count) {
   CheckOpen();
   if (count == 0) return;
+  if (count > SIZE_MAX - position_) throw std::length_error("MemoryStream: a write past the largest position");
   const size_t end = position_ + count;
   EnsureCapacity(end);
   if (position_ > length_) std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(length_), buffer_.begin() + static_cast<std::ptrdiff_t>(position_), 0);
@@ -216,6 +218,9 @@ double ByteIOReader::ReadDouble() { return std::bit_cast<double>(ReadUlong()); }
 std::string ByteIOReader::ReadCounted(int length) {
   if (baseStream == nullptr || !baseStream->IsOpen()) throw IOException(kStreamIsInvalid);
   if (length <= 0) return {};
+  // The count comes with the data: what the stream does not hold is never allocated.
+  const int64_t left = std::max<int64_t>(0, baseStream->Length() - baseStream->Position());
+  if (static_cast<int64_t>(length) > left) throw IOException(kStreamIsEnd);
   std::string out(static_cast<size_t>(length), '\0');
   int got = 0;
   while (got < length) {

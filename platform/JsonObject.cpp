@@ -1,5 +1,6 @@
 #include "platform/JsonObject.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -131,6 +132,17 @@ Jszn Jszn::operator[](int index) const {
   return Jszn(out);
 }
 
+JsonConvert::Reader::Reader(std::string text) : xml(std::move(text)) {
+  if (xml.size() > static_cast<size_t>(INT32_MAX) - 1) throw std::length_error("JsonConvert: a text of " + std::to_string(xml.size()) + " bytes is too long");
+}
+
+JsonConvert::Reader::Level::Level(Reader& r) : reader(r) {
+  if (reader.depth_ >= kMaxDepth)
+    throw std::length_error("JsonConvert: lists and objects nested deeper than " + std::to_string(kMaxDepth) +
+                            " levels at character " + std::to_string(reader.current));
+  ++reader.depth_;
+}
+
 char JsonConvert::Reader::C() const {
   if (current < 0 || static_cast<size_t>(current) >= xml.size()) throw std::out_of_range("JsonConvert: unexpected end of text");
   return xml[static_cast<size_t>(current)];
@@ -182,6 +194,7 @@ std::optional<int32_t> JsonConvert::Reader::ReadNumber(char end) {
 }
 
 std::shared_ptr<Json> JsonConvert::Reader::EnumKey() {
+  Level level(*this);
   auto j = std::make_shared<Json>();
   if (C() != '{') return j;
   do {
@@ -224,6 +237,7 @@ std::shared_ptr<Json> JsonConvert::Reader::EnumKey() {
 }
 
 std::shared_ptr<List> JsonConvert::Reader::EnumList() {
+  Level level(*this);
   auto l = std::make_shared<List>();
   do {
     Plus();

@@ -69,7 +69,12 @@ class JsonConvert {
  public:
   class Reader {
    public:
-    explicit Reader(std::string text) : xml(std::move(text)) {}
+    // Lists and objects nest at most this deep: every level is a frame of EnumKey or EnumList (and
+    // of the writer and the destructors later), so the bound keeps a crafted text from the end of
+    // the stack, also a worker's under the sanitizers, and no document of this model comes close.
+    static constexpr int kMaxDepth = 100;
+    // std::length_error for a text longer than the reader's int positions reach.
+    explicit Reader(std::string text);
     std::string xml;
     int current = 0;
     std::shared_ptr<Json> ToJson() { return EnumKey(); }
@@ -81,6 +86,15 @@ class JsonConvert {
     void Plus(int count) { current += count; }
 
    private:
+    // One level of nesting for the life of the scope; std::length_error past kMaxDepth.
+    struct Level {
+      explicit Level(Reader& r);
+      ~Level() { --reader.depth_; }
+      Level(const Level&) = delete;
+      Level& operator=(const Level&) = delete;
+      Reader& reader;
+    };
+    int depth_ = 0;
     // The character at the position; std::out_of_range at the end of the text.
     char C() const;
     std::string ReadQuoted();

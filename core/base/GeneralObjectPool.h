@@ -1,6 +1,7 @@
 #pragma once
 // Free objects of any class, one first-in first-out queue per exact class. Each hand-out carries a
-// token (PoolTokens.h): a return with a stale token, or of an object parked already, is ignored.
+// token (PoolTokens.h) that its return must give: a return with a stale token or none, or of an
+// object parked already, is ignored. An object the pool never handed out joins it with kNoToken.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -81,11 +82,11 @@ class GeneralObjectPool {
     return obj ? tokens_.TokenOf(MostDerived(obj.get())) : PoolTokens::kNoToken;
   }
 
-  // Appends the object to the queue of its own exact class. With a token, only the holder of the
-  // current hand-out may return it; an object parked already is never taken twice. False (and a
+  // Appends the object to the queue of its own exact class. Only the holder of the current hand-out
+  // may return it, with its token; an object parked already is never taken twice. False (and a
   // warning) when the return is ignored.
   template <class T>
-  bool RecoverObject(const std::shared_ptr<T>& obj, PoolToken token = PoolTokens::kNoToken) {
+  bool RecoverObject(const std::shared_ptr<T>& obj, PoolToken token) {
     if (!obj) return false;
     std::type_index type = ExactType(*obj);
     Entry e;

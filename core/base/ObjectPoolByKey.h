@@ -1,7 +1,8 @@
 #pragma once
 // A pool of free items grouped by the key each item carries (ICacheObject). Each hand-out of a
-// shared item carries a token (PoolTokens.h): a return with a stale token, or of an item parked
-// already, is ignored. A unique item has one owner by construction and needs none.
+// shared item carries a token (PoolTokens.h) that its return must give: a return with a stale token
+// or none, or of an item parked already, is ignored; an item the pool never handed out joins it with
+// kNoToken. A unique item has one owner by construction and needs none.
 #include <algorithm>
 #include <climits>
 #include <deque>
@@ -26,6 +27,11 @@ class ICacheObject {
 // T is a nullable handle (std::shared_ptr or std::unique_ptr) to a class deriving ICacheObject<Key>.
 template <class T, class Key = std::string>
 class ObjectPoolByKey {
+  template <class U>
+  struct IsShared : std::false_type {};
+  template <class U>
+  struct IsShared<std::shared_ptr<U>> : std::true_type {};
+
  public:
   using DelegateCreateItem = std::function<T(const Key&)>;
   using DelegateClearItem = std::function<void(T)>;
@@ -78,10 +84,16 @@ class ObjectPoolByKey {
     return item;
   }
 
-  // Parks the item under its key while the key has room. With a token, only the holder of the
-  // current hand-out may return it; an item parked already stays parked once (true, with a
-  // warning). False when the return is ignored or the key is full.
-  bool RecoverObject(T item, PoolToken token = PoolTokens::kNoToken) {
+  // A unique item: parked under its key while the key has room (false when it is full).
+  bool RecoverObject(T item)
+    requires(!IsShared<T>::value)
+  {
+    return RecoverObject(std::move(item), PoolTokens::kNoToken);
+  }
+  // Parks the item under its key while the key has room. A shared item is returned by the holder
+  // of its current hand-out, with its token; an item parked already stays parked once (true, with
+  // a warning). False when the return is ignored or the key is full.
+  bool RecoverObject(T item, PoolToken token) {
     if (!item) return false;
     auto& list = dicCache[item->GetCacheKey()];
     auto* raw = &*item;
@@ -90,7 +102,12 @@ class ObjectPoolByKey {
       return true;
     }
     if constexpr (kTracked) {
-      if (token != PoolTokens::kNoToken && tokens_.TokenOf(raw) != token) {
+      const PoolToken current = tokens_.TokenOf(raw);
+      if (token == PoolTokens::kNoToken && current != PoolTokens::kNoToken) {
+        engine::Debug::LogWarning("ObjectPoolByKey: a return without the token of its hand-out is ignored");
+        return false;
+      }
+      if (token != PoolTokens::kNoToken && current != token) {
         engine::Debug::LogWarning("ObjectPoolByKey: a return with a stale token is ignored (the object is no longer the caller's)");
         return false;
       }
@@ -99,7 +116,7 @@ class ObjectPoolByKey {
       if constexpr (kTracked) tokens_.Forget(raw);
       return false;
     }
-    if constexpr (kTracked) tokens_.TakeBack(raw, PoolTokens::kNoToken, Watch(item), true);
+    if constexpr (kTracked) tokens_.TakeBack(raw, token, Watch(item), true);
     list.push_back(std::move(item));
     return true;
   }
@@ -121,10 +138,6 @@ class ObjectPoolByKey {
   void Dispose() { ClearPool(); }
 
  private:
-  template <class U>
-  struct IsShared : std::false_type {};
-  template <class U>
-  struct IsShared<std::shared_ptr<U>> : std::true_type {};
   static constexpr bool kTracked = IsShared<T>::value;
 
   static std::weak_ptr<const void> Watch(const T& item) {

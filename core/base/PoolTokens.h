@@ -1,10 +1,11 @@
 #pragma once
 // The hand-out tokens of a pool: each hand-out of an object gets a token no earlier hand-out had,
 // and taking the object back voids it. A holder returns the object with its token; a stale token
-// (the object came back since, and may be someone else's now) or a second return of a parked object
-// is ignored with a warning, so one object never has two owners. Objects are known by address; a
-// shared object is also watched through a weak handle, so an address the allocator reused for
-// another object is not mistaken for the old one.
+// (the object came back since, and may be someone else's now), a missing one for an object that is
+// out, or a second return of a parked object is ignored with a warning, so one object never has two
+// owners. Only an object the pool never handed out joins it without a token. Objects are known by
+// address; a shared object is also watched through a weak handle, so an address the allocator
+// reused for another object is not mistaken for the old one.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ using PoolToken = uint64_t;
 
 class PoolTokens {
  public:
-  // No token: a return from a caller that kept none (accepted unless the object is parked).
+  // No token: an object the pool never handed out, joining it.
   static constexpr PoolToken kNoToken = 0;
 
   explicit PoolTokens(std::string poolName) : name_(std::move(poolName)) {}
@@ -42,12 +43,17 @@ class PoolTokens {
     return e && e->token == kNoToken;
   }
 
-  // Whether the pool may take the object back: not parked already, and, with a token, the token of
-  // its current hand-out. A refusal is logged. On acceptance the object counts as parked.
+  // Whether the pool may take the object back: not parked already, and the token of its current
+  // hand-out (none only for an object never handed out). A refusal is logged. On acceptance the
+  // object counts as parked.
   bool TakeBack(const void* obj, PoolToken token, std::weak_ptr<const void> watch = {}, bool watched = false) {
     Entry* e = Find(obj);
     if (e && e->token == kNoToken) {
       engine::Debug::LogWarning(name_ + ": an object returned while parked is ignored");
+      return false;
+    }
+    if (token == kNoToken && e) {
+      engine::Debug::LogWarning(name_ + ": a return without the token of its hand-out is ignored");
       return false;
     }
     if (token != kNoToken && (!e || e->token != token)) {

@@ -37,7 +37,9 @@ uint64_t PrefabPoolUtil::TokenOf(const engine::GameObject* obj) const {
   return it == dicToken.end() ? 0 : it->second;
 }
 
-engine::GameObject* PrefabPoolUtil::LoadGameObject(const std::string& bundleUrl, const std::string& prefabName) {
+engine::GameObject* PrefabPoolUtil::LoadGameObject(const std::string& bundleUrl, const std::string& prefabName,
+                                                   bool* fromPark) {
+  if (fromPark) *fromPark = false;
   const std::string key = PoolKey(bundleUrl, prefabName);
   if (auto it = dicCache.find(key); it != dicCache.end()) {
     auto& parked = it->second;
@@ -46,6 +48,7 @@ engine::GameObject* PrefabPoolUtil::LoadGameObject(const std::string& bundleUrl,
       parked.pop_front();
       // Something else may have destroyed a parked object: it is skipped.
       if (!obj) continue;
+      if (fromPark) *fromPark = true;
       return HandOut(obj, key);
     }
   }
@@ -54,24 +57,26 @@ engine::GameObject* PrefabPoolUtil::LoadGameObject(const std::string& bundleUrl,
   return HandOut(engine::Instantiate(*tmpl), key);
 }
 
-void PrefabPoolUtil::RecoverObj(engine::GameObject* obj, uint64_t token) {
-  if (!obj || obj->IsDestroyed()) return;
+bool PrefabPoolUtil::RecoverObj(engine::GameObject* obj, uint64_t token) {
+  if (!obj || obj->IsDestroyed()) return false;
   if (!obj->activeSelf()) {
     engine::GameObject* root = cacheRoot.get();
     if (root && obj->transform()->parent() == root->transform())
       engine::Debug::LogWarning("PrefabPoolUtil.RecoverObj: " + obj->name + " returned while parked is ignored");
-    return;
+    return false;
   }
-  if (token != 0 && TokenOf(obj) != token) {
-    engine::Debug::LogWarning("PrefabPoolUtil.RecoverObj: a return with a stale token is ignored (" + obj->name +
-                              " is no longer the caller's)");
-    return;
+  if (TokenOf(obj) != token) {
+    engine::Debug::LogWarning(token == 0 ? "PrefabPoolUtil.RecoverObj: a return without the token of its hand-out is ignored (" +
+                                               obj->name + ")"
+                                         : "PrefabPoolUtil.RecoverObj: a return with a stale token is ignored (" + obj->name +
+                                               " is no longer the caller's)");
+    return false;
   }
   engine::GameObject* root = cacheRoot.get();
   auto it = dicObj.find(obj->GetInstanceID());
   if (it == dicObj.end()) {
     engine::Destroy(obj);
-    return;
+    return true;
   }
   std::string key = std::move(it->second);
   dicObj.erase(it);
@@ -82,10 +87,11 @@ void PrefabPoolUtil::RecoverObj(engine::GameObject* obj, uint64_t token) {
       obj->SetActive(false);
       obj->transform()->SetParent(root->transform());
       parked.emplace_back(obj);
-      return;
+      return true;
     }
   }
   engine::Destroy(obj);
+  return true;
 }
 
 void PrefabPoolUtil::Clear() {

@@ -1,9 +1,10 @@
 #pragma once
 // A pool of scene objects instantiated from view templates of the asset cache, keyed by bundle url
 // (and template name). Parked objects wait, inactive, under a parking object kept across scene
-// loads; at most MaxCachePerKey of them per key. Each hand-out carries a token: a return with the
-// token of an earlier hand-out is ignored with a warning, so a holder that no longer owns an object
-// cannot park it from under its new owner.
+// loads; at most MaxCachePerKey of them per key. Each hand-out carries a token that its return must
+// give: a return with the token of an earlier hand-out, or with none while the object is out, is
+// ignored with a warning, so a holder that no longer owns an object cannot park it from under its
+// new owner. (The scripts return by value: their values of an object live for one hand-out.)
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -27,13 +28,16 @@ class PrefabPoolUtil {
   void Reset();
   // The oldest parked object of the key, else a new copy of the template from the asset cache;
   // active either way. Throws std::runtime_error when the cache cannot supply the template.
-  engine::GameObject* LoadGameObject(const std::string& bundleUrl, const std::string& prefabName = {});
+  // fromPark, when given, tells whether the object was a parked one.
+  engine::GameObject* LoadGameObject(const std::string& bundleUrl, const std::string& prefabName = {},
+                                     bool* fromPark = nullptr);
   // The token of the object's current hand-out; 0 when it is not out from this pool.
   uint64_t TokenOf(const engine::GameObject* obj) const;
   // Parks an object this pool handed out (inactive, under the parking object) while its key has
-  // room and the parking object is active; destroys it otherwise. An inactive object is ignored.
-  // With a token (not 0), a token other than the current hand-out's is ignored with a warning.
-  void RecoverObj(engine::GameObject* obj, uint64_t token = 0);
+  // room and the parking object is active; destroys it otherwise (also an object it never handed
+  // out, which comes with token 0). An inactive object is ignored. A token other than the current
+  // hand-out's is ignored with a warning. True when the object was taken back (parked or destroyed).
+  bool RecoverObj(engine::GameObject* obj, uint64_t token);
   // Destroys every parked object and empties both tables; objects out at the time are forgotten.
   void Clear();
 

@@ -78,6 +78,48 @@ TEST(JsonObjectTest, AnUnterminatedTextIsTheEndOfTextError) {
   EXPECT_EQ(Json::Parse("{}")->ToString(), "{}");
 }
 
+// Lists and objects nest at most Reader::kMaxDepth levels: one more is a clear error, and a text
+// nesting far deeper is that error too, not the end of the stack.
+TEST(JsonObjectTest, NestingPastTheLimitIsAnErrorNotTheEndOfTheStack) {
+  constexpr int kMax = JsonObject::JsonConvert::Reader::kMaxDepth;
+  auto objects = [](int depth) {
+    std::string t;
+    for (int i = 1; i < depth; ++i) t += "{\"a\":";
+    t += "{\"a\":1}";
+    for (int i = 1; i < depth; ++i) t += "}";
+    return t;
+  };
+  auto lists = [](int depth) {  // one object around depth - 1 lists
+    return "{\"a\":" + std::string(static_cast<size_t>(depth - 1), '[') + "1" + std::string(static_cast<size_t>(depth - 1), ']') + "}";
+  };
+  EXPECT_EQ(Json::Parse(objects(kMax))->ToString(), objects(kMax));
+  EXPECT_EQ(Json::Parse(lists(kMax))->ToString(), lists(kMax));
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"objects one past", objects(kMax + 1)},
+      {"lists one past", lists(kMax + 1)},
+      {"objects far past", objects(300000)},
+      {"lists far past, never closed", "{\"a\":" + std::string(1000000, '[')},
+      {"mixed", [] {
+         std::string t = "{\"a\":";
+         for (int i = 0; i < 200000; ++i) t += "[{\"b\":";
+         return t;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      Json::Parse(c.text);
+      ADD_FAILURE() << "parsed";
+    } catch (const std::length_error& e) {
+      EXPECT_NE(std::string(e.what()).find("nested deeper than " + std::to_string(kMax) + " levels"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(BitBoolMapTest, FlagsWrapAtThirtyTwoAndPrintInBaseTwo) {
   BitBoolMap m;
   EXPECT_EQ(m.ToString(), "0");

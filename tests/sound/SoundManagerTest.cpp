@@ -519,4 +519,30 @@ TEST_F(SoundScriptTest, AScriptsPlayerIsItsOwnForOneHandOutOnly) {
   EXPECT_EQ(lua.GetTable("_G").Get<std::string>("SAME"), "SoundPlayer");
 }
 
+
+// The end callback returns its own player and plays again, and the pool hands the same player back
+// for the new sound: the end of the first hand-out, which follows the callback, leaves the second
+// one playing.
+TEST_F(SoundScriptTest, AnEndCallbackThatPlaysAgainOnItsOwnPlayerKeepsTheNewSound) {
+  lua.DoString(R"(
+    local m = SoundManager.ins
+    first = m:PlaySound("Sound/Effect/click.tavno3d", function()
+      m:RecoverSoundPlayer(first)
+      second = m:PlaySound("Sound/Effect/click.tavno3d", function() secondEnded = true end, nil)
+      secondPlaying = second.isPlay
+    end, nil)
+  )");
+  SoundManager* m = SoundManager::current();
+  ASSERT_EQ(m->soundList.size(), 1u);
+  SoundPlayer* only = m->soundList.front().get();
+  ASSERT_TRUE(Until([&] { return lua.GetTable("_G").Get<bool>("secondPlaying"); }));
+  ASSERT_EQ(m->soundList.size(), 1u) << "the second sound is out";
+  EXPECT_EQ(m->soundList.front().get(), only) << "on the same player";
+  EXPECT_EQ(m->soundPools.Count(), 0);
+  EXPECT_FALSE(only->parked()) << "the first hand-out's end left the second alone";
+  lua.DoString("assert(second.isPlay) assert(not secondEnded)");
+  ASSERT_TRUE(Until([&] { return lua.GetTable("_G").Get<bool>("secondEnded"); })) << "it ends by itself";
+  EXPECT_TRUE(only->parked());
+}
+
 }  // namespace

@@ -33,6 +33,19 @@ class RecordingRender : public UIItemRender {
   void SetSelected(bool v) override { selected = v; }
 };
 
+// Shrinks its list's data to `keep` entries when it is given the value `at`.
+class ShrinkingRender : public UIItemRender {
+ public:
+  static inline UIListView* list = nullptr;
+  static inline int at = -1;
+  static inline size_t keep = 0;
+  void SetData(std::any v) override {
+    UIItemRender::SetData(v);
+    if (auto* i = std::any_cast<int>(&v); i && *i == at && list)
+      while (list->dataList.size() > keep) list->RemoveDataAt(static_cast<int>(list->dataList.size()) - 1);
+  }
+};
+
 class UIListViewTest : public enginetest::EngineTest {
  protected:
   void SetUp() override {
@@ -41,6 +54,7 @@ class UIListViewTest : public enginetest::EngineTest {
     if (!registered) {
       RegisterUiComponents();
       ComponentRegistry::Register<RecordingRender>("RecordingRender");
+      ComponentRegistry::Register<ShrinkingRender>("ShrinkingRender");
       registered = true;
     }
     GameObject* holder = GameObject::Create("templates");
@@ -426,4 +440,73 @@ TEST_F(UIListViewTest, AGridWithNoColumnsIsRefusedAndLaidOutAsOneColumn) {
   ASSERT_TRUE(list->dirCurItems.count(2));
   EXPECT_EQ(list->dirCurItems.at(2)->transform()->localPosition, Vector3(0, -200, 0));
   EXPECT_EQ(list->bottomWidget->transform()->localPosition.y, list->topWidget->transform()->localPosition.y - 800);
+}
+
+// A renderer's SetData shrinks the data in the middle of a pass: the pass shows no index past the
+// new end (and reads none), in the same frame and after it; the list twin does the same.
+TEST_F(UIListViewTest, ARendererThatShrinksTheDataMidPassShowsNothingPastTheNewEnd) {
+  for (bool custom : {false, true}) {
+    SCOPED_TRACE(custom ? "custom scroll view" : "list view");
+    GameObject* holder = GameObject::Create("shrinking templates");
+    holder->SetActive(false);
+    GameObject* tmpl = UIToolkit::AddChild(holder);
+    auto* w = tmpl->AddComponent<UIWidget>();
+    w->pivot = UIWidget::Pivot::TopLeft;
+    w->width = 200;
+    w->height = 100;
+    tmpl->AddComponent<ShrinkingRender>();
+    Destroy(list->gameObject());
+    Application::RunFrame();
+    GameObject* c = UIToolkit::AddChild(panel->gameObject());
+    UIListView* l = custom ? c->AddComponent<UICustomScrollView>() : c->AddComponent<UIListView>();
+    l->itemPrefab = Ref<GameObject>(tmpl);
+    list = l;
+    ShrinkingRender::list = l;
+    ShrinkingRender::at = 3;  // the view shows 1 .. 7; entry 3's renderer leaves 0 .. 4
+    ShrinkingRender::keep = 5;
+    Fill(10);
+    Application::RunFrame();
+    ASSERT_EQ(l->dataList.size(), 5u);
+    auto check = [&](const char* when) {
+      const std::vector<int> shown = Shown();
+      ASSERT_FALSE(shown.empty()) << when;
+      EXPECT_LE(shown.back(), 4) << when;
+      EXPECT_EQ(shown, Range(shown.front(), shown.back())) << when;
+      for (auto& [k, r] : l->dirCurItems) {
+        EXPECT_EQ(r->__index, k) << when;
+        EXPECT_TRUE(r->GetData().has_value()) << when << ": " << k;
+      }
+    };
+    check("in the frame of the pass");
+    ShrinkingRender::at = -1;
+    Application::RunFrame();
+    check("after the next pass");
+  }
+  ShrinkingRender::list = nullptr;
+}
+
+// Entries a script's comparison finds equal keep their order, in the list and its twin.
+TEST_F(UIListViewScriptTest, ASortKeepsTheOrderOfEntriesThatCompareEqual) {
+  GameObject* c = UIToolkit::AddChild(panel->gameObject());
+  auto* custom = c->AddComponent<UICustomScrollView>();
+  lua::Push(state.L(), custom);
+  lua_setglobal(state.L(), "custom");
+  for (const char* target : {"list", "custom"}) {
+    SCOPED_TRACE(target);
+    state.DoString(std::string("target = ") + target + R"(
+      target:ClearAll()
+      for i = 1, 37 do target:AddData({ key = (i * 7) % 3, id = i }) end
+      target:SortData(function(a, b) return a.key - b.key end)
+      local last
+      for i = 0, target.Count - 1 do
+        local e = target.dataList[i + 1]
+        if last then
+          assert(last.key <= e.key, "sorted by key at " .. i)
+          assert(last.key < e.key or last.id < e.id, "equal keys keep their order at " .. i)
+        end
+        last = e
+      end
+    )");
+  }
+  Application::RunFrame();
 }

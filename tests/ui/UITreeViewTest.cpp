@@ -287,6 +287,31 @@ TEST_F(UITreeViewScriptTest, SortingAfterAScriptDestroyedAChildDropsItAndKeepsTh
   EXPECT_EQ(Top("k5"), -90);
 }
 
+// Children a script's comparison adds during the sort stay, after the sorted ones, and are laid out.
+TEST_F(UITreeViewScriptTest, ChildrenTheComparisonAddsStayAfterTheSortedOnes) {
+  for (int v : {3, 1, 2}) tree->AddNode("", "k" + std::to_string(v), v, true);
+  Application::RunFrame();
+  state.DoString(R"(
+    added = 0
+    tree:SortAllChildNode(nil, function(a, b)
+      if added < 2 then
+        added = added + 1
+        tree:AddNode(nil, "new" .. added, 10 + added, true)
+      end
+      return a - b
+    end)
+  )");
+  std::vector<std::string> keys;
+  for (auto& n : tree->rootNode()->childNodes) {
+    ASSERT_TRUE(n);
+    keys.push_back(n->key);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"k1", "k2", "k3", "new1", "new2"}));
+  Application::RunFrame();
+  EXPECT_EQ(Top("k1"), 0);
+  EXPECT_EQ(Top("new2"), -120);
+}
+
 TEST_F(UITreeViewScriptTest, ScriptsAddToTheTreesChangeAndLayoutLists) {
   state.DoString(R"(
     changes, layouts = 0, 0

@@ -1,12 +1,23 @@
 #include "ui/lists/UICustomScrollView.h"
 
+#include <utility>
+
 using namespace engine;
 
 void UICustomScrollView::OnClipMove() {
   if (!isInit) return;
   isInvalid = true;
-  UpdateView();
-  PassAgainLater();
+  if (inPass_) {
+    // Laid out right after the pass under way; onMove follows that pass.
+    passAgain_ = true;
+    moveWaiting_ = true;
+    return;
+  }
+  RunPasses();
+  MovePassed();
+}
+
+void UICustomScrollView::MovePassed() {
   if (onMove) onMove();
 }
 
@@ -50,15 +61,19 @@ void UICustomScrollView::UpdateView() {
 }
 
 void UICustomScrollView::UpdateNow() {
+  if (inPass_) {
+    passAgain_ = true;
+    return;
+  }
   if (!isInvalid || !gameObject()->activeInHierarchy()) return;
+  invalidAgain_ = false;
   if (mScrollView) {
     mScrollView->InvalidateBounds();
     mScrollView->RestrictWithinBounds(true);
     mScrollView->UpdateScrollbars(true);
   }
-  UpdateView();
-  isInvalid = false;
-  PassAgainLater();
+  RunPasses();
+  isInvalid = std::exchange(invalidAgain_, false);
   if (!mPanel) return;
   Vector2 off = mPanel->clipOffset();
   Transform* pt = mPanel->transform();

@@ -24,5 +24,6 @@ class UICustomScrollView : public UIListView {
 
  protected:
   void OnClipMove() override;
+  void MovePassed() override;
   void FireChange() override;
 };

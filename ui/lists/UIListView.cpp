@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/lua/BoxedValue.h"
 #include "engine/lua/LuaStack.h"
@@ -119,8 +120,41 @@ void UIListView::Measure() {
 
 void UIListView::OnClipMove() {
   if (!isInit) return;
+  if (inPass_) {
+    // Laid out right after the pass under way.
+    passAgain_ = true;
+    moveWaiting_ = true;
+    return;
+  }
+  RunPasses();
+}
+
+void UIListView::RunPasses() {
+  // A move left waiting by an earlier call is laid out by this pass.
+  const bool waiting = std::exchange(moveWaiting_, false);
   UpdateView();
-  PassAgainLater();
+  if (waiting) MovePassed();
+  for (int passes = 1; passAgain_; ++passes) {
+    passAgain_ = false;
+    if (!isInit || IsDestroyed()) {
+      moveWaiting_ = false;
+      return;
+    }
+    if (passes >= kMaxPassesAtOnce) {
+      // A script that asks for a pass from every pass: the rest goes to the next frame.
+      isInvalid = true;
+      invalidAgain_ = true;
+      if (!passesWarned_) {
+        passesWarned_ = true;
+        Debug::LogWarning("UIListView: " + std::to_string(kMaxPassesAtOnce) +
+                          " passes in a row, each asked for by the one before; the next waits for the next frame");
+      }
+      return;
+    }
+    const bool moved = std::exchange(moveWaiting_, false);
+    UpdateView();
+    if (moved) MovePassed();
+  }
 }
 
 bool UIListView::VisibleRange(int& first, int& end) {
@@ -373,15 +407,21 @@ void UIListView::ClearAll() {
 void UIListView::LateUpdate() { UpdateNow(); }
 
 void UIListView::UpdateNow() {
+  if (inPass_) {
+    // From a script inside a pass: right after it.
+    passAgain_ = true;
+    return;
+  }
   if (!isInvalid || !gameObject()->activeInHierarchy()) return;
-  UpdateView();
+  invalidAgain_ = false;
+  RunPasses();
   if (mScrollView) {
     mScrollView->InvalidateBounds();
     mScrollView->RestrictWithinBounds(true);
     mScrollView->UpdateScrollbars(true);
   }
-  isInvalid = false;
-  PassAgainLater();
+  // A data change made by the renderers during these passes waits for the next one.
+  isInvalid = std::exchange(invalidAgain_, false);
 }
 
 void UIListView::UpdateDataList() {

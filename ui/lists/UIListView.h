@@ -96,7 +96,7 @@ class UIListView : public engine::Component {
   }
   void Invalidate() {
     isInvalid = true;
-    if (inPass_) passAgain_ = true;
+    if (inPass_) invalidAgain_ = true;
   }
   virtual void UpdateNow();
   void UpdateDataList();
@@ -145,10 +145,19 @@ class UIListView : public engine::Component {
   UIItemRender* Take();
   // The renderer shown for index k, dropping an entry whose renderer is gone.
   UIItemRender* Shown(int k);
-  // A pass over the renderers calls scripts; one that starts inside another only asks for a new
-  // pass (the next LateUpdate), so no walk sees its containers change under it.
+  // A pass over the renderers calls scripts; one that starts inside another (a clip move, a
+  // script's UpdateNow) only asks for a pass, which runs as soon as the pass under way ends, so no
+  // walk sees its containers change under it. A data change inside a pass keeps isInvalid set
+  // past the end-of-frame pass: the renderers are re-set at the next LateUpdate.
   bool inPass_ = false;
   bool passAgain_ = false;
+  bool invalidAgain_ = false;
+  // A clip move waits for the pass asked for from inside a pass.
+  bool moveWaiting_ = false;
+  bool passesWarned_ = false;
+  // Passes one call runs at most, the first and those asked for from inside them; a request past
+  // them waits for the next LateUpdate.
+  static constexpr int kMaxPassesAtOnce = 8;
   struct PassScope {
     UIListView& list;
     bool entered;
@@ -164,11 +173,10 @@ class UIListView : public engine::Component {
     PassScope(const PassScope&) = delete;
     PassScope& operator=(const PassScope&) = delete;
   };
-  // After a pass: a pass asked for from inside it runs at the next LateUpdate.
-  void PassAgainLater() {
-    if (passAgain_) isInvalid = true;
-    passAgain_ = false;
-  }
+  // A pass, then every pass asked for from inside one, each right after the one it came from.
+  void RunPasses();
+  // After the pass that ran for a clip move.
+  virtual void MovePassed() {}
   bool Recycle(UIItemRender* r);
   void OnItemClick(engine::GameObject* go);
   void OnItemPress(engine::GameObject* go, bool pressed);

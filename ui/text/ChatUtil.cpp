@@ -390,7 +390,8 @@ void ParkFace(engine::Transform* face) {
 
 engine::Transform* ChatUtil::GetFaceFormPool() { return TakeFace(0); }
 
-engine::Transform* ChatUtil::TakeFace(int holder) {
+engine::Transform* ChatUtil::TakeFace(int holder, bool* fromPool) {
+  if (fromPool) *fromPool = false;
   engine::Transform* t = nullptr;
   while (!face_pool.empty() && !t) {
     engine::Transform* front = face_pool.front().get();
@@ -398,6 +399,7 @@ engine::Transform* ChatUtil::TakeFace(int holder) {
     if (!front || !front->gameObject()->activeSelf()) continue;
     front->ResetLocal();
     t = front;
+    if (fromPool) *fromPool = true;
   }
   if (!t && facePrefab) {
     engine::GameObject* go = engine::Instantiate(*facePrefab, nullptr);
@@ -411,24 +413,31 @@ engine::Transform* ChatUtil::TakeFace(int holder) {
   return t;
 }
 
-void ChatUtil::RecoverFace(engine::Transform* face) {
-  if (!face) return;
+bool ChatUtil::RecoverFace(engine::Transform* face) {
+  if (!face) return false;
   if (InFacePool(face)) {
     engine::Debug::LogWarning("ChatUtil.RecoverFace: the face " + face->gameObject()->name + " is in the pool already");
-    return;
+    return false;
   }
-  ParkFace(face);
+  auto it = faceHolders.find(face->GetInstanceID());
+  if (it == faceHolders.end() || it->second.face.get() != face) {
+    engine::Debug::LogWarning("ChatUtil.RecoverFace: " + face->gameObject()->name +
+                              " is not a face the pool handed out; it is left where it is");
+    return false;
+  }
+  return ReturnFace(face, 0);
 }
 
-void ChatUtil::ReturnFace(engine::Transform* face, int holder) {
-  if (!face) return;
+bool ChatUtil::ReturnFace(engine::Transform* face, int holder) {
+  if (!face) return false;
   auto it = faceHolders.find(face->GetInstanceID());
   if (it == faceHolders.end() || it->second.face.get() != face || it->second.holder != holder) {
     engine::Debug::LogWarning("ChatUtil.RecoverFace: the face " + face->gameObject()->name +
                               " was returned by a holder that no longer holds it");
-    return;
+    return false;
   }
   ParkFace(face);
+  return true;
 }
 
 std::string ChatUtil::ReplaceChineseStr(const std::string& str) {

@@ -148,14 +148,16 @@ class ChatUtil {
   // A face object: the oldest pooled one that lives and is active (reset to the identity local
   // transform), else a new copy of the template; dead or inactive entries met are dropped.
   static engine::Transform* GetFaceFormPool();
-  // Returns a face object to the pool under the holder (keeping its world position). A face that
-  // is in the pool already is not taken twice (a warning).
-  static void RecoverFace(engine::Transform* face);
-  // The same for a holder that keeps the faces it shows (a rich label): each face is handed out to
-  // one holder (by its instance id), and a holder's return of a face it no longer holds (returned
-  // by a script, or taken since by another holder) is ignored with a warning.
-  static engine::Transform* TakeFace(int holder);
-  static void ReturnFace(engine::Transform* face, int holder);
+  // The scripts' return of a face GetFaceFormPool handed out: back to the pool under the holder
+  // (keeping its world position). What is not such a face is refused with a warning: a face in the
+  // pool already, a label's face, any other object. True when the face was taken back.
+  static bool RecoverFace(engine::Transform* face);
+  // The same for a holder that keeps the faces it shows (a rich label; the scripts are holder 0):
+  // each face is handed out to one holder (by its instance id), and a holder's return of a face it
+  // no longer holds (taken since by another holder) is ignored with a warning. fromPool, when
+  // given, tells whether the face was a pooled one.
+  static engine::Transform* TakeFace(int holder, bool* fromPool = nullptr);
+  static bool ReturnFace(engine::Transform* face, int holder);
 
   // Faces placed in one text at most: placing one lays the label out once, so the work per text is
   // bounded; further faces stay as their text.

@@ -15,6 +15,7 @@
 #include "engine/ui/UILabel.h"
 #include "ui/UIClickPos.h"
 #include "ui/text/ChatUtil.h"
+#include "ui/text/ChatUtilLua.h"
 #include "ui/text/RichInput.h"
 #include "ui/text/RichLabel.h"
 #include "ui/text/StringFilterLogic.h"
@@ -143,8 +144,8 @@ void BindChatUtil(engine::lua::State& state) {
         auto wh = ChatUtil::GetEmojiWidthAndHeight(t.value_or(""));
         return std::vector<float>{wh.first, wh.second};
       })
-      .StaticMethod("GetFaceFormPool", &ChatUtil::GetFaceFormPool)
-      .StaticMethod("RecoverFace", &ChatUtil::RecoverFace)
+      .StaticMethod("GetFaceFormPool", &ScriptTakeFace)
+      .StaticMethod("RecoverFace", &ScriptRecoverFace)
       .StaticMethod("ReplaceChineseStr", +[](Text t) { return ChatUtil::ReplaceChineseStr(t.value_or("")); })
       .StaticMethod("IsOnlyKorean", +[](Text t) { return ChatUtil::IsOnlyKorean(t.value_or("")); })
       .StaticMethod("checkChangeRolNum", +[](Text t, int until) { return ChatUtil::checkChangeRolNum(t.value_or(""), until); })

@@ -118,12 +118,13 @@ struct Keyed : ICacheObject<std::string> {
 
 TEST_F(ObjectPoolsTest, PoolByKeyGroupsItemsByTheirKey) {
   ObjectPoolByKey<std::shared_ptr<Keyed>> pool;
-  auto a = pool.CreateObject("hero");
+  PoolToken token = PoolTokens::kNoToken;
+  auto a = pool.CreateObject("hero", token);
   EXPECT_EQ(a->key, "hero");
   EXPECT_EQ(pool.Count(), 0);
-  EXPECT_FALSE(pool.RecoverObject(nullptr));
-  EXPECT_TRUE(pool.RecoverObject(a));
-  EXPECT_TRUE(pool.RecoverObject(a));  // already there: nothing added
+  EXPECT_FALSE(pool.RecoverObject(nullptr, PoolTokens::kNoToken));
+  EXPECT_TRUE(pool.RecoverObject(a, token));
+  EXPECT_TRUE(pool.RecoverObject(a, token));  // already there: nothing added
   EXPECT_EQ(pool.dicCache["hero"].size(), 1u);
   EXPECT_EQ(pool.Count(), 1);
   EXPECT_EQ(pool.CreateObject("monster")->key, "monster");
@@ -149,7 +150,7 @@ TEST_F(ObjectPoolsTest, PoolByKeyClearHandsEveryItemToItsDisposer) {
   for (const char* key : {"a", "b", "b"}) {
     auto k = std::make_shared<Keyed>();
     k->key = key;
-    pool.RecoverObject(k);
+    pool.RecoverObject(k, PoolTokens::kNoToken);  // never handed out: joins without a token
   }
   pool.ClearPool();
   EXPECT_EQ(cleared, 3);
@@ -167,8 +168,8 @@ TEST_F(ObjectPoolsTest, GeneralPoolKeepsOneQueuePerExactClass) {
   auto d1 = std::make_shared<Derived>();
   auto d2 = std::make_shared<Derived>();
   std::shared_ptr<Base> asBase = d1;
-  pool.RecoverObject(asBase);  // goes to Derived's queue
-  pool.RecoverObject(d2);
+  pool.RecoverObject(asBase, PoolTokens::kNoToken);  // goes to Derived's queue
+  pool.RecoverObject(d2, PoolTokens::kNoToken);
   EXPECT_EQ(pool.CreateObject<Derived>(), d1);
   EXPECT_EQ(pool.CreateObject<Derived>(), d2);
   auto b = pool.CreateObject<Base>();
@@ -181,8 +182,8 @@ TEST_F(ObjectPoolsTest, GeneralPoolKeepsOneQueuePerExactClass) {
 TEST_F(ObjectPoolsTest, GeneralPoolClearsOneClassOrAll) {
   GeneralObjectPool pool;
   bool disposed = false;
-  pool.RecoverObject(std::make_shared<Disposable>(Disposable{&disposed}));
-  pool.RecoverObject(std::make_shared<Record>(Record{5}));
+  pool.RecoverObject(std::make_shared<Disposable>(Disposable{&disposed}), PoolTokens::kNoToken);
+  pool.RecoverObject(std::make_shared<Record>(Record{5}), PoolTokens::kNoToken);
   pool.ClearPool<Disposable>();
   EXPECT_TRUE(disposed);
   EXPECT_TRUE(pool.maps.count(std::type_index(typeid(Disposable))));  // stays known
@@ -191,8 +192,8 @@ TEST_F(ObjectPoolsTest, GeneralPoolClearsOneClassOrAll) {
   pool.ClearPool<Record>([&](std::shared_ptr<Record> r) { handed += r->value; });
   EXPECT_EQ(handed, 5);
 
-  pool.RecoverObject(std::make_shared<Record>());
-  pool.RecoverObject(std::make_shared<Derived>());
+  pool.RecoverObject(std::make_shared<Record>(), PoolTokens::kNoToken);
+  pool.RecoverObject(std::make_shared<Derived>(), PoolTokens::kNoToken);
   int all = 0;
   pool.ClearAllPool([&](std::shared_ptr<void>) { ++all; });
   EXPECT_EQ(all, 2);
@@ -275,6 +276,8 @@ TEST_F(ObjectPoolsTest, AStaleReturnNeverTakesAnObjectFromItsNewHolder) {
 
     EXPECT_FALSE(pool.give(a, tokenA)) << "A's token is stale";
     EXPECT_EQ(CountLogs(engine::LogType::Warning, "stale token"), 1);
+    EXPECT_FALSE(pool.give(a, PoolTokens::kNoToken)) << "a return without a token while the object is out";
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "without the token of its hand-out"), 1);
     auto [c, tokenC] = pool.take();
     EXPECT_NE(c, b) << "B's object was not parked from under it";
     EXPECT_TRUE(pool.give(b, tokenB));

@@ -37,6 +37,8 @@ class PrefabPoolUtilTest : public CoreTest {
   void Cache(const std::string& url, LoadUtil::AssetValue value) {
     loader->GetDataCache()[LoadUtil::LoaderTools::ConvertUrl(url)] = LoadUtil::AssetReference::Create(std::move(value));
   }
+  // A return by the object's holder, with the token of its hand-out.
+  static void Give(PrefabPoolUtil& pool, GameObject* obj) { pool.RecoverObj(obj, pool.TokenOf(obj)); }
   LoadUtil::GameLoader* loader = nullptr;
 };
 
@@ -54,8 +56,8 @@ TEST_F(PrefabPoolUtilTest, ReturnedObjectsAreParkedAndHandedOutOldestFirst) {
   EXPECT_TRUE(a->activeSelf());
   EXPECT_EQ(pool.dicObj.at(a->GetInstanceID()), "UI/Box.bundle.tavno3d@Hero");
 
-  pool.RecoverObj(a);
-  pool.RecoverObj(b);
+  Give(pool, a);
+  Give(pool, b);
   EXPECT_FALSE(a->activeSelf());
   EXPECT_EQ(a->transform()->parent(), pool.cacheRoot->transform());
   ASSERT_EQ(pool.dicCache["UI/Box.bundle.tavno3d@Hero"].size(), 2u);
@@ -74,15 +76,15 @@ TEST_F(PrefabPoolUtilTest, ASecondReturnIsHarmlessAndAFullKeyDestroys) {
   PrefabPoolUtil pool("Pool");
   GameObject* once = pool.LoadGameObject("UI/Single.tavno3d");
   EXPECT_EQ(pool.dicObj.at(once->GetInstanceID()), "UI/Single.tavno3d") << "no template name: the url alone";
-  pool.RecoverObj(once);
-  pool.RecoverObj(once);
+  Give(pool, once);
+  Give(pool, once);
   engine::Application::RunFrame();
   EXPECT_FALSE(once->IsDestroyed());
   EXPECT_EQ(pool.dicCache["UI/Single.tavno3d"].size(), 1u);
 
   std::vector<Ref<GameObject>> out;  // the first is `once` again
   for (size_t i = 0; i <= PrefabPoolUtil::MaxCachePerKey; ++i) out.emplace_back(pool.LoadGameObject("UI/Single.tavno3d"));
-  for (auto& r : out) pool.RecoverObj(r.get());
+  for (auto& r : out) Give(pool, r.get());
   engine::Application::RunFrame();
   EXPECT_EQ(pool.dicCache["UI/Single.tavno3d"].size(), PrefabPoolUtil::MaxCachePerKey);
   EXPECT_EQ(out[0].get(), once);
@@ -93,16 +95,16 @@ TEST_F(PrefabPoolUtilTest, ASecondReturnIsHarmlessAndAFullKeyDestroys) {
 TEST_F(PrefabPoolUtilTest, ObjectsItCannotParkAreDestroyed) {
   PrefabPoolUtil pool("Pool");
   Ref<GameObject> stranger = GameObject::Create("stranger");
-  pool.RecoverObj(stranger.get());
+  Give(pool, stranger.get());
 
   Ref<GameObject> lateReturn = pool.LoadGameObject("UI/Single.tavno3d");
   pool.cacheRoot->SetActive(false);
-  pool.RecoverObj(lateReturn.get());
+  Give(pool, lateReturn.get());
 
   Ref<GameObject> inactive = pool.LoadGameObject("UI/Single.tavno3d");
   inactive->SetActive(false);
-  pool.RecoverObj(inactive.get());
-  pool.RecoverObj(nullptr);
+  Give(pool, inactive.get());
+  Give(pool, nullptr);
 
   engine::Application::RunFrame();
   EXPECT_FALSE(stranger);
@@ -115,7 +117,7 @@ TEST_F(PrefabPoolUtilTest, ClearDestroysParkedObjectsAndForgetsTheOnesOut) {
   PrefabPoolUtil pool("Pool");
   Ref<GameObject> parked = pool.LoadGameObject("UI/Box.bundle.tavno3d", "Hero");
   Ref<GameObject> out = pool.LoadGameObject("UI/Box.bundle.tavno3d", "Hero");
-  pool.RecoverObj(parked.get());
+  Give(pool, parked.get());
   pool.Clear();
   engine::Application::RunFrame();
   EXPECT_FALSE(parked);
@@ -123,13 +125,13 @@ TEST_F(PrefabPoolUtilTest, ClearDestroysParkedObjectsAndForgetsTheOnesOut) {
   EXPECT_TRUE(pool.dicCache.empty());
   EXPECT_TRUE(pool.dicObj.empty());
   EXPECT_TRUE(pool.cacheRoot) << "the parking object stays";
-  pool.RecoverObj(out.get());
+  Give(pool, out.get());
   engine::Application::RunFrame();
   EXPECT_FALSE(out) << "no longer known to the pool";
 
   // Reset forgets without destroying.
   Ref<GameObject> kept = pool.LoadGameObject("UI/Box.bundle.tavno3d", "Hero");
-  pool.RecoverObj(kept.get());
+  Give(pool, kept.get());
   pool.Reset();
   engine::Application::RunFrame();
   EXPECT_TRUE(kept);
@@ -141,8 +143,8 @@ TEST_F(PrefabPoolUtilTest, ParkedObjectsSurviveASceneLoadAndDeadOnesAreSkipped) 
   PrefabPoolUtil pool("Pool");
   Ref<GameObject> a = pool.LoadGameObject("UI/Single.tavno3d");
   Ref<GameObject> b = pool.LoadGameObject("UI/Single.tavno3d");
-  pool.RecoverObj(a.get());
-  pool.RecoverObj(b.get());
+  Give(pool, a.get());
+  Give(pool, b.get());
   engine::SceneManager::LoadScene(nlohmann::json{{"name", "Next"}, {"objects", nlohmann::json::array()}});
   engine::Application::RunFrame();
   ASSERT_TRUE(a && b);
@@ -159,4 +161,16 @@ TEST_F(PrefabPoolUtilTest, AMissingTemplateFailsAndRecordsNothing) {
   EXPECT_TRUE(pool.dicCache.empty());
 }
 
+
+// A return of an object that is out must give the token of its hand-out: without one it is ignored
+// with a warning and the object stays with its holder.
+TEST_F(PrefabPoolUtilTest, AReturnWithoutTheTokenOfAnObjectOutIsIgnored) {
+  PrefabPoolUtil pool("Pool");
+  GameObject* a = pool.LoadGameObject("UI/Single.tavno3d");
+  EXPECT_FALSE(pool.RecoverObj(a, 0));
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "without the token of its hand-out"), 1);
+  EXPECT_TRUE(pool.RecoverObj(a, pool.TokenOf(a)));
+  EXPECT_FALSE(a->activeSelf());
+}
 }  // namespace

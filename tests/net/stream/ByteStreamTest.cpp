@@ -1,7 +1,10 @@
 // Byte streams in both byte orders and at their ends, and the byte-order reversals.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +133,45 @@ TEST(ByteStream, StringsAreReadWhole) {
   EXPECT_EQ(b.ReadUTFBytes(0), "");
   EXPECT_EQ(b.ReadUTFBytes(2), "hi");
   EXPECT_EQ(IoMessage([&] { b.ReadUTFBytes(2); }), "Stream is End");
+}
+
+// The peak resident size of the process, in KiB.
+long PeakKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// A count read from the data that the data does not hold is the end of the stream, found before
+// anything of that size is allocated: a 2 GiB count over a few bytes leaves the peak memory alone.
+TEST(ByteStream, ACountPastTheDataIsTheEndBeforeAnyAllocation) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    std::function<void(ByteStream&)> read;
+  };
+  auto counted = [](ByteStream& s) { s.ReadUTFBytes(s.ReadInt()); };
+  const Case cases[] = {
+      {"2 GiB count, 3 bytes", {0x7F, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'}, counted},
+      {"2 GiB count, nothing", {0x7F, 0xFF, 0xFF, 0xFE}, counted},
+      {"one past the data", {0, 0, 0, 4, 'a', 'b', 'c'}, counted},
+      {"2 GiB multi-byte", {0x7F, 0xFF, 0xFF, 0xFF, 0, 'a'}, [](ByteStream& s) { s.ReadMultiByte(s.ReadInt(), "unicode"); }},
+      {"16-bit count past the data", {0xFF, 0xFF, 'x'}, [](ByteStream& s) { s.ReadUTF(); }},
+      {"position past the end", {'a', 'b'}, [](ByteStream& s) {
+         s.SetPosition(int64_t{1} << 62);
+         s.ReadUTFBytes(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteStream s(c.data);
+    const long before = PeakKiB();
+    EXPECT_EQ(IoMessage([&] { c.read(s); }), "Stream is End");
+    EXPECT_LT(PeakKiB() - before, 64 * 1024) << "KiB more at the peak";
+  }
+  // A count the data holds is read whole.
+  ByteStream whole(Bytes{0, 0, 0, 3, 'a', 'b', 'c'});
+  EXPECT_EQ(whole.ReadUTFBytes(whole.ReadInt()), "abc");
 }
 
 TEST(ByteStream, MultiByteCharacterSets) {

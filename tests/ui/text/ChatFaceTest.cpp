@@ -284,9 +284,14 @@ TEST_F(ChatFaceTest, AFaceHasOneHolderAndAStaleReturnIsIgnored) {
   a->SetText(std::string("a/01"));
   ASSERT_EQ(a->face_show.size(), 1u);
   engine::Transform* face = a->face_show[0].get();
-  // A script returns the label's face, twice; the pool takes it once.
-  ChatUtil::RecoverFace(face);
-  ChatUtil::RecoverFace(face);
+  // A script returns the label's face: it is not the script's to return.
+  EXPECT_FALSE(ChatUtil::RecoverFace(face));
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "no longer holds it"), 1);
+  EXPECT_EQ(face->parent(), la->transform()) << "the face stays with its label";
+  EXPECT_TRUE(ChatUtil::face_pool.empty());
+  // The label lets it go, twice; the pool takes it once.
+  a->ClearFace();
+  EXPECT_FALSE(ChatUtil::RecoverFace(face));
   EXPECT_EQ(ChatUtil::face_pool.size(), 1u);
   EXPECT_EQ(CountLogs(engine::LogType::Warning, "is in the pool already"), 1);
   // Another label takes it; the first label's return is no longer its to make.
@@ -295,14 +300,63 @@ TEST_F(ChatFaceTest, AFaceHasOneHolderAndAStaleReturnIsIgnored) {
   b->SetText(std::string("b/01"));
   ASSERT_EQ(b->face_show.size(), 1u);
   EXPECT_EQ(b->face_show[0].get(), face);
-  a->ClearFace();
-  EXPECT_EQ(CountLogs(engine::LogType::Warning, "no longer holds it"), 1);
+  EXPECT_FALSE(ChatUtil::ReturnFace(face, a->GetInstanceID())) << "a's return, late";
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "no longer holds it"), 2);
   EXPECT_EQ(face->parent(), lb->transform()) << "the face stays with its holder";
   EXPECT_TRUE(ChatUtil::face_pool.empty());
   // Its holder's return is taken.
   b->ClearFace();
   EXPECT_EQ(ChatUtil::face_pool.size(), 1u);
   EXPECT_EQ(face->parent(), ChatUtil::faceObjectPool.get());
+}
+
+// The scripts hold a face for one hand-out: once it is back in the pool their value is dead, so a
+// late return is ignored with a warning and the face stays with its next holder; and what is not a
+// face the pool handed out (a window's root, a label's face) is never parked nor handed out as one.
+TEST_F(ChatFaceTest, AScriptsFaceIsItsOwnForOneHandOutAndOnlyFacesGoBack) {
+  Ready();
+  UILabel* la = Label(400);
+  auto* rich = la->gameObject()->AddComponent<RichLabel>();
+  rich->SetText(std::string("a/01"));
+  ASSERT_EQ(rich->face_show.size(), 1u);
+  engine::GameObject* window = engine::GameObject::Create("WindowRoot");
+  engine::lua::Push(state->L(), rich);
+  lua_setglobal(state->L(), "rich");
+  engine::lua::Push(state->L(), window);
+  lua_setglobal(state->L(), "window");
+  state->DoString(R"(
+    A = ChatUtil.GetFaceFormPool()
+    ID = A.gameObject:GetInstanceID()
+    ChatUtil.RecoverFace(A)
+    A_DEAD = not pcall(function() return A.localPosition end)
+    B = ChatUtil.GetFaceFormPool()
+    SAME = B.gameObject:GetInstanceID() == ID
+    ChatUtil.RecoverFace(A)                 -- the first holder, late
+    C = ChatUtil.GetFaceFormPool()
+    C_NEW = C.gameObject:GetInstanceID() ~= ID
+    ChatUtil.RecoverFace(window.transform)  -- not a face
+    ChatUtil.RecoverFace(rich.face_show[1]) -- a label's face
+    D = ChatUtil.GetFaceFormPool()
+    D_NEW = D ~= window.transform and D.gameObject:GetInstanceID() ~= ID
+    ChatUtil.RecoverFace(B)
+    ChatUtil.RecoverFace(C)
+    ChatUtil.RecoverFace(D)
+  )");
+  auto flag = [&](const char* name) {
+    lua_getglobal(state->L(), name);
+    const bool v = lua_toboolean(state->L(), -1) != 0;
+    lua_pop(state->L(), 1);
+    return v;
+  };
+  EXPECT_TRUE(flag("A_DEAD")) << "a value of an ended hand-out";
+  EXPECT_TRUE(flag("SAME"));
+  EXPECT_TRUE(flag("C_NEW")) << "the late return left B's face out";
+  EXPECT_TRUE(flag("D_NEW")) << "the window's root was not parked as a face";
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "no longer holds it"), 2);
+  EXPECT_EQ(CountLogs(engine::LogType::Warning, "is not a face the pool handed out"), 1);
+  EXPECT_EQ(window->transform()->parent(), nullptr);
+  EXPECT_EQ(rich->face_show[0]->parent(), la->transform()) << "the label keeps its face";
+  EXPECT_EQ(ChatUtil::face_pool.size(), 3u);
 }
 
 TEST_F(ChatFaceTest, ThePoolDropsDeadAndInactiveFacesWhileLooking) {
