@@ -18,6 +18,7 @@
 #include "assets/RecordSignature.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AudioClip.h"
 #include "engine/proto/ProtoCodec.h"
 #include "engine/zip/ZipArchive.h"
 #include "engine/runtime/AtomicFile.h"
@@ -90,18 +91,16 @@ void AddLoginServer(com::orbix::proto::AppVersion& app, const std::string& text)
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
-  auto bad = [&] { return std::runtime_error("assetpack: --login-server needs ID,NAME,HOST,PORT, not \"" + text + "\""); };
-  if (parts.size() != 4 || parts[0].empty() || parts[2].empty()) throw bad();
-  unsigned long port = 0;
-  try {
-    size_t used = 0;
-    port = std::stoul(parts[3], &used);
-    if (used != parts[3].size() || port == 0 || port > 65535) throw bad();
-  } catch (const std::invalid_argument&) {
-    throw bad();
-  } catch (const std::out_of_range&) {
-    throw bad();
-  }
+  auto bad = [&](const std::string& why) {
+    return std::runtime_error("assetpack: --login-server needs ID,NAME,HOST,PORT, not \"" + text + "\": " + why);
+  };
+  if (parts.size() != 4) throw bad(std::to_string(parts.size()) + " field" + (parts.size() == 1 ? "" : "s") + " instead of 4");
+  if (parts[0].empty()) throw bad("ID is empty");
+  if (parts[2].empty()) throw bad("HOST is empty");
+  const std::string& p = parts[3];
+  bool digits = !p.empty() && p.size() <= 5 && std::all_of(p.begin(), p.end(), [](unsigned char c) { return std::isdigit(c); });
+  unsigned long port = digits ? std::stoul(p) : 0;
+  if (!digits || port == 0 || port > 65535) throw bad("PORT must be a number from 1 to 65535, not \"" + p + "\"");
   auto* ls = app.add_loginservers();
   ls->set_serverid(parts[0]);
   ls->set_servername(parts[1]);
@@ -231,6 +230,14 @@ Bytes BuildBundle(const fs::path& dir) {
     }
     std::string type = AssetType(name);
     Bytes bytes = ReadFile(f);
+    if (type == "audio") {
+      // The engine reads the clip's header when the bundle loads: a sound it cannot read fails here.
+      std::string e = Lower(Ext(name));
+      engine::AudioType t = e == ".wav" ? engine::AudioType::WAV : e == ".ogg" ? engine::AudioType::OGGVORBIS : engine::AudioType::MPEG;
+      std::string why;
+      if (!engine::AudioClip::Decode(t, bytes.data(), bytes.size(), &why))
+        throw std::runtime_error("assetpack: " + (dir / name).string() + ": " + why);
+    }
     if (type == "skeleton" || type == "font") {
       // Checked here, so a bad description fails the pack, not the game.
       auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -403,6 +410,9 @@ std::vector<std::string> AssetPack::Warnings(const AssetPackOptions& o) {
   std::error_code ec;
   if (o.lua.empty() && !(!o.src.empty() && fs::is_regular_file(fs::path(o.src) / "Lua.txt", ec)))
     w.push_back("no --lua: the pack holds no \"Lua.txt\", and a host started on it cannot run the game's scripts (it exits 5)");
+  if (o.conf.empty() && !(!o.src.empty() && fs::is_regular_file(fs::path(o.src) / "Conf/data.txt", ec)))
+    w.push_back("no --conf: the pack holds no \"Conf/data.txt\" (the configuration tables), and a host whose scripts "
+                "load it stalls at the start-up");
   return w;
 }
 
