@@ -55,6 +55,8 @@ TEST_F(AssetPackChecksTest, NothingIsWrittenWhenACheckFails) {
        ": 3 fields instead of 4"},
       {"sound that is not a WAV", [](const fs::path& d) { WriteFile(d / "src/Sound/Bad.tavno3d/Bad.wav", "RIFF but not a sound"); },
        base, 1, "assetpack: " + (dir / "src/Sound/Bad.tavno3d/Bad.wav").string() + ": not a WAV stream"},
+      {"sound file of its own that is not an MPEG sound", [](const fs::path& d) { WriteFile(d / "src/Sound/click.mp3", "ID3 not a sound"); },
+       base, 1, "assetpack: " + (dir / "src/Sound/click.mp3").string() + ": not a MPEG audio stream"},
       {"WAV named as Ogg", [](const fs::path& d) {
          fs::create_directories(d / "src/Sound/Ding.tavno3d");
          fs::copy_file(kDing, d / "src/Sound/Ding.tavno3d/Ding.ogg");
@@ -149,9 +151,11 @@ TEST_F(AssetPackChecksTest, APackWithoutTablesWarnsThatTheHostStallsOnThem) {
 TEST_F(AssetPackChecksTest, ASoundTheEngineReadsIsPacked) {
   fs::create_directories(dir / "src/Sound/Ding.tavno3d");
   fs::copy_file(kDing, dir / "src/Sound/Ding.tavno3d/Ding.wav");
+  fs::copy_file(kDing, dir / "src/Sound/Ding.wav");
   std::string out;
   EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out(), &out), 0) << out;
   EXPECT_NE(out.find("Sound/Ding.tavno3d\t"), std::string::npos) << out;
+  EXPECT_NE(out.find("Sound/Ding.wav\t"), std::string::npos) << out;
 }
 
 TEST_F(AssetPackChecksTest, NoArgumentsGiveTheWholeHelpAndAUsageErrorOnlyTheUsageLine) {

@@ -215,6 +215,20 @@ std::vector<fs::path> FilesUnder(const fs::path& dir) {
   return out;
 }
 
+// The engine reads a sound's header when it loads it (in a bundle or as a file of its own): a
+// sound it cannot read as its type fails the pack.
+void CheckSound(const fs::path& file, const Bytes& bytes) {
+  std::string e = Lower(file.extension().string());
+  engine::AudioType t = e == ".wav" ? engine::AudioType::WAV
+                        : e == ".ogg" ? engine::AudioType::OGGVORBIS
+                        : e == ".mp3" ? engine::AudioType::MPEG
+                                      : engine::AudioType::UNKNOWN;
+  if (t == engine::AudioType::UNKNOWN) return;
+  std::string why;
+  if (!engine::AudioClip::Decode(t, bytes.data(), bytes.size(), &why))
+    throw std::runtime_error("assetpack: " + file.string() + ": " + why);
+}
+
 Bytes BuildBundle(const fs::path& dir) {
   std::vector<std::pair<engine::AssetBundleEntry, Bytes>> assets;
   std::string mainAsset;
@@ -230,14 +244,7 @@ Bytes BuildBundle(const fs::path& dir) {
     }
     std::string type = AssetType(name);
     Bytes bytes = ReadFile(f);
-    if (type == "audio") {
-      // The engine reads the clip's header when the bundle loads: a sound it cannot read fails here.
-      std::string e = Lower(Ext(name));
-      engine::AudioType t = e == ".wav" ? engine::AudioType::WAV : e == ".ogg" ? engine::AudioType::OGGVORBIS : engine::AudioType::MPEG;
-      std::string why;
-      if (!engine::AudioClip::Decode(t, bytes.data(), bytes.size(), &why))
-        throw std::runtime_error("assetpack: " + (dir / name).string() + ": " + why);
-    }
+    CheckSound(dir / name, bytes);
     if (type == "skeleton" || type == "font") {
       // Checked here, so a bad description fails the pack, not the game.
       auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -470,7 +477,10 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
         std::string br = Rel(b, src) + "/";
         return rel.compare(0, br.size(), br) == 0;
       });
-      if (!inBundle) items.push_back({rel, ReadFile(f), false});
+      if (inBundle) continue;
+      Bytes bytes = ReadFile(f);
+      CheckSound(f, bytes);
+      items.push_back({rel, std::move(bytes), false});
     }
   }
   if (!o.lua.empty()) {
