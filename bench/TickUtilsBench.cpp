@@ -1,7 +1,7 @@
 // The timer walk with 10,000 live repeating timers that all fire every frame, beside a plain loop
 // over the same std::function callbacks with the same parameters (each callback reads its int
 // parameter and adds it up, as a timer callback uses its parameter); and a facade notification to ten mediators, beside
-// calling the same mediators' handlers directly.
+// calling the same mediators' handlers directly through their interface.
 #include <benchmark/benchmark.h>
 
 #include <any>
@@ -88,10 +88,18 @@ BENCHMARK(BM_FacadeDispatch);
 void BM_FacadeDispatch_Baseline(benchmark::State& state) {
   long counter = 0;
   auto mediators = MakeMediators(&counter);
+  // The handlers through their interface, as a dispatch by name reaches them: each pointer passes
+  // through DoNotOptimize, so the compiler cannot know its class and inline the handler.
+  std::vector<engine::mvc::IMediator*> handlers;
+  for (auto& m : mediators) {
+    engine::mvc::IMediator* h = m.get();
+    benchmark::DoNotOptimize(h);
+    handlers.push_back(h);
+  }
   const engine::mvc::NotificationName name("BENCH_NOTICE");
   for (auto _ : state) {
     engine::mvc::Notification n(name, 42);
-    for (auto& m : mediators) m->HandleNotification(n);
+    for (engine::mvc::IMediator* h : handlers) h->HandleNotification(n);
   }
   state.SetItemsProcessed(state.iterations() * kMediators);
 }

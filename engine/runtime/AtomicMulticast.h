@@ -1,12 +1,12 @@
 #pragma once
 // A multicast callback whose list may be changed from any thread: the list is an immutable
-// vector behind an atomic shared pointer, and adding or removing builds a new vector and swaps it
-// in with a compare-and-swap loop, so concurrent changes are never lost. Calls run over the list as
-// it was when the call began. Entries carry a tag (to remove them again) and an owner, as in
-// Multicast.h: an entry whose owner is gone is skipped.
-#include <atomic>
+// vector behind a shared pointer that a lock guards, and adding or removing builds a new vector
+// under the lock and swaps it in, so concurrent changes are never lost. Calls run over the list as
+// it was when the call began, without the lock. Entries carry a tag (to remove them again) and an
+// owner, as in Multicast.h: an entry whose owner is gone is skipped.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -59,7 +59,10 @@ class AtomicMulticast {
   }
 
   // The list now (entries whose owner is gone included).
-  std::shared_ptr<const List> snapshot() const { return list_.load(); }
+  std::shared_ptr<const List> snapshot() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return list_;
+  }
   bool empty() const {
     auto l = snapshot();
     for (const Entry& e : *l)
@@ -77,20 +80,21 @@ class AtomicMulticast {
   void Invoke(A... args) const { (*this)(args...); }
 
  private:
-  // Applies edit to a copy of the current list and swaps the copy in, again on a lost race; edit
-  // answers whether it changed anything (nothing is swapped in when not).
+  // Applies edit to a copy of the current list and swaps the copy in; edit answers whether it
+  // changed anything (nothing is swapped in when not). The old list is released after the lock,
+  // so an entry whose end changes this list again does not wait on it.
   template <class F>
   bool Change(F&& edit) {
-    std::shared_ptr<const List> old = list_.load();
-    for (;;) {
-      auto next = std::make_shared<List>(*old);
-      if (!edit(*next)) return false;
-      std::shared_ptr<const List> fixed = std::move(next);
-      if (list_.compare_exchange_weak(old, fixed)) return true;
-    }
+    std::shared_ptr<const List> old;
+    std::lock_guard<std::mutex> lock(mu_);
+    auto next = std::make_shared<List>(*list_);
+    if (!edit(*next)) return false;
+    old = std::exchange(list_, std::move(next));
+    return true;
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  mutable std::mutex mu_;
+  std::shared_ptr<const List> list_;
 };
 
 }  // namespace engine

@@ -536,6 +536,7 @@ TEST_F(DownloadTest, DirectDownloadResumesAPartialFile) {
     fs::remove(final);
     fs::remove(tmp);
     if (!c.partial.empty()) WriteFile(tmp, c.partial);
+    std::mutex rangeMu;  // the handler runs on a server thread
     std::string rangeSeen = "none";
     // Chunked answers, so the server library applies no range of its own.
     auto chunked = [&](httplib::Response& res, int status, const std::string& body) {
@@ -554,7 +555,10 @@ TEST_F(DownloadTest, DirectDownloadResumesAPartialFile) {
       server->SetHandler(RemotePath(name), nullptr);
     } else {
       server->SetHandler(RemotePath(name), [&, c](const httplib::Request& req, httplib::Response& res) {
-        rangeSeen = req.get_header_value("Range");
+        {
+          std::lock_guard<std::mutex> l(rangeMu);
+          rangeSeen = req.get_header_value("Range");
+        }
         if (c.server == S::WholeFile) chunked(res, 200, whole);
         else chunked(res, 404, notFound);
       });
@@ -569,6 +573,7 @@ TEST_F(DownloadTest, DirectDownloadResumesAPartialFile) {
     EXPECT_TRUE(RunFramesUntil([&] { return !d->isBusy; }));
     EXPECT_EQ(server->RequestCount(RemotePath(name)), 1);
     if (c.server != S::Files) {
+      std::lock_guard<std::mutex> l(rangeMu);
       EXPECT_EQ(rangeSeen, "bytes=" + std::to_string(c.partial.size()) + "-");
     }
     if (c.ok) {

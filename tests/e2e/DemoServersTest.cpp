@@ -41,6 +41,31 @@ class DemoServersTest : public DemoTest {
   asio::io_context io;
 };
 
+TEST_F(DemoServersTest, HelpListsTheOptionsAndABadOptionExitsWithTwo) {
+  struct Case {
+    const char* exe;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"demo_game_server", {"--port", "--port-file", "--timeout", "--help"}},
+      {"demo_resource_server", {"--root", "--port", "--port-file", "--rate", "--stop-after", "--help"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    e2e::Process p;
+    const e2e::fs::path out = root / "help.out", err = root / "help.err";
+    p.Start(Bin(c.exe), {"--help"}, out.string(), err.string());
+    EXPECT_EQ(p.Wait(std::chrono::seconds(10)), 0);
+    std::string help = Slurp(out);
+    EXPECT_EQ(help.rfind(std::string("usage: ") + c.exe + " ", 0), 0u) << help;
+    for (const auto& o : c.options) EXPECT_NE(help.find("\n  " + o + " "), std::string::npos) << o << "\n" << help;
+    EXPECT_NE(help.find("Exit codes:"), std::string::npos) << help;
+    EXPECT_EQ(Slurp(err), "");
+    p.Start(Bin(c.exe), {"--fast"}, out.string(), err.string());
+    EXPECT_EQ(p.Wait(std::chrono::seconds(10)), 2);
+    EXPECT_EQ(Slurp(err).rfind(std::string(c.exe) + ": unknown option --fast\nusage: " + c.exe + " ", 0), 0u) << Slurp(err);
+  }
+}
+
 TEST_F(DemoServersTest, GameServerAnswersTheLoginAndExitsWhenTheClientCloses) {
   StartGameServer();
   auto ws = Connect();

@@ -82,9 +82,10 @@ class RecordingServer {
   std::string url(const std::string& path = "") const { return server_->url() + path; }
 
  private:
-  std::unique_ptr<testsupport::HttpServer> server_;
   mutable std::mutex mu_;
   std::vector<Seen> seen_;
+  // Last, so it goes first: its handler threads have ended before the list they append to goes.
+  std::unique_ptr<testsupport::HttpServer> server_;
 };
 
 class PlatformTest : public enginetest::EngineTest {

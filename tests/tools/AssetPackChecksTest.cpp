@@ -7,6 +7,9 @@
 namespace {
 using namespace assettest;
 
+// A real WAV clip of the tree.
+const fs::path kDing = fs::path(CLIENT_SOURCE_DIR) / "examples/smallest/assets/Sound/Effect/Ding.tavno3d/Ding.wav";
+
 class AssetPackChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,7 +41,27 @@ TEST_F(AssetPackChecksTest, NothingIsWrittenWhenACheckFails) {
       {"option without its value", {}, base + " --version", 2, "--version needs a value"},
       {"bad number", {}, base + " --version two", 2, "--version needs a number"},
       {"bad login server", {}, base + " --res-url http://127.0.0.1:1 --login-server 1,demo,127.0.0.1,port", 2,
-       "--login-server needs ID,NAME,HOST,PORT"},
+       "--login-server needs ID,NAME,HOST,PORT, not \"1,demo,127.0.0.1,port\": PORT must be a number from 1 to 65535, not \"port\""},
+      {"login server port out of range", {}, base + " --res-url http://127.0.0.1:1 --login-server 1,demo,127.0.0.1,99999", 2,
+       "PORT must be a number from 1 to 65535, not \"99999\""},
+      {"login server port 0", {}, base + " --res-url http://127.0.0.1:1 --login-server 1,demo,127.0.0.1,0", 2,
+       "PORT must be a number from 1 to 65535, not \"0\""},
+      {"login server port with a sign", {}, base + " --res-url http://127.0.0.1:1 --login-server 1,demo,127.0.0.1,+80", 2,
+       "PORT must be a number from 1 to 65535, not \"+80\""},
+      {"login server without a host", {}, base + " --res-url http://127.0.0.1:1 --login-server 1,demo,,4100", 2, ": HOST is empty"},
+      {"login server without an ID", {}, base + " --res-url http://127.0.0.1:1 --login-server ,demo,127.0.0.1,4100", 2,
+       ": ID is empty"},
+      {"login server of three fields", {}, base + " --res-url http://127.0.0.1:1 --login-server 1,127.0.0.1,4100", 2,
+       ": 3 fields instead of 4"},
+      {"sound that is not a WAV", [](const fs::path& d) { WriteFile(d / "src/Sound/Bad.tavno3d/Bad.wav", "RIFF but not a sound"); },
+       base, 1, "assetpack: " + (dir / "src/Sound/Bad.tavno3d/Bad.wav").string() + ": not a WAV stream"},
+      {"sound file of its own that is not an MPEG sound", [](const fs::path& d) { WriteFile(d / "src/Sound/click.mp3", "ID3 not a sound"); },
+       base, 1, "assetpack: " + (dir / "src/Sound/click.mp3").string() + ": not a MPEG audio stream"},
+      {"WAV named as Ogg", [](const fs::path& d) {
+         fs::create_directories(d / "src/Sound/Ding.tavno3d");
+         fs::copy_file(kDing, d / "src/Sound/Ding.tavno3d/Ding.ogg");
+       }, base, 1,
+       "Ding.ogg: not a Ogg Vorbis stream"},
       {"missing source folder", {}, "--src " + Quote((dir / "nowhere").string()) + " --package " + Out(), 2, "no source folder"},
       {"missing Lua folder", {}, base + " --lua " + Quote((dir / "nolua").string()), 2, "no Lua folder"},
       {"resource root without a scheme", {}, base + " --res-url 127.0.0.1:8000", 2,
@@ -59,6 +82,7 @@ TEST_F(AssetPackChecksTest, NothingIsWrittenWhenACheckFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir / "lua");
+    fs::remove_all(dir / "src/Sound");
     WriteFile(dir / "lua/Main.lua", "Main = {}\nfunction Main.Start() end\n");
     WriteFile(dir / "conf/SceneData.txt", "# type: ConfigData.DB_GameSceneInfo\n");
     if (c.prepare) c.prepare(dir);
@@ -108,6 +132,30 @@ TEST_F(AssetPackChecksTest, APackWithoutScriptsWarnsThatTheHostCannotStartIt) {
   WriteFile(dir / "src/Lua.txt", "ready");
   EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out(), &out), 0) << out;
   EXPECT_EQ(out.find(noLua), std::string::npos) << out;
+}
+
+TEST_F(AssetPackChecksTest, APackWithoutTablesWarnsThatTheHostStallsOnThem) {
+  const std::string noConf = "assetpack: warning: no --conf: the pack holds no \"Conf/data.txt\"";
+  std::string out;
+  EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out(), &out), 0) << out;
+  EXPECT_NE(out.find(noConf), std::string::npos) << out;
+  EXPECT_NE(out.find("stalls at the start-up"), std::string::npos) << out;
+  // Tables from --conf, or a ready "Conf/data.txt" among the sources: no warning.
+  EXPECT_EQ(RunAssetPack("--src " + Src() + " --conf " + Quote((dir / "conf").string()) + " --package " + Out(), &out), 0) << out;
+  EXPECT_EQ(out.find(noConf), std::string::npos) << out;
+  WriteFile(dir / "src/Conf/data.txt", "ready");
+  EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out(), &out), 0) << out;
+  EXPECT_EQ(out.find(noConf), std::string::npos) << out;
+}
+
+TEST_F(AssetPackChecksTest, ASoundTheEngineReadsIsPacked) {
+  fs::create_directories(dir / "src/Sound/Ding.tavno3d");
+  fs::copy_file(kDing, dir / "src/Sound/Ding.tavno3d/Ding.wav");
+  fs::copy_file(kDing, dir / "src/Sound/Ding.wav");
+  std::string out;
+  EXPECT_EQ(RunAssetPack("--src " + Src() + " --package " + Out(), &out), 0) << out;
+  EXPECT_NE(out.find("Sound/Ding.tavno3d\t"), std::string::npos) << out;
+  EXPECT_NE(out.find("Sound/Ding.wav\t"), std::string::npos) << out;
 }
 
 TEST_F(AssetPackChecksTest, NoArgumentsGiveTheWholeHelpAndAUsageErrorOnlyTheUsageLine) {

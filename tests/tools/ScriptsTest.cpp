@@ -60,6 +60,33 @@ TEST_F(ScriptsTest, HelpComesBeforeAnySetUpOrBuild) {
   EXPECT_EQ(r.out, "setup: unknown argument --fast\nusage: scripts/setup [--help]\n");
 }
 
+TEST_F(ScriptsTest, ABadArgumentIsRefusedWithOneLineBeforeAnySetUpOrBuild) {
+  const std::string missing = (dir / "nowhere").string();
+  struct Case {
+    const char* script;
+    std::string args;
+    std::string says;  // the first line, or the whole output when usage is false
+    bool usage;
+  } cases[] = {
+      {"test", "--fast", "test: unknown argument --fast\n", true},
+      {"test", "-R", "test: -R needs a value\n", true},
+      {"test", "-R Demo stray", "test: unknown argument stray\n", true},
+      {"demo", "--build " + Quote(missing), "demo: no build folder " + missing + "\n", false},
+      {"demo", "--frames", "demo: unknown argument --frames\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " " + c.args);
+    // No cmake or apt-get on the PATH: a script that went on to set up or build would fail.
+    ScriptRun r = Shell("PATH=" + PathOf({"bash", "cat", "dirname"}) + " bash " + Quote(Script(c.script).string()) + " " + c.args,
+                        dir / "out.txt");
+    EXPECT_EQ(r.code, 2) << r.out;
+    if (c.usage)
+      EXPECT_EQ(r.out.rfind(c.says + "usage: scripts/" + c.script + " ", 0), 0u) << r.out;
+    else
+      EXPECT_EQ(r.out, c.says);
+  }
+}
+
 TEST_F(ScriptsTest, SetUpWithoutRootOrSudoListsTheMissingPackages) {
   // A copy of the script beside a package list with two packages no machine has, and a PATH of
   // the few programs it needs: no sudo.

@@ -18,6 +18,7 @@
 #include "assets/RecordSignature.h"
 #include "com.orbix.proto/com.orbix.proto.pb.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AudioClip.h"
 #include "engine/proto/ProtoCodec.h"
 #include "engine/zip/ZipArchive.h"
 #include "engine/runtime/AtomicFile.h"
@@ -90,18 +91,16 @@ void AddLoginServer(com::orbix::proto::AppVersion& app, const std::string& text)
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
-  auto bad = [&] { return std::runtime_error("assetpack: --login-server needs ID,NAME,HOST,PORT, not \"" + text + "\""); };
-  if (parts.size() != 4 || parts[0].empty() || parts[2].empty()) throw bad();
-  unsigned long port = 0;
-  try {
-    size_t used = 0;
-    port = std::stoul(parts[3], &used);
-    if (used != parts[3].size() || port == 0 || port > 65535) throw bad();
-  } catch (const std::invalid_argument&) {
-    throw bad();
-  } catch (const std::out_of_range&) {
-    throw bad();
-  }
+  auto bad = [&](const std::string& why) {
+    return std::runtime_error("assetpack: --login-server needs ID,NAME,HOST,PORT, not \"" + text + "\": " + why);
+  };
+  if (parts.size() != 4) throw bad(std::to_string(parts.size()) + " field" + (parts.size() == 1 ? "" : "s") + " instead of 4");
+  if (parts[0].empty()) throw bad("ID is empty");
+  if (parts[2].empty()) throw bad("HOST is empty");
+  const std::string& p = parts[3];
+  bool digits = !p.empty() && p.size() <= 5 && std::all_of(p.begin(), p.end(), [](unsigned char c) { return std::isdigit(c); });
+  unsigned long port = digits ? std::stoul(p) : 0;
+  if (!digits || port == 0 || port > 65535) throw bad("PORT must be a number from 1 to 65535, not \"" + p + "\"");
   auto* ls = app.add_loginservers();
   ls->set_serverid(parts[0]);
   ls->set_servername(parts[1]);
@@ -216,6 +215,20 @@ std::vector<fs::path> FilesUnder(const fs::path& dir) {
   return out;
 }
 
+// The engine reads a sound's header when it loads it (in a bundle or as a file of its own): a
+// sound it cannot read as its type fails the pack.
+void CheckSound(const fs::path& file, const Bytes& bytes) {
+  std::string e = Lower(file.extension().string());
+  engine::AudioType t = e == ".wav" ? engine::AudioType::WAV
+                        : e == ".ogg" ? engine::AudioType::OGGVORBIS
+                        : e == ".mp3" ? engine::AudioType::MPEG
+                                      : engine::AudioType::UNKNOWN;
+  if (t == engine::AudioType::UNKNOWN) return;
+  std::string why;
+  if (!engine::AudioClip::Decode(t, bytes.data(), bytes.size(), &why))
+    throw std::runtime_error("assetpack: " + file.string() + ": " + why);
+}
+
 Bytes BuildBundle(const fs::path& dir) {
   std::vector<std::pair<engine::AssetBundleEntry, Bytes>> assets;
   std::string mainAsset;
@@ -231,6 +244,7 @@ Bytes BuildBundle(const fs::path& dir) {
     }
     std::string type = AssetType(name);
     Bytes bytes = ReadFile(f);
+    CheckSound(dir / name, bytes);
     if (type == "skeleton" || type == "font") {
       // Checked here, so a bad description fails the pack, not the game.
       auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -403,6 +417,9 @@ std::vector<std::string> AssetPack::Warnings(const AssetPackOptions& o) {
   std::error_code ec;
   if (o.lua.empty() && !(!o.src.empty() && fs::is_regular_file(fs::path(o.src) / "Lua.txt", ec)))
     w.push_back("no --lua: the pack holds no \"Lua.txt\", and a host started on it cannot run the game's scripts (it exits 5)");
+  if (o.conf.empty() && !(!o.src.empty() && fs::is_regular_file(fs::path(o.src) / "Conf/data.txt", ec)))
+    w.push_back("no --conf: the pack holds no \"Conf/data.txt\" (the configuration tables), and a host whose scripts "
+                "load it stalls at the start-up");
   return w;
 }
 
@@ -460,7 +477,10 @@ AssetPackResult AssetPack::Run(const AssetPackOptions& o) {
         std::string br = Rel(b, src) + "/";
         return rel.compare(0, br.size(), br) == 0;
       });
-      if (!inBundle) items.push_back({rel, ReadFile(f), false});
+      if (inBundle) continue;
+      Bytes bytes = ReadFile(f);
+      CheckSound(f, bytes);
+      items.push_back({rel, std::move(bytes), false});
     }
   }
   if (!o.lua.empty()) {

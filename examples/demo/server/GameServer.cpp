@@ -158,6 +158,20 @@ int Serve(tcp::socket socket) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: demo_game_server [--port N] [--port-file FILE] [--timeout SECONDS] [--help]\n"
+    "\n"
+    "The sample game's game server on 127.0.0.1: answers login.LoginSubmit with login.LoginSubmitRet\n"
+    "and exits once it has answered and the client has closed.\n"
+    "\n"
+    "  --port N           the port to listen on (default 0: a free one)\n"
+    "  --port-file FILE   write the port it listens on to FILE\n"
+    "  --timeout SECONDS  give up after this long without a client seen through (default 120)\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit codes: 0 answered and closed by the client; 1 the client left without a login, a bad\n"
+    "frame, or the time-out passed; 2 a bad command line.\n";
+
 int main(int argc, char** argv) {
   unsigned port = 0;
   std::string portFile;
@@ -172,11 +186,14 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     try {
-      if (a == "--port") port = static_cast<unsigned>(std::stoul(value()));
+      if (a == "--help" || a == "-h") {
+        std::cout << kUsage;
+        return 0;
+      } else if (a == "--port") port = static_cast<unsigned>(std::stoul(value()));
       else if (a == "--port-file") portFile = value();
       else if (a == "--timeout") timeout = std::stod(value());
       else {
-        std::cerr << "usage: demo_game_server [--port N] [--port-file FILE] [--timeout SECONDS]\n";
+        std::cerr << "demo_game_server: unknown option " << a << "\n" << kUsage;
         return 2;
       }
     } catch (const std::exception&) {

@@ -93,6 +93,23 @@ std::vector<char> ReadAll(const fs::path& p) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: demo_resource_server --root DIR [--port N] [--port-file FILE] [--rate BYTES_PER_SECOND]\n"
+    "                            [--stop-after BYTES] [--help]\n"
+    "\n"
+    "The sample game's resource server on 127.0.0.1: serves the files of DIR by path (a query such\n"
+    "as \"?ver=12\" is ignored) until SIGTERM or SIGINT.\n"
+    "\n"
+    "  --root DIR                 the folder to serve (required)\n"
+    "  --port N                   the port to listen on (default 0: a free one)\n"
+    "  --port-file FILE           write the port it listens on to FILE\n"
+    "  --rate BYTES_PER_SECOND    send file bodies at this rate (default 0: no limit)\n"
+    "  --stop-after BYTES         stop mid-transfer after this many body bytes\n"
+    "  --help                     this text\n"
+    "\n"
+    "Exit codes: 0 after a stop (--stop-after or SIGTERM/SIGINT); 1 when it cannot listen; 2 a bad\n"
+    "command line.\n";
+
 int main(int argc, char** argv) {
   std::string rootArg;
   std::string portFile;
@@ -109,14 +126,16 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     try {
-      if (a == "--root") rootArg = value();
+      if (a == "--help" || a == "-h") {
+        std::cout << kUsage;
+        return 0;
+      } else if (a == "--root") rootArg = value();
       else if (a == "--port") port = std::stoi(value());
       else if (a == "--port-file") portFile = value();
       else if (a == "--rate") rate = std::stod(value());
       else if (a == "--stop-after") stopAfter = std::stoll(value());
       else {
-        std::cerr << "usage: demo_resource_server --root DIR [--port N] [--port-file FILE] [--rate BYTES_PER_SECOND] "
-                     "[--stop-after BYTES]\n";
+        std::cerr << "demo_resource_server: unknown option " << a << "\n" << kUsage;
         return 2;
       }
     } catch (const std::exception&) {
