@@ -78,12 +78,12 @@ int LuaTable::Length() const {
 
 int LuaTable::TypeOf(std::string_view key) const {
   lua_State* L = detail::CheckedCallState(*this);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  lua_pushlstring(L, key.data(), key.size());
-  lua_rawget(L, -2);
-  int t = lua_type(L, -1);
-  lua_pop(L, 2);
-  return t;
+  return detail::KeepTop(L, lua_gettop(L), [&] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    lua_pushlstring(L, key.data(), key.size());
+    lua_rawget(L, -2);
+    return lua_type(L, -1);
+  });
 }
 
 // ---- LuaStack helpers

@@ -45,6 +45,7 @@ TEST_F(ScriptErrorUnwindTest, ARaisingToStringInPrintAndInThePackerIsAScriptErro
 TEST_F(ScriptErrorUnwindTest, LpegAndCjsonErrorsReachAScriptPcallAndTheNativeCaller) {
   Start("Main = {} function Main.Start() end");
   luaMain->luaState->DoString(R"(
+    local cjson, lpeg = require('cjson'), require('lpeg')
     local ok, err = pcall(cjson.decode, '{"a": ')
     assert(not ok and err:find('Expected'), tostring(err))
     ok, err = pcall(lpeg.P, {})  -- a grammar without an initial rule
@@ -57,13 +58,13 @@ TEST_F(ScriptErrorUnwindTest, LpegAndCjsonErrorsReachAScriptPcallAndTheNativeCal
   )");
   EXPECT_FALSE(Global<std::string>("LpegError").empty());
   try {
-    luaMain->luaState->DoString("cjson.decode('[1,')");
+    luaMain->luaState->DoString("require('cjson').decode('[1,')");
     ADD_FAILURE() << "no error";
   } catch (const engine::lua::LuaException& e) {
     EXPECT_NE(e.message().find("Expected"), std::string::npos) << e.message();
   }
   try {
-    luaMain->luaState->DoString("lpeg.match(lpeg.P(1) / function() error('in a capture', 0) end, 'x')");
+    luaMain->luaState->DoString("local lpeg = require('lpeg') lpeg.match(lpeg.P(1) / function() error('in a capture', 0) end, 'x')");
     ADD_FAILURE() << "no error";
   } catch (const engine::lua::LuaException& e) {
     EXPECT_EQ(e.message(), "in a capture");

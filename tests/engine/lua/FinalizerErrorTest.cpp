@@ -14,7 +14,7 @@ using namespace engine::lua;
 
 namespace {
 
-struct Box {
+struct FinBox {
   int v = 0;
   int Get() const { return v; }
 };
@@ -62,35 +62,54 @@ class FinalizerErrorTest : public ::testing::Test {
 };
 
 TEST_F(FinalizerErrorTest, ARaisingFinalizerDuringANativeCallersPushesIsAScriptErrorAndTheStackStaysBalanced) {
+  // Each case makes ready what it calls, then the collector restarts: the first allocation of the
+  // native call (its first push) runs the finalizer, outside any protected call.
   struct Case {
     const char* name;
     const char* arm;
-    std::function<void(State&, int)> step;
+    const char* expected;
+    std::function<std::function<void()>(State&)> prepare;
+    int callerValues = 0;  // the caller's slots, which stay (Lua's reset may have cleared them)
   };
   const Case cases[] = {
-      {"LuaFunction::Call's arguments", "ArmRaising('fin:call')",
-       [](State& s, int i) { s.GetFunction("Noop").Call(std::string("argument ") + std::to_string(i)); }},
-      {"LuaFunction::Invoke's arguments", "ArmRaisingTable('fin:invoke')",
-       [](State& s, int i) { (void)s.GetFunction("Echo").Invoke<int>(std::string("argument ") + std::to_string(i)); }},
-      {"State::GetFunction", "ArmRaising('fin:getfunction')",
-       [](State& s, int i) { (void)s.GetFunction("Deep.path.fn" + std::to_string(i % 7)); }},
-      {"State::PushGlobal", "ArmRaising('fin:pushglobal')",
-       [](State& s, int i) {
-         lua_pushinteger(s.L(), 1);  // a value of the caller's below
-         s.PushGlobal("Deep.path.x" + std::to_string(i));
-         lua_pop(s.L(), 2);
+      {"LuaFunction::Call's arguments", "ArmRaising('fin:call')", "fin:call",
+       [](State& s) -> std::function<void()> {
+         LuaFunction f = s.GetFunction("Noop");
+         return [f] { f.Call(std::string("a new argument")); };
        }},
+      {"LuaFunction::Invoke's arguments", "ArmRaisingTable('fin:invoke')", "fin:invoke",
+       [](State& s) -> std::function<void()> {
+         LuaFunction f = s.GetFunction("Echo");
+         return [f] { (void)f.Invoke<int>(std::string("another new argument")); };
+       }},
+      {"State::GetFunction", "ArmRaising('fin:getfunction')", "fin:getfunction",
+       [](State& s) -> std::function<void()> { return [&s] { (void)s.GetFunction("Deep.path.fresh1"); }; }},
+      {"State::PushGlobal", "ArmRaising('fin:pushglobal')", "fin:pushglobal",
+       [](State& s) -> std::function<void()> {
+         return [&s] {
+           lua_pushinteger(s.L(), 1);  // a value of the caller's below
+           s.PushGlobal("Deep.path.fresh2");
+           lua_pop(s.L(), 2);
+         };
+       },
+       1},
   };
   for (const Case& c : cases) {
-    state.DoString("Ran = 0 " + std::string(c.arm));
+    // A finalizer that raised leaves the collector's cycle unfinished: finish it first.
+    state.DoString("collectgarbage('collect') collectgarbage('stop') Ran = 0 " + std::string(c.arm));
+    std::function<void()> step = c.prepare(state);
     ASSERT_EQ(lua_gettop(L), 0);
-    std::string expected = std::string(c.arm).substr(std::string(c.arm).find('\'') + 1);
-    expected.pop_back();
-    expected.pop_back();
-    std::string msg = UntilRaised([&](int i) { c.step(state, i); });
-    EXPECT_EQ(msg, expected) << c.name;
-    EXPECT_TRUE(lastTraceback.empty()) << c.name << ": raised outside any protected call";
-    EXPECT_EQ(lua_gettop(L), 0) << c.name;
+    lua_gc(L, LUA_GCRESTART, 0);
+    std::string msg;
+    try {
+      step();
+    } catch (const LuaException& e) {
+      msg = e.message();
+      EXPECT_TRUE(e.traceback().empty()) << c.name << ": raised outside any protected call";
+    }
+    EXPECT_EQ(msg, c.expected) << c.name;
+    EXPECT_EQ(lua_gettop(L), c.callerValues) << c.name;
+    lua_settop(L, 0);
     // The state goes on: scripts run, the finalizer ran once.
     state.DoString("assert(Ran == 1) Next = (Next or 0) + 1");
     EXPECT_EQ(state.GetFunction("Echo").Invoke<int>(2), 1) << c.name;
@@ -105,7 +124,7 @@ TEST_F(FinalizerErrorTest, UnderAScriptsPcallTheFinalizersErrorUnwindsTheNativeF
     ~Sentinel() { ++destroyed; }
   };
   destroyed = 0;
-  Class<Box>(state, "Box").StaticMethod("Relay", +[](LuaFunction fn, int i) {
+  Class<FinBox>(state, "Box").StaticMethod("Relay", +[](LuaFunction fn, int i) {
     Sentinel held;
     fn.Call(std::string("relay argument ") + std::to_string(i));
   });
@@ -123,7 +142,7 @@ TEST_F(FinalizerErrorTest, UnderAScriptsPcallTheFinalizersErrorUnwindsTheNativeF
 }
 
 TEST_F(FinalizerErrorTest, AFinalizerThatPushesObjectsDuringAnObjectPushLeavesEveryEntryRight) {
-  Class<Box>(state, "Box").Constructor<>().Field("v", &Box::v).Method("Get", &Box::Get);
+  Class<FinBox>(state, "Box").Constructor<>().Field("v", &FinBox::v).Method("Get", &FinBox::Get);
   state.DoString(R"(
     Held = {}
     function ArmPushing()
@@ -137,10 +156,10 @@ TEST_F(FinalizerErrorTest, AFinalizerThatPushesObjectsDuringAnObjectPushLeavesEv
     function Keep(b) Kept[#Kept + 1] = b end
     ArmPushing()
   )");
-  std::vector<std::shared_ptr<Box>> boxes;
+  std::vector<std::shared_ptr<FinBox>> boxes;
   LuaFunction keep = state.GetFunction("Keep");
   for (int i = 0; i < 2000 && state.GetTable("_G").Get<int>("Ran") == 0; ++i) {
-    auto b = std::make_shared<Box>();
+    auto b = std::make_shared<FinBox>();
     b->v = 10000 + i;
     boxes.push_back(b);
     keep.Call(b);

@@ -38,10 +38,12 @@ class ListPassScriptErrorTest : public enginetest::EngineTest {
     GameObject* p = UIToolkit::AddChild(root);
     auto* panel = p->AddComponent<UIPanel>();
     panel->clipping = UIPanel::Clipping::SoftClip;
-    panel->baseClipRegion = {100, -450, 200, 400};
+    panel->baseClipRegion = {100, -200, 200, 400};  // content y 0 .. -400: both entries
     GameObject* c = UIToolkit::AddChild(p);
     list = c->AddComponent<UIListView>();
     list->itemPrefab = Ref<GameObject>(prefab);
+    list->itemHeight = 100;
+    list->itemWidth = 200;
     lua::RegisterEngineBindings(state);
     RegisterUiBindings(state);
     lua::Push(state.L(), list);
@@ -65,8 +67,11 @@ TEST_F(ListPassScriptErrorTest, AFinalizerRaisingInTheCreateItemPushEndsThePassA
       getmetatable(p).__gc = function() error('finalizer in a pass', 0) end
     end
   )");
-  state.DoString("Arm()");  // the last allocation of the chunk: the finalizer runs in the pass
+  state.DoString("collectgarbage('collect') collectgarbage('stop') Arm()");
   logs.clear();
+  // The collector starts again: its first step is at the first allocation of the pass, the push
+  // of the first new renderer for fnOnCreateItem.
+  lua_gc(state.L(), LUA_GCRESTART, 0);
   Application::RunFrame();
   EXPECT_TRUE(Logged(LogType::Exception, "finalizer in a pass"));
   EXPECT_EQ(lua_gettop(state.L()), 0);
