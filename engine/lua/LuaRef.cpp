@@ -9,9 +9,9 @@ namespace engine::lua {
 namespace detail {
 RefCore::~RefCore() {
   if (!life || ref == LUA_NOREF || ref == LUA_REFNIL) return;
-  // While an exception unwinds (a Lua error among them) the slot is queued, not freed: the state
-  // is left as it is until its protected call or its native caller has it back in order.
-  if (std::this_thread::get_id() == life->mainThread && std::uncaught_exceptions() == 0) {
+  // luaL_unref leaves the stack as it was and allocates nothing but, once, the free list's key:
+  // it is safe while a Lua error unwinds too.
+  if (std::this_thread::get_id() == life->mainThread) {
     if (life->L) luaL_unref(life->L, LUA_REGISTRYINDEX, ref);
     return;
   }

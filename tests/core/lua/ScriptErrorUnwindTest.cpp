@@ -87,19 +87,21 @@ function Arm()
   getmetatable(p).__gc = function() error('finalizer in a frame', 0) end
 end
 )");
-  luaMain->luaState->DoString("LuaFacade.fnNotification = function() Got = Got + 1 end Arm()");
+  luaMain->luaState->DoString(
+      "LuaFacade.fnNotification = function() Got = Got + 1 end collectgarbage('collect') collectgarbage('stop') Arm()");
   logs.clear();
-  // Native code of the frame hands the scripts a text: its push runs the finalizer, outside any
-  // protected call.
-  int n = 0;
-  int hook = engine::FrameHooks::Add([&n] {
-    for (int i = 0; i < 50; ++i) LuaFacade::SendNotification("Note", std::any(std::string("body ") + std::to_string(++n)));
+  // Native code of the frame hands the scripts a text with the collector started again: the
+  // text's push runs the finalizer, outside any protected call.
+  lua_State* L = luaMain->luaState->L();
+  int hook = engine::FrameHooks::Add([L] {
+    lua_gc(L, LUA_GCRESTART, 0);
+    LuaFacade::SendNotification("Note", std::any(std::string("a body of the frame")));
   });
-  for (int i = 0; i < 100 && CountLogs(engine::LogType::Exception, "finalizer in a frame") == 0; ++i)
-    engine::Application::RunFrame();
+  engine::Application::RunFrame();
   EXPECT_EQ(CountLogs(engine::LogType::Exception, "finalizer in a frame"), 1);
+  engine::Application::RunFrame();  // the next notification reaches the script
   engine::FrameHooks::Remove(hook);
-  EXPECT_GT(Global<int>("Got"), 0);
+  EXPECT_EQ(Global<int>("Got"), 1);
   int before = Global<int>("Updates");
   engine::Application::RunFrames(3);
   EXPECT_EQ(Global<int>("Updates"), before + 3);
