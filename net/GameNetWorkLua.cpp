@@ -54,33 +54,34 @@ struct ListenerArgs {
 const google::protobuf::Descriptor* MessageClassOf(const LuaValue& value) {
   lua_State* L = value.L();
   if (!L) return nullptr;
-  engine::lua::detail::StackGuard guard(L);
-  value.Push(L);
-  int idx = lua_gettop(L);
-  switch (lua_type(L, idx)) {
-    case LUA_TNIL:
-      return nullptr;
-    case LUA_TSTRING: {
-      std::string name = lua_tostring(L, idx);
-      if (auto* d = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(name)) return d;
-      throw ScriptError("unknown message class \"" + name + "\"");
-    }
-    case LUA_TUSERDATA:
-      if (auto m = engine::lua::MessageBinding::Get(L, idx)) return m->GetDescriptor();
-      break;
-    case LUA_TTABLE: {
-      // A message class table: its New makes a message of the class.
-      engine::lua::GetFieldProtected(L, idx, "New");
-      if (lua_isfunction(L, -1)) {
-        LuaFunction ctor(L, -1);
-        if (auto m = ctor.Invoke<std::shared_ptr<google::protobuf::Message>>()) return m->GetDescriptor();
+  return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> const google::protobuf::Descriptor* {
+    value.Push(L);
+    int idx = lua_gettop(L);
+    switch (lua_type(L, idx)) {
+      case LUA_TNIL:
+        return nullptr;
+      case LUA_TSTRING: {
+        std::string name = lua_tostring(L, idx);
+        if (auto* d = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(name)) return d;
+        throw ScriptError("unknown message class \"" + name + "\"");
       }
-      break;
+      case LUA_TUSERDATA:
+        if (auto m = engine::lua::MessageBinding::Get(L, idx)) return m->GetDescriptor();
+        break;
+      case LUA_TTABLE: {
+        // A message class table: its New makes a message of the class.
+        engine::lua::GetFieldProtected(L, idx, "New");
+        if (lua_isfunction(L, -1)) {
+          LuaFunction ctor(L, -1);
+          if (auto m = ctor.Invoke<std::shared_ptr<google::protobuf::Message>>()) return m->GetDescriptor();
+        }
+        break;
+      }
+      default:
+        break;
     }
-    default:
-      break;
-  }
-  throw ScriptError("a message class (its full schema name, its class table or a message) is expected");
+    throw ScriptError("a message class (its full schema name, its class table or a message) is expected");
+  });
 }
 
 void BindGameNetWork(engine::lua::State& state) {

@@ -43,9 +43,10 @@ using engine::lua::LuaValue;
 std::any DataFromLua(const LuaValue& v) {
   lua_State* L = v.L();
   if (!L) return {};
-  engine::lua::detail::StackGuard guard(L);
-  v.Push(L);
-  return engine::lua::BoxFromLua(L, -1);
+  return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> std::any {
+    v.Push(L);
+    return engine::lua::BoxFromLua(L, -1);
+  });
 }
 // Parked objects for the scripts; nothing for a refused removal.
 std::optional<std::vector<engine::GameObject*>> ParkedObjects(const std::vector<engine::Ref<engine::GameObject>>* v) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/InterpreterUnwind.h"
 #include "engine/runtime/Debug.h"
 
 namespace timer_walk {
@@ -22,6 +23,7 @@ concept HasTimesLimit = requires(Item& item) {
 
 // Logs the exception being handled, as a timer callback's failure. Out of line, so Fire stays small.
 inline void LogCallbackFailure(const char* owner) {
+  engine::RethrowInterpreterUnwind();
   try {
     throw;
   } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include "engine/lua/DelegateFactory.h"
 #include "engine/lua/LuaException.h"
 #include "engine/lua/LuaModules.h"
+#include "engine/lua/Protect.h"
 #include "engine/lua/ScriptTasks.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/FrameHooks.h"
@@ -51,24 +52,27 @@ engine::Task WaitThenResume(engine::lua::ScriptWait wait, int frames, std::funct
 }
 // The scripts' print: its arguments through tostring, joined by tabs, as one line to the host's
 // printLine or the engine log.
+// A raising __tostring unwinds the text with the error (Lua is built as C++).
 int LogPrint(lua_State* L) {
-  int n = lua_gettop(L);
-  std::string text;
-  lua_getglobal(L, "tostring");
-  for (int i = 1; i <= n; ++i) {
-    lua_pushvalue(L, -1);
-    lua_pushvalue(L, i);
-    lua_call(L, 1, 1);
-    size_t len = 0;
-    const char* s = lua_tolstring(L, -1, &len);
-    if (!s) return luaL_error(L, "'tostring' must return a string to 'print'");
-    if (i > 1) text += '\t';
-    text.append(s, len);
-    lua_pop(L, 1);
-  }
-  if (LuaMain::printLine) LuaMain::printLine(text);
-  else engine::Debug::Log(text);
-  return 0;
+  return engine::lua::Protect(L, [L] {
+    int n = lua_gettop(L);
+    std::string text;
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= n; ++i) {
+      lua_pushvalue(L, -1);
+      lua_pushvalue(L, i);
+      lua_call(L, 1, 1);
+      size_t len = 0;
+      const char* s = lua_tolstring(L, -1, &len);
+      if (!s) throw engine::lua::ScriptError("'tostring' must return a string to 'print'");
+      if (i > 1) text += '\t';
+      text.append(s, len);
+      lua_pop(L, 1);
+    }
+    if (LuaMain::printLine) LuaMain::printLine(text);
+    else engine::Debug::Log(text);
+    return 0;
+  });
 }
 
 // What the scripts hold instead of a function Main.Start.

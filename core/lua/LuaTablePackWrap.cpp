@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/lua/Protect.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/StringUtil.h"
 
@@ -287,27 +288,33 @@ int UnpackTable(lua_State* L, Reader& r, int tableIdx, int d) {
 }  // namespace
 
 int LuaTablePackWrap::setbit(lua_State* L) {
-  uint32_t v;
-  int bit;
-  if (!BitArgs(L, "setbit", &v, &bit)) return 0;
-  lua_pushnumber(L, static_cast<lua_Number>(v | (1u << bit)));
-  return 1;
+  return engine::lua::Protect(L, [L] {
+    uint32_t v;
+    int bit;
+    if (!BitArgs(L, "setbit", &v, &bit)) return 0;
+    lua_pushnumber(L, static_cast<lua_Number>(v | (1u << bit)));
+    return 1;
+  });
 }
 
 int LuaTablePackWrap::clearbit(lua_State* L) {
-  uint32_t v;
-  int bit;
-  if (!BitArgs(L, "clearbit", &v, &bit)) return 0;
-  lua_pushnumber(L, static_cast<lua_Number>(v & ~(1u << bit)));
-  return 1;
+  return engine::lua::Protect(L, [L] {
+    uint32_t v;
+    int bit;
+    if (!BitArgs(L, "clearbit", &v, &bit)) return 0;
+    lua_pushnumber(L, static_cast<lua_Number>(v & ~(1u << bit)));
+    return 1;
+  });
 }
 
 int LuaTablePackWrap::hasbit(lua_State* L) {
-  uint32_t v;
-  int bit;
-  if (!BitArgs(L, "hasbit", &v, &bit)) return 0;
-  lua_pushboolean(L, (v & (1u << bit)) != 0);
-  return 1;
+  return engine::lua::Protect(L, [L] {
+    uint32_t v;
+    int bit;
+    if (!BitArgs(L, "hasbit", &v, &bit)) return 0;
+    lua_pushboolean(L, (v & (1u << bit)) != 0);
+    return 1;
+  });
 }
 
 int LuaTablePackWrap::CreateTable(lua_State* L) {
@@ -325,20 +332,19 @@ int LuaTablePackWrap::packtableNoEncode(lua_State* L) {
     lua_pushnil(L);
     return 1;
   }
-  bool ok;
-  std::string bytes;
-  {
+  // The packer calls the scripts' print (a __tostring may raise): the C++ build of Lua unwinds
+  // the writer's buffer with the error.
+  return engine::lua::Protect(L, [L, idx] {
     Writer w;
     w.U32(static_cast<uint32_t>(packVersion));
-    ok = PackTable(L, w, idx, 0);
-    if (ok) {
-      w.U8(TypeEnd);
-      bytes = std::move(w.out);
+    if (!PackTable(L, w, idx, 0)) {
+      lua_pushnil(L);
+      return 1;
     }
-  }
-  if (ok) lua_pushlstring(L, bytes.data(), bytes.size());
-  else lua_pushnil(L);
-  return 1;
+    w.U8(TypeEnd);
+    lua_pushlstring(L, w.out.data(), w.out.size());
+    return 1;
+  });
 }
 
 int LuaTablePackWrap::unpacktableNoEncode(lua_State* L) {
@@ -349,19 +355,21 @@ int LuaTablePackWrap::unpacktableNoEncode(lua_State* L) {
     lua_pushnil(L);
     return 1;
   }
-  Reader r{reinterpret_cast<const uint8_t*>(s), n};
-  if (!r.Need(4)) return luaL_error(L, "%s", kReadPastEnd);
-  r.Uint(4);  // the format version is not checked
-  lua_newtable(L);
-  int table = lua_gettop(L);
-  int st = UnpackTable(L, r, table, 0);
-  if (st < 0) return lua_error(L);
-  lua_settop(L, table);
-  if (st == 0) {
-    lua_pop(L, 1);
-    lua_pushnil(L);
-  }
-  return 1;
+  return engine::lua::Protect(L, [L, s, n] {
+    Reader r{reinterpret_cast<const uint8_t*>(s), n};
+    if (!r.Need(4)) return luaL_error(L, "%s", kReadPastEnd);
+    r.Uint(4);  // the format version is not checked
+    lua_newtable(L);
+    int table = lua_gettop(L);
+    int st = UnpackTable(L, r, table, 0);
+    if (st < 0) return lua_error(L);
+    lua_settop(L, table);
+    if (st == 0) {
+      lua_pop(L, 1);
+      lua_pushnil(L);
+    }
+    return 1;
+  });
 }
 
 void LuaTablePackWrap::Register(lua_State* L) {

@@ -67,26 +67,27 @@ bool LuaTools::IsType(const engine::lua::LuaValue& obj, const engine::lua::LuaVa
   lua_State* L = obj.L();
   engine::lua::State* state = obj.state();
   if (!L || !state || !type.IsAlive()) return false;
-  engine::lua::detail::StackGuard guard(L);
-  obj.Push(L);
-  engine::lua::ObjectTable::Entry* e = engine::lua::ObjectTable::Of(L)->EntryAt(L, -1);
-  if (!e) return false;
-  // The class named by its table or by its name.
-  const engine::lua::TypeInfo* target = nullptr;
-  type.Push(L);
-  for (const auto& c : state->classes()) {
-    bool match;
-    if (lua_type(L, -1) == LUA_TSTRING) {
-      match = c->name == lua_tostring(L, -1);
-    } else {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, c->classRef);
-      match = lua_rawequal(L, -1, -2) != 0;
-      lua_pop(L, 1);
+  return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> bool {
+    obj.Push(L);
+    engine::lua::ObjectTable::Entry* e = engine::lua::ObjectTable::Of(L)->EntryAt(L, -1);
+    if (!e) return false;
+    // The class named by its table or by its name.
+    const engine::lua::TypeInfo* target = nullptr;
+    type.Push(L);
+    for (const auto& c : state->classes()) {
+      bool match;
+      if (lua_type(L, -1) == LUA_TSTRING) {
+        match = c->name == lua_tostring(L, -1);
+      } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c->classRef);
+        match = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 1);
+      }
+      if (match) {
+        target = c->type;
+        break;
+      }
     }
-    if (match) {
-      target = c->type;
-      break;
-    }
-  }
-  return target && engine::lua::IsA(e->type, target);
+    return target && engine::lua::IsA(e->type, target);
+  });
 }

@@ -79,25 +79,27 @@ lua_State* LuaToolsMainL();
 template <class T>
 engine::lua::LuaTable LuaTools::GetListToLuaTable(const std::vector<T>& list) {
   lua_State* L = LuaToolsMainL();
-  engine::lua::detail::StackGuard guard(L);
-  engine::lua::Push(L, list);
-  return engine::lua::LuaTable(L, -1);
+  return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> engine::lua::LuaTable {
+    engine::lua::Push(L, list);
+    return engine::lua::LuaTable(L, -1);
+  });
 }
 
 template <class T>
 std::vector<T>& LuaTools::GetLuaTableToList(const engine::lua::LuaTable& table, std::vector<T>& helpList) {
   lua_State* L = LuaToolsMainL();
-  engine::lua::detail::StackGuard guard(L);
-  table.Push(L);
-  if (!lua_istable(L, -1)) return helpList;
-  int t = lua_gettop(L);
-  lua_pushnil(L);
-  while (lua_next(L, t)) {
-    bool match;
-    if constexpr (std::is_same_v<T, std::string>) match = lua_type(L, -1) == LUA_TSTRING;
-    else match = !lua_isnil(L, -1) && engine::lua::IsArg<T>(L, -1);
-    if (match) helpList.push_back(engine::lua::GetArg<T>(L, -1));
-    lua_pop(L, 1);
-  }
+  engine::lua::detail::KeepTop(L, lua_gettop(L), [&] {
+    table.Push(L);
+    if (!lua_istable(L, -1)) return;
+    int t = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, t)) {
+      bool match;
+      if constexpr (std::is_same_v<T, std::string>) match = lua_type(L, -1) == LUA_TSTRING;
+      else match = !lua_isnil(L, -1) && engine::lua::IsArg<T>(L, -1);
+      if (match) helpList.push_back(engine::lua::GetArg<T>(L, -1));
+      lua_pop(L, 1);
+    }
+  });
   return helpList;
 }

@@ -15,6 +15,7 @@
 #include "core/module/ModuleUtil.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/InterpreterUnwind.h"
 #include "engine/scene/Template.h"
 #include "engine/runtime/StringUtil.h"
 
@@ -249,6 +250,7 @@ void ModuleManager::HandlerModuleLoaded(const ModuleParamsPtr& moduleParams) {
     try {
       ModuleUtil::instance()->HandlerLoadedRequest(r.params, r.cancelled);
     } catch (...) {
+      engine::RethrowInterpreterUnwind();
       if (!first) first = std::current_exception();
     }
   }

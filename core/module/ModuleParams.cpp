@@ -16,10 +16,11 @@ std::shared_ptr<ModuleParams> ModuleParams::FromBody(const std::any& body) {
   if (auto* lv = std::any_cast<engine::lua::LuaValue>(&body)) {
     lua_State* L = lv->L();
     if (!L) return nullptr;
-    engine::lua::detail::StackGuard guard(L);
-    lv->Push(L);
-    if (!engine::lua::IsObject(L, -1, &engine::lua::TypeOf<ModuleParams>())) return nullptr;
-    return engine::lua::Stack<std::shared_ptr<ModuleParams>>::Get(L, -1);
+    return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> std::shared_ptr<ModuleParams> {
+      lv->Push(L);
+      if (!engine::lua::IsObject(L, -1, &engine::lua::TypeOf<ModuleParams>())) return nullptr;
+      return engine::lua::Stack<std::shared_ptr<ModuleParams>>::Get(L, -1);
+    });
   }
   return nullptr;
 }

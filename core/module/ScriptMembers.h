@@ -13,25 +13,27 @@ namespace scriptmembers {
 inline engine::lua::LuaFunction Function(const engine::lua::LuaTable& t, std::string_view name) {
   lua_State* L = t.L();
   if (!L) return {};
-  engine::lua::detail::StackGuard guard(L);
-  t.Push(L);
-  if (!lua_istable(L, -1)) return {};
-  lua_pushlstring(L, name.data(), name.size());
-  lua_gettable(L, -2);
-  if (!lua_isfunction(L, -1)) return {};
-  return engine::lua::LuaFunction(L, -1);
+  return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> engine::lua::LuaFunction {
+    t.Push(L);
+    if (!lua_istable(L, -1)) return {};
+    lua_pushlstring(L, name.data(), name.size());
+    lua_gettable(L, -2);
+    if (!lua_isfunction(L, -1)) return {};
+    return engine::lua::LuaFunction(L, -1);
+  });
 }
 
 // t[name] as any Lua value (nil gives an empty value).
 inline engine::lua::LuaValue Value(const engine::lua::LuaTable& t, std::string_view name) {
   lua_State* L = t.L();
   if (!L) return {};
-  engine::lua::detail::StackGuard guard(L);
-  t.Push(L);
-  if (!lua_istable(L, -1)) return {};
-  lua_pushlstring(L, name.data(), name.size());
-  lua_gettable(L, -2);
-  return engine::lua::LuaValue(L, -1);
+  return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> engine::lua::LuaValue {
+    t.Push(L);
+    if (!lua_istable(L, -1)) return {};
+    lua_pushlstring(L, name.data(), name.size());
+    lua_gettable(L, -2);
+    return engine::lua::LuaValue(L, -1);
+  });
 }
 
 }  // namespace scriptmembers
@@ -43,9 +45,10 @@ namespace scriptmembers {
 inline std::any AnyOf(const engine::lua::LuaValue& v) {
   lua_State* L = v.L();
   if (!L) return {};
-  engine::lua::detail::StackGuard guard(L);
-  v.Push(L);
-  return engine::lua::BoxFromLua(L, -1);
+  return engine::lua::detail::KeepTop(L, lua_gettop(L), [&]() -> std::any {
+    v.Push(L);
+    return engine::lua::BoxFromLua(L, -1);
+  });
 }
 
 }  // namespace scriptmembers

@@ -13,9 +13,10 @@ std::string TipText(const std::any& body) {
     if (v->Type() == LUA_TTABLE) {
       engine::lua::LuaTable t;
       if (lua_State* L = v->L()) {
-        engine::lua::detail::StackGuard guard(L);
-        v->Push(L);
-        t = engine::lua::LuaTable(L, -1);
+        t = engine::lua::detail::KeepTop(L, lua_gettop(L), [&] {
+          v->Push(L);
+          return engine::lua::LuaTable(L, -1);
+        });
       }
       return t.GetText(1).value_or("");
     }

@@ -102,10 +102,11 @@ T* Unbox(const std::any& v) {
   if (auto* lv = std::any_cast<LuaValue>(&v)) {
     lua_State* L = lv->L();
     if (!L) return nullptr;
-    detail::StackGuard guard(L);
-    lv->Push(L);
-    if (!IsObject(L, -1, &TypeOf<T>())) return nullptr;
-    return static_cast<T*>(ToObject(L, -1, &TypeOf<T>(), false));
+    return detail::KeepTop(L, lua_gettop(L), [&]() -> T* {
+      lv->Push(L);
+      if (!IsObject(L, -1, &TypeOf<T>())) return nullptr;
+      return static_cast<T*>(ToObject(L, -1, &TypeOf<T>(), false));
+    });
   }
   return nullptr;
 }

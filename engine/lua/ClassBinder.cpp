@@ -37,11 +37,13 @@ int ClassCall(lua_State* L) {
 
 int ObjectToString(lua_State* L) {
   auto* c = static_cast<ClassData*>(lua_touserdata(L, lua_upvalueindex(1)));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, ": %p", lua_touserdata(L, 1));
-  std::string text = c->name + buf;
-  lua_pushlstring(L, text.data(), text.size());
-  return 1;
+  return Protect(L, [&] {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, ": %p", lua_touserdata(L, 1));
+    std::string text = c->name + buf;
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+  });
 }
 
 [[noreturn]] void DeadSelf(lua_State* L, const ClassData& c) {

@@ -170,21 +170,23 @@ std::optional<std::string> ToText(const LuaRef& v) {
 
 std::optional<std::string> LuaTable::GetText(std::string_view key) const {
   lua_State* L = detail::CheckedCallState(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  if (!lua_istable(L, -1)) return std::nullopt;
-  lua_pushlstring(L, key.data(), key.size());
-  lua_rawget(L, -2);
-  return ToText(L, -1);
+  return detail::KeepTop(L, lua_gettop(L), [&]() -> std::optional<std::string> {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    if (!lua_istable(L, -1)) return std::nullopt;
+    lua_pushlstring(L, key.data(), key.size());
+    lua_rawget(L, -2);
+    return ToText(L, -1);
+  });
 }
 
 std::optional<std::string> LuaTable::GetText(int index) const {
   lua_State* L = detail::CheckedCallState(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  if (!lua_istable(L, -1)) return std::nullopt;
-  lua_rawgeti(L, -1, index);
-  return ToText(L, -1);
+  return detail::KeepTop(L, lua_gettop(L), [&]() -> std::optional<std::string> {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    if (!lua_istable(L, -1)) return std::nullopt;
+    lua_rawgeti(L, -1, index);
+    return ToText(L, -1);
+  });
 }
 
 }  // namespace engine::lua

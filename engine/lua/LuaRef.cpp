@@ -9,6 +9,8 @@ namespace engine::lua {
 namespace detail {
 RefCore::~RefCore() {
   if (!life || ref == LUA_NOREF || ref == LUA_REFNIL) return;
+  // luaL_unref leaves the stack as it was and allocates nothing but, once, the free list's key:
+  // it is safe while a Lua error unwinds too.
   if (std::this_thread::get_id() == life->mainThread) {
     if (life->L) luaL_unref(life->L, LUA_REGISTRYINDEX, ref);
     return;
@@ -76,12 +78,12 @@ int LuaTable::Length() const {
 
 int LuaTable::TypeOf(std::string_view key) const {
   lua_State* L = detail::CheckedCallState(*this);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  lua_pushlstring(L, key.data(), key.size());
-  lua_rawget(L, -2);
-  int t = lua_type(L, -1);
-  lua_pop(L, 2);
-  return t;
+  return detail::KeepTop(L, lua_gettop(L), [&] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    lua_pushlstring(L, key.data(), key.size());
+    lua_rawget(L, -2);
+    return lua_type(L, -1);
+  });
 }
 
 // ---- LuaStack helpers
@@ -112,13 +114,14 @@ void GetTableProtected(lua_State* L, int idx) {
     lua_pop(L, 1);
     throw LuaException("no Lua state");
   }
-  lua_pushcfunction(L, GetTableThunk);
-  lua_pushvalue(L, idx);
-  lua_pushvalue(L, -3);
+  const int top = lua_gettop(L);  // the key on top
   try {
+    lua_pushcfunction(L, GetTableThunk);
+    lua_pushvalue(L, idx);
+    lua_pushvalue(L, -3);
     s->PCall(L, 2, 1);
-  } catch (...) {
-    lua_pop(L, 1);
+  } catch (const std::exception&) {
+    lua_settop(L, top - 1);
     throw;
   }
   lua_remove(L, -2);
@@ -187,14 +190,19 @@ int NativeFunctionCall(lua_State* L) {
 }
 }  // namespace
 
+// The metatable comes first: between the function's placement in the userdata and the userdata's
+// __gc no call allocates (an allocation may run a finalizer that raises, and the function would
+// never be destroyed).
 void PushNativeFunction(lua_State* L, std::function<int(lua_State*)> fn) {
-  void* mem = lua_newuserdata(L, sizeof(NativeFn));
-  new (mem) NativeFn(std::move(fn));
   if (luaL_newmetatable(L, kNativeFunctionMeta)) {
     lua_pushcfunction(L, NativeFunctionGc);
     lua_setfield(L, -2, "__gc");
   }
+  void* mem = lua_newuserdata(L, sizeof(NativeFn));
+  new (mem) NativeFn(std::move(fn));
+  lua_pushvalue(L, -2);
   lua_setmetatable(L, -2);
+  lua_remove(L, -2);
   lua_pushcclosure(L, NativeFunctionCall, 1);
 }
 

@@ -43,6 +43,30 @@ class LuaValue : public LuaRef {
 // "nil" for pushing.
 struct Nil {};
 
+namespace detail {
+// Runs f, then sets the stack of L back to top: after f returns, and when f throws one of the
+// program's exceptions (a script error from a protected call, a bad argument, an error Lua raised
+// outside any protected call). Lua's own unwinding (an error raised under a protected call,
+// not a std::exception) passes untouched: that protected call restores the stack itself and
+// finds the error message on its top.
+template <class F>
+decltype(auto) KeepTop(lua_State* L, int top, F&& f) {
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+      f();
+      lua_settop(L, top);
+    } else {
+      auto r = f();
+      lua_settop(L, top);
+      return r;
+    }
+  } catch (const std::exception&) {
+    lua_settop(L, top);
+    throw;
+  }
+}
+}  // namespace detail
+
 std::string TypeNameAt(lua_State* L, int idx);
 [[noreturn]] void ArgError(lua_State* L, int idx, const char* expected);
 
@@ -380,15 +404,16 @@ struct Stack<std::vector<T, A>> {
     int n = static_cast<int>(lua_objlen(L, i));
     int abs = i > 0 ? i : lua_gettop(L) + i + 1;
     out.reserve(n);
+    const int top = lua_gettop(L);
     for (int k = 1; k <= n; ++k) {
       lua_rawgeti(L, abs, k);
       try {
         out.push_back(Stack<T>::Get(L, -1));
-      } catch (...) {
-        lua_pop(L, 1);
+      } catch (const std::exception&) {
+        lua_settop(L, top);  // absolute: after an error Lua raised unprotected, the stack is reset
         throw;
       }
-      lua_pop(L, 1);
+      lua_settop(L, top);
     }
     return out;
   }
@@ -412,17 +437,19 @@ struct MapStack {
     if (lua_isnoneornil(L, i)) return out;
     if (!lua_istable(L, i)) ArgError(L, i, "table");
     int abs = i > 0 ? i : lua_gettop(L) + i + 1;
+    const int top = lua_gettop(L);
     lua_pushnil(L);
     while (lua_next(L, abs)) {
       if (Stack<K>::Is(L, -2) && Stack<V>::Is(L, -1)) {
         lua_pushvalue(L, -2);  // the key copy keeps lua_next's key a key of its own type
         try {
           out.emplace(Stack<K>::Get(L, -1), Stack<V>::Get(L, -2));
-        } catch (...) {
-          lua_pop(L, 3);
+        } catch (const std::exception&) {
+          lua_settop(L, top);
           throw;
         }
-        lua_pop(L, 1);
+        lua_settop(L, top + 1);
+        continue;
       }
       lua_pop(L, 1);
     }
@@ -506,13 +533,6 @@ struct Stack<std::function<R(A...)>> {
 // ---- calls
 
 namespace detail {
-struct StackGuard {
-  lua_State* L;
-  int top;
-  explicit StackGuard(lua_State* l) : L(l), top(lua_gettop(l)) {}
-  ~StackGuard() { lua_settop(L, top); }
-};
-
 template <class T>
 void PushValue(lua_State* L, const T& v) {
   using D = std::decay_t<T>;
@@ -543,12 +563,15 @@ void LuaFunction::Call(const A&... args) const {
   detail::StateLife* life = core ? core->life.get() : nullptr;
   lua_State* L = life ? life->L : nullptr;
   if (!L) detail::ThrowDeadRef(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core->ref);
-  (detail::PushValue(L, args), ...);
-  int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 0, guard.top + 1);
-  if (st != 0) throw life->state->TakeError(L, st);
+  const int top = lua_gettop(L);
+  // The pushes may run a script finalizer, which may raise: see KeepTop.
+  detail::KeepTop(L, top, [&] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->ref);
+    (detail::PushValue(L, args), ...);
+    int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 0, top + 1);
+    if (st != 0) throw life->state->TakeError(L, st);
+  });
 }
 
 template <class R, class... A>
@@ -557,84 +580,88 @@ R LuaFunction::Invoke(const A&... args) const {
   detail::StateLife* life = core ? core->life.get() : nullptr;
   lua_State* L = life ? life->L : nullptr;
   if (!L) detail::ThrowDeadRef(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core->ref);
-  (detail::PushValue(L, args), ...);
-  int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 1, guard.top + 1);
-  if (st != 0) throw life->state->TakeError(L, st);
-  return Stack<R>::Get(L, -1);
+  const int top = lua_gettop(L);
+  return detail::KeepTop(L, top, [&]() -> R {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->ref);
+    (detail::PushValue(L, args), ...);
+    int st = lua_pcall(L, static_cast<int>(sizeof...(A)), 1, top + 1);
+    if (st != 0) throw life->state->TakeError(L, st);
+    return Stack<R>::Get(L, -1);
+  });
 }
 
 template <class T>
 T LuaTable::Get(std::string_view key) const {
   lua_State* L = detail::CheckedCallState(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  lua_pushlstring(L, key.data(), key.size());
-  lua_rawget(L, -2);
-  return Stack<T>::Get(L, -1);
+  return detail::KeepTop(L, lua_gettop(L), [&]() -> T {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    lua_pushlstring(L, key.data(), key.size());
+    lua_rawget(L, -2);
+    return Stack<T>::Get(L, -1);
+  });
 }
 
 template <class T>
 T LuaTable::Get(int index) const {
   lua_State* L = detail::CheckedCallState(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  lua_rawgeti(L, -1, index);
-  return Stack<T>::Get(L, -1);
+  return detail::KeepTop(L, lua_gettop(L), [&]() -> T {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    lua_rawgeti(L, -1, index);
+    return Stack<T>::Get(L, -1);
+  });
 }
 
 template <class T>
 void LuaTable::Set(std::string_view key, const T& value) const {
   lua_State* L = detail::CheckedCallState(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  lua_pushlstring(L, key.data(), key.size());
-  detail::PushValue(L, value);
-  lua_rawset(L, -3);
+  detail::KeepTop(L, lua_gettop(L), [&] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    lua_pushlstring(L, key.data(), key.size());
+    detail::PushValue(L, value);
+    lua_rawset(L, -3);
+  });
 }
 
 template <class T>
 void LuaTable::Set(int index, const T& value) const {
   lua_State* L = detail::CheckedCallState(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  detail::PushValue(L, value);
-  lua_rawseti(L, -2, index);
+  detail::KeepTop(L, lua_gettop(L), [&] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    detail::PushValue(L, value);
+    lua_rawseti(L, -2, index);
+  });
 }
 
 template <class... A>
 void LuaTable::CallMethod(std::string_view name, const A&... args) const {
-  LuaFunction fn;
-  {
-    lua_State* L = detail::CheckedCallState(*this);
-    detail::StackGuard guard(L);
+  lua_State* L = detail::CheckedCallState(*this);
+  LuaFunction fn = detail::KeepTop(L, lua_gettop(L), [&] {
     lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
     GetFieldProtected(L, -1, name);
-    if (!lua_isfunction(L, -1)) return;
-    fn = LuaFunction(L, -1);
-  }
-  fn.Call(*this, args...);
+    return lua_isfunction(L, -1) ? LuaFunction(L, -1) : LuaFunction();
+  });
+  if (fn) fn.Call(*this, args...);
 }
 
 template <class F>
 void LuaTable::ForEachPair(F&& fn) const {
   lua_State* L = detail::CheckedCallState(*this);
-  detail::StackGuard guard(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-  if (!lua_istable(L, -1)) return;
-  int t = lua_gettop(L);
-  lua_pushnil(L);
-  while (lua_next(L, t)) {
-    int top = lua_gettop(L);
-    if constexpr (std::is_same_v<std::invoke_result_t<F&, lua_State*, int, int>, bool>) {
-      if (!fn(L, top - 1, top)) return;
-    } else {
-      fn(L, top - 1, top);
+  detail::KeepTop(L, lua_gettop(L), [&] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
+    if (!lua_istable(L, -1)) return;
+    int t = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, t)) {
+      int top = lua_gettop(L);
+      if constexpr (std::is_same_v<std::invoke_result_t<F&, lua_State*, int, int>, bool>) {
+        if (!fn(L, top - 1, top)) return;
+      } else {
+        fn(L, top - 1, top);
+      }
+      lua_settop(L, top - 1);
     }
-    lua_settop(L, top - 1);
-  }
+  });
 }
 
 template <class R, class... A>

@@ -7,6 +7,7 @@
 #include "engine/lua/ClassBinder.h"
 #include "engine/lua/FileLoader.h"
 #include "engine/lua/LuaStack.h"
+#include "engine/lua/Protect.h"
 #include "engine/lua/ScriptTasks.h"
 #include "engine/runtime/StringUtil.h"
 
@@ -54,10 +55,28 @@ void LoadChunk(lua_State* L, int top, std::string_view chunk, const char* chunkN
 void CallOrRestore(State& s, lua_State* L, int top, int nargs, int nresults) {
   try {
     s.PCall(L, nargs, nresults);
-  } catch (...) {
+  } catch (const std::exception&) {
     lua_settop(L, top);
     throw;
   }
+}
+
+// Lua's panic: an error raised outside any protected call (a script finalizer run by an
+// allocation while native code uses the API, an out-of-memory error). Lua has already reset the
+// stack of L to its base with the message on top; the throw takes the error to the native caller
+// as a script error, never out of the process. The message is copied only when it is a string
+// (converting a number would allocate, and could raise again).
+int Panic(lua_State* L) {
+  std::string msg;
+  if (lua_type(L, -1) == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    msg.assign(s, n);
+  } else {
+    msg = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+  }
+  lua_pop(L, 1);
+  throw LuaException(msg);
 }
 
 }  // namespace
@@ -77,14 +96,16 @@ namespace {
 // The error handler of protected calls: keeps the message, records the traceback.
 int ErrorHandler(lua_State* L) {
   auto* life = static_cast<detail::StateLife*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (lua_type(L, 1) != LUA_TSTRING) {
-    std::string text = ValueText(L, 1);
-    lua_settop(L, 0);
-    lua_pushlstring(L, text.data(), text.size());
-  }
-  std::string tb = StackTraceback(L, 1);
-  if (life) life->lastTraceback = std::move(tb);
-  return 1;
+  return Protect(L, [&] {
+    if (lua_type(L, 1) != LUA_TSTRING) {
+      std::string text = ValueText(L, 1);
+      lua_settop(L, 0);
+      lua_pushlstring(L, text.data(), text.size());
+    }
+    std::string tb = StackTraceback(L, 1);
+    if (life) life->lastTraceback = std::move(tb);
+    return 1;
+  });
 }
 
 // The file's bytes from the current loader, or nullopt with the "not found" text in *missing.
@@ -124,8 +145,10 @@ int SearchImpl(lua_State* L, const char* requested) {
 
 int LoaderSearcher(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  if (SearchImpl(L, name) < 0) return lua_error(L);
-  return 1;
+  return Protect(L, [&] {
+    if (SearchImpl(L, name) < 0) return lua_error(L);
+    return 1;
+  });
 }
 
 // Loads a file through the current loader: pushes the chunk, or nil and the message.
@@ -153,13 +176,13 @@ int LoadThroughLoader(lua_State* L, const char* name) {
 
 int LuaLoadFile(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  return LoadThroughLoader(L, name);
+  return Protect(L, [&] { return LoadThroughLoader(L, name); });
 }
 
 int LuaDoFile(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
   int base = lua_gettop(L);
-  if (LoadThroughLoader(L, name) != 1) return lua_error(L);
+  if (Protect(L, [&] { return LoadThroughLoader(L, name); }) != 1) return lua_error(L);
   lua_call(L, 0, LUA_MULTRET);
   return lua_gettop(L) - base;
 }
@@ -168,6 +191,7 @@ int LuaDoFile(lua_State* L) {
 State::State() {
   L_ = luaL_newstate();
   if (!L_) throw std::runtime_error("cannot create Lua state");
+  lua_atpanic(L_, Panic);
   luaL_openlibs(L_);
   life_ = std::make_shared<detail::StateLife>();
   life_->L = L_;
@@ -276,71 +300,83 @@ void State::DoString(std::string_view chunk, const std::string& chunkName) {
   lua_settop(L_, top);
 }
 
+// The pushes of a dotted name may run a script finalizer, which may raise: the stack goes back to
+// where it was before the error reaches the caller.
 void State::PushGlobal(std::string_view name) const {
   lua_State* L = L_;
-  lua_pushvalue(L, LUA_GLOBALSINDEX);
-  size_t pos = 0;
-  while (true) {
-    size_t dot = name.find('.', pos);
-    std::string_view part = name.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
-    if (!lua_istable(L, -1)) {
-      lua_pop(L, 1);
-      lua_pushnil(L);
-      return;
+  const int top = lua_gettop(L);
+  try {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    size_t pos = 0;
+    while (true) {
+      size_t dot = name.find('.', pos);
+      std::string_view part = name.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
+      if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+      }
+      lua_pushlstring(L, part.data(), part.size());
+      lua_rawget(L, -2);
+      lua_remove(L, -2);
+      if (dot == std::string_view::npos) return;
+      pos = dot + 1;
     }
-    lua_pushlstring(L, part.data(), part.size());
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
-    if (dot == std::string_view::npos) return;
-    pos = dot + 1;
+  } catch (const std::exception&) {
+    lua_settop(L, top);
+    throw;
   }
 }
 
 void State::PushNamespace(std::string_view name) const {
   lua_State* L = L_;
-  lua_pushvalue(L, LUA_GLOBALSINDEX);
-  size_t pos = 0;
-  while (pos <= name.size()) {
-    size_t dot = name.find('.', pos);
-    std::string_view part = name.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
-    lua_pushlstring(L, part.data(), part.size());
-    lua_rawget(L, -2);
-    if (!lua_istable(L, -1)) {
-      lua_pop(L, 1);
-      lua_newtable(L);
+  const int top = lua_gettop(L);
+  try {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    size_t pos = 0;
+    while (pos <= name.size()) {
+      size_t dot = name.find('.', pos);
+      std::string_view part = name.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
       lua_pushlstring(L, part.data(), part.size());
-      lua_pushvalue(L, -2);
-      lua_rawset(L, -4);
+      lua_rawget(L, -2);
+      if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlstring(L, part.data(), part.size());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+      }
+      lua_remove(L, -2);
+      if (dot == std::string_view::npos) return;
+      pos = dot + 1;
     }
-    lua_remove(L, -2);
-    if (dot == std::string_view::npos) return;
-    pos = dot + 1;
+  } catch (const std::exception&) {
+    lua_settop(L, top);
+    throw;
   }
 }
 
 LuaFunction State::GetFunction(std::string_view dottedName) const {
   if (!L_) return {};
-  PushGlobal(dottedName);
-  LuaFunction f;
-  if (lua_isfunction(L_, -1)) f = LuaFunction(L_, -1);
-  lua_pop(L_, 1);
-  return f;
+  return detail::KeepTop(L_, lua_gettop(L_), [&] {
+    PushGlobal(dottedName);
+    return lua_isfunction(L_, -1) ? LuaFunction(L_, -1) : LuaFunction();
+  });
 }
 
 LuaTable State::GetTable(std::string_view dottedName) const {
   if (!L_) return {};
-  PushGlobal(dottedName);
-  LuaTable t;
-  if (lua_istable(L_, -1)) t = LuaTable(L_, -1);
-  lua_pop(L_, 1);
-  return t;
+  return detail::KeepTop(L_, lua_gettop(L_), [&] {
+    PushGlobal(dottedName);
+    return lua_istable(L_, -1) ? LuaTable(L_, -1) : LuaTable();
+  });
 }
 
 LuaTable State::NewTable() const {
-  lua_newtable(L_);
-  LuaTable t(L_, -1);
-  lua_pop(L_, 1);
-  return t;
+  return detail::KeepTop(L_, lua_gettop(L_), [&] {
+    lua_newtable(L_);
+    return LuaTable(L_, -1);
+  });
 }
 
 void State::OpenModule(const char* name, lua_CFunction open) {

@@ -377,18 +377,20 @@ void PushClassTable(lua_State* L, const gp::Descriptor* d) {
 // into the table on this first access; nil for a name that is no message.
 int LazyIndex(lua_State* L) {
   if (lua_type(L, 2) != LUA_TSTRING) return 0;
-  size_t plen = 0;
-  const char* prefix = lua_tolstring(L, lua_upvalueindex(1), &plen);
-  std::string full(prefix, plen);
-  full += '.';
-  full += lua_tostring(L, 2);
-  const gp::Descriptor* d = gp::DescriptorPool::generated_pool()->FindMessageTypeByName(full);
-  if (!d) return 0;
-  PushClassTable(L, d);
-  lua_pushvalue(L, 2);
-  lua_pushvalue(L, -2);
-  lua_rawset(L, 1);
-  return 1;
+  return Protect(L, [L] {
+    size_t plen = 0;
+    const char* prefix = lua_tolstring(L, lua_upvalueindex(1), &plen);
+    std::string full(prefix, plen);
+    full += '.';
+    full += lua_tostring(L, 2);
+    const gp::Descriptor* d = gp::DescriptorPool::generated_pool()->FindMessageTypeByName(full);
+    if (!d) return 0;
+    PushClassTable(L, d);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 1);
+    return 1;
+  });
 }
 
 // Every package of the generated schema with the packages that enclose it ("a.b" gives "a"

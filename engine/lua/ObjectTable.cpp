@@ -101,71 +101,89 @@ void ObjectTable::RegisterMetatable(lua_State* L, const TypeInfo* type) {
   lua_pop(L, 1);
 }
 
+// The new userdata is allocated before any entry is made or changed, and the entry is looked up
+// again after it: the allocation may run script finalizers, which may push objects (growing
+// entries_, even pushing this object) or raise (nothing half-made is left then).
 void ObjectTable::Push(lua_State* L, void* ptr, const TypeInfo* type, const void* /*identity*/,
                        std::shared_ptr<engine::detail::Life> life, std::shared_ptr<void> keep) {
   const TypeInfo* root = RootOf(type);
   const Key key{CastTo(type, ptr, root), root};
-  int index = -1;
-  auto it = backMap_.find(key);
-  if (it != backMap_.end()) {
-    Entry& e = entries_[it->second];
-    bool related = IsA(e.type, type) || IsA(type, e.type);
-    bool stale = !related || (e.life && !e.life->alive) || (e.life && life && e.life != life);
-    if (stale) {
-      RemoveAt(it->second);  // an old object at the same address
-    } else {
-      index = it->second;
-      if (keep && !e.keep) e.keep = std::move(keep);  // an owning push takes ownership
-      if (life && !e.life) e.life = std::move(life);
-      // Known so far as a base: the entry (and its userdata) become the derived class.
-      bool derived = type != e.type && IsA(type, e.type);
-      if (derived) {
-        e.type = type;
-        e.ptr = ptr;
+  ObjectUserdata* fresh = nullptr;  // on the stack top once allocated
+  while (true) {
+    int index = -1;
+    auto it = backMap_.find(key);
+    if (it != backMap_.end()) {
+      Entry& e = entries_[it->second];
+      bool related = IsA(e.type, type) || IsA(type, e.type);
+      bool stale = !related || (e.life && !e.life->alive) || (e.life && life && e.life != life);
+      if (stale) {
+        RemoveAt(it->second);  // an old object at the same address
+      } else {
+        index = it->second;
+        if (keep && !e.keep) e.keep = std::move(keep);  // an owning push takes ownership
+        if (life && !e.life) e.life = std::move(life);
+        // Known so far as a base: the entry (and its userdata) become the derived class.
+        bool derived = type != e.type && IsA(type, e.type);
+        if (derived) {
+          e.type = type;
+          e.ptr = ptr;
+        }
+        lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
+        lua_rawgeti(L, -1, index);
+        if (lua_isuserdata(L, -1)) {
+          lua_remove(L, -2);
+          if (fresh) lua_remove(L, -2);  // not needed: the object has its userdata
+          if (derived && PushMetatable(L, type)) lua_setmetatable(L, -2);
+          return;
+        }
+        lua_pop(L, 2);
+        ++e.gen;  // the old userdata is gone; its queued release must not free the new one
       }
-      lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
-      lua_rawgeti(L, -1, index);
-      if (lua_isuserdata(L, -1)) {
-        lua_remove(L, -2);
-        if (derived && PushMetatable(L, type)) lua_setmetatable(L, -2);
-        return;
+    }
+    const TypeInfo* shown = index >= 0 ? entries_[index].type : type;
+    if (!fresh) {
+      if (!PushMetatable(L, shown))
+        throw std::runtime_error("class not bound to Lua: " + (shown->name.empty() ? std::string("(unnamed)") : shown->name));
+      lua_pop(L, 1);
+      fresh = static_cast<ObjectUserdata*>(lua_newuserdata(L, sizeof(ObjectUserdata)));
+      fresh->index = -1;
+      fresh->gen = 0;
+      continue;  // look again: finalizers may have run
+    }
+    if (!PushMetatable(L, shown)) {
+      lua_pop(L, 1);
+      throw std::runtime_error("class not bound to Lua: " + (shown->name.empty() ? std::string("(unnamed)") : shown->name));
+    }
+    if (index < 0) {
+      if (!freeList_.empty()) {
+        index = freeList_.back();
+        freeList_.pop_back();
+      } else {
+        index = static_cast<int>(entries_.size());
+        entries_.emplace_back();
       }
-      lua_pop(L, 2);
-      ++e.gen;  // the old userdata is gone; its queued release must not free the new one
+      Entry& e = entries_[index];
+      e.ptr = ptr;
+      e.type = type;
+      e.identity = key.address;
+      e.root = root;
+      e.life = std::move(life);
+      e.keep = std::move(keep);
+      e.used = true;
+      ++e.gen;
+      backMap_[key] = index;
     }
+    // From here on no call allocates but the slot's store in ubox (a table resize): should it
+    // raise, the userdata already reports its collection and the entry is released then.
+    fresh->index = index;
+    fresh->gen = entries_[index].gen;
+    lua_setmetatable(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, index);
+    lua_pop(L, 1);
+    return;
   }
-  const TypeInfo* shown = index >= 0 ? entries_[index].type : type;
-  if (!PushMetatable(L, shown)) throw std::runtime_error("class not bound to Lua: " + (shown->name.empty() ? std::string("(unnamed)") : shown->name));
-  if (index < 0) {
-    if (!freeList_.empty()) {
-      index = freeList_.back();
-      freeList_.pop_back();
-    } else {
-      index = static_cast<int>(entries_.size());
-      entries_.emplace_back();
-    }
-    Entry& e = entries_[index];
-    e.ptr = ptr;
-    e.type = type;
-    e.identity = key.address;
-    e.root = root;
-    e.life = std::move(life);
-    e.keep = std::move(keep);
-    e.used = true;
-    ++e.gen;
-    backMap_[key] = index;
-  }
-  Entry& e = entries_[index];
-  auto* ud = static_cast<ObjectUserdata*>(lua_newuserdata(L, sizeof(ObjectUserdata)));
-  ud->index = index;
-  ud->gen = e.gen;
-  lua_pushvalue(L, -2);
-  lua_setmetatable(L, -2);
-  lua_remove(L, -2);  // the metatable
-  lua_rawgeti(L, LUA_REGISTRYINDEX, uboxRef_);
-  lua_pushvalue(L, -2);
-  lua_rawseti(L, -2, index);
-  lua_pop(L, 1);
 }
 
 void ObjectTable::PushMember(lua_State* L, int ownerIdx, void* ptr, const TypeInfo* type,

@@ -1,5 +1,6 @@
 // The "pb" and "protobuf_c" modules: a schema loaded from a FileDescriptorSet, Lua tables encoded
 // to bytes and bytes decoded to tables through engine::proto's Encode/Decode (the schema's rules).
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +140,7 @@ int Load(lua_State* L) {
   const char* s = luaL_checklstring(L, 1, &n);
   return Protect(L, [&] {
     gp::FileDescriptorSet set;
-    if (!set.ParseFromArray(s, static_cast<int>(n))) {
+    if (n > static_cast<size_t>(INT_MAX) || !set.ParseFromArray(s, static_cast<int>(n))) {
       lua_pushboolean(L, 0);
       lua_pushstring(L, "pb.load: not a FileDescriptorSet");
       return 2;

@@ -54,25 +54,26 @@ void PropertyRegistry::FillFromTable(const TypeProperties& type, void* obj, lua_
   if (idx < 0) idx = lua_gettop(L) + idx + 1;
   if (!lua_istable(L, idx)) throw ScriptError("table expected to create " + type.name);
   for (const PropertyInfo& p : type.properties) {
-    detail::StackGuard guard(L);
-    lua_getfield(L, idx, p.name.c_str());
-    int v = lua_gettop(L);
-    if (lua_isnil(L, v)) continue;
-    try {
-      if (!p.isList) {
-        p.set(obj, L, v);
-        continue;
+    detail::KeepTop(L, lua_gettop(L), [&] {
+      lua_getfield(L, idx, p.name.c_str());
+      int v = lua_gettop(L);
+      if (lua_isnil(L, v)) return;
+      try {
+        if (!p.isList) {
+          p.set(obj, L, v);
+          return;
+        }
+        if (!lua_istable(L, v)) throw ScriptError("table expected");
+        int n = static_cast<int>(lua_objlen(L, v));
+        for (int k = 1; k <= n; ++k) {
+          lua_rawgeti(L, v, k);
+          p.set(obj, L, lua_gettop(L));
+          lua_pop(L, 1);
+        }
+      } catch (const ScriptError& e) {
+        throw ScriptError(type.name + "." + p.name + ": " + e.what());
       }
-      if (!lua_istable(L, v)) throw ScriptError("table expected");
-      int n = static_cast<int>(lua_objlen(L, v));
-      for (int k = 1; k <= n; ++k) {
-        lua_rawgeti(L, v, k);
-        p.set(obj, L, lua_gettop(L));
-        lua_pop(L, 1);
-      }
-    } catch (const ScriptError& e) {
-      throw ScriptError(type.name + "." + p.name + ": " + e.what());
-    }
+    });
   }
 }
 

@@ -138,9 +138,10 @@ class PropertyRegistry {
   static std::shared_ptr<T> CreateFromTable(const LuaTable& table) {
     lua_State* L = table.L();
     if (!L) return nullptr;
-    detail::StackGuard guard(L);
-    table.Push(L);
-    return CreateFromTable<T>(L, lua_gettop(L));
+    return detail::KeepTop(L, lua_gettop(L), [&]() -> std::shared_ptr<T> {
+      table.Push(L);
+      return CreateFromTable<T>(L, lua_gettop(L));
+    });
   }
 
   // The boxed value of a property by name; throws std::runtime_error naming the type and the

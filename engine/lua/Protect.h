@@ -1,7 +1,11 @@
 #pragma once
-// Runs native code called from Lua: a C++ exception becomes a Lua error raised after every C++
-// object of the call is gone (a Lua error must never unwind through C++ frames).
+// Runs native code called from Lua: a C++ exception of the program becomes a Lua error, raised
+// after every C++ object of the call is gone. Lua is built as C++: its own errors unwind as a
+// C++ throw of the interpreter's type, which only its protected call catches, so Protect lets
+// everything that is not a std::exception pass (and no C++ exception of ours ever reaches Lua).
 #include <exception>
+#include <new>
+#include <string>
 
 #include <lua.hpp>
 
@@ -9,23 +13,35 @@
 
 namespace engine::lua {
 
+namespace detail {
+// The text of the exception being handled (a copy that cannot throw out of the handler).
+inline bool CopyHandledMessage(std::string& out, const char* text, size_t n) noexcept {
+  try {
+    out.assign(text, n);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+}  // namespace detail
+
 template <class F>
 int Protect(lua_State* L, F&& f) {
-  int r;
+  std::string message;
+  bool copied = false;
   try {
-    r = f();
+    return f();
   } catch (const LuaException& e) {
-    lua_pushlstring(L, e.message().data(), e.message().size());
-    r = -1;
+    copied = detail::CopyHandledMessage(message, e.message().data(), e.message().size());
+  } catch (const std::bad_alloc&) {
   } catch (const std::exception& e) {
-    lua_pushstring(L, e.what());
-    r = -1;
-  } catch (...) {
-    lua_pushliteral(L, "unknown native error");
-    r = -1;
+    const char* what = e.what();
+    copied = detail::CopyHandledMessage(message, what, std::char_traits<char>::length(what));
   }
-  if (r < 0) return lua_error(L);
-  return r;
+  // Outside the handlers: the push and the raise may unwind (the message string goes with it).
+  if (!copied) lua_pushliteral(L, "not enough memory");
+  else lua_pushlstring(L, message.data(), message.size());
+  return lua_error(L);
 }
 
 }  // namespace engine::lua

@@ -185,7 +185,7 @@ void ScriptTasks::Step(double deltaTime, double unscaledDeltaTime) {
     if (t->ref == LUA_NOREF) continue;
     try {
       Resume(t, 0);
-    } catch (...) {
+    } catch (const std::exception&) {  // Lua's own unwinding is never held back
       if (!first) first = std::current_exception();
     }
   }

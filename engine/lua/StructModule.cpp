@@ -180,8 +180,9 @@ int Unpack(lua_State* L) {
     f.little = NativeLittle();
     int results = 0;
     uint64_t lastNumber = 0;
+    // Against what is left, so that no length (a 'c0' count read from the data) wraps the sum.
     auto need = [&](size_t n) {
-      if (pos + n > len) throw ScriptError("struct.unpack: data string too short");
+      if (pos > len || n > len - pos) throw ScriptError("struct.unpack: data string too short");
     };
     while (*f.p) {
       char opt = *f.p++;
@@ -241,6 +242,7 @@ int Unpack(lua_State* L) {
           break;
         }
         case 's': {
+          need(0);  // the padding may have gone past the end
           const void* end = std::memchr(data + pos, '\0', len - pos);
           if (!end) throw ScriptError("struct.unpack: unfinished string in data");
           size = static_cast<size_t>(static_cast<const char*>(end) - (data + pos)) + 1;

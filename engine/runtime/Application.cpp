@@ -9,6 +9,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/FrameHooks.h"
 #include "engine/runtime/Input.h"
+#include "engine/runtime/InterpreterUnwind.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Task.h"
 #include "engine/runtime/Time.h"
@@ -89,6 +90,7 @@ void guarded(F&& f) {
   } catch (const std::exception& e) {
     Debug::LogException(e.what());
   } catch (...) {
+    RethrowInterpreterUnwind();
     Debug::LogException("unknown exception");
   }
 }

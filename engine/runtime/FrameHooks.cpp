@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/InterpreterUnwind.h"
 #include "engine/runtime/MainThreadQueue.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ void FrameHooks::RunAll() {
     } catch (const std::exception& e) {
       Debug::LogException(e.what());
     } catch (...) {
+      RethrowInterpreterUnwind();
       Debug::LogException("unknown exception in a frame hook");
     }
   }

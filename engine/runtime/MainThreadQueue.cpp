@@ -9,6 +9,7 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/InterpreterUnwind.h"
 
 namespace engine {
 namespace {
@@ -36,6 +37,7 @@ void RunGuarded(MainThreadQueue::Fn& fn) {
   } catch (const std::exception& e) {
     Debug::LogException(e.what());
   } catch (...) {
+    RethrowInterpreterUnwind();
     Debug::LogException("unknown exception in a main-thread post");
   }
 }

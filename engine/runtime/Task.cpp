@@ -1,8 +1,10 @@
 #include "engine/runtime/Task.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/InterpreterUnwind.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 
@@ -70,7 +72,13 @@ void resume(const TaskStatePtr& sp) {
   if (s.done || s.running || !s.handle) return;
   s.wait = WaitKind::None;
   s.running = true;
-  s.handle.resume();
+  try {
+    s.handle.resume();
+  } catch (...) {  // the interpreter's unwinding out of a task (see FailByCurrentException)
+    s.running = false;
+    if (s.done) destroyFrame(s);
+    throw;
+  }
   s.running = false;
   if (s.done) destroyFrame(s);
 }
@@ -164,6 +172,19 @@ void FailTask(TaskState& s, std::exception_ptr e) {
   if (!s.awaited && !anyWaiter) logFailure(s);
 }
 
+void FailByCurrentException(TaskState& s) {
+  try {
+    RethrowInterpreterUnwind();
+  } catch (...) {
+    // A Lua error unwinding out of the task goes on to its protected call; the task ends failed.
+    FailTask(s, std::make_exception_ptr(std::runtime_error("a script error unwound the task")));
+    s.done = true;
+    notifyWaiters(s, false);
+    throw;
+  }
+  FailTask(s, std::current_exception());
+}
+
 void RethrowIfFailed(const TaskStatePtr& child) {
   if (child->exception && !child->exceptionLogged) {
     child->exceptionLogged = true;  // the waiter owns it now
@@ -198,6 +219,7 @@ void ResumeTasks() {
     try {
       due = isDue(*s);
     } catch (...) {
+      RethrowInterpreterUnwind();
       // A throwing predicate fails its task.
       FailTask(*s, std::current_exception());
       s->done = true;

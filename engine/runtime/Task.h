@@ -83,6 +83,9 @@ bool AwaitTask(const TaskStatePtr& waiter, const TaskStatePtr& child);
 void FinishTask(TaskState& s);
 void StopState(const TaskStatePtr& s);
 void FailTask(TaskState& s, std::exception_ptr e);
+// FailTask with the exception being handled; the Lua interpreter's unwinding is rethrown (the
+// task ends failed first).
+void FailByCurrentException(TaskState& s);
 void RethrowIfFailed(const TaskStatePtr& child);
 TaskStatePtr SharedFromRaw(TaskState* s);
 
@@ -131,7 +134,7 @@ class Task {
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { detail::FailTask(*state, std::current_exception()); }
+    void unhandled_exception() { detail::FailByCurrentException(*state); }
 
     detail::TaskAwaiter await_transform(NextFrame) { return wait(detail::WaitKind::Frame); }
     detail::TaskAwaiter await_transform(WaitForEndOfFrame) { return wait(detail::WaitKind::EndOfFrame); }

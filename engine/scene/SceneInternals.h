@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/InterpreterUnwind.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -63,6 +64,7 @@ struct SceneInternals {
     } catch (const std::exception& e) {
       LogCallbackException(c, e.what());
     } catch (...) {
+      RethrowInterpreterUnwind();
       LogCallbackException(c, "unknown exception");
     }
   }

@@ -25,10 +25,11 @@ bool SameData(const std::any& a, const std::any& b) {
     auto* y = std::any_cast<lua::LuaValue>(&b);
     lua_State* L = x->L();
     if (!L || L != y->L()) return false;
-    lua::detail::StackGuard guard(L);
-    x->Push(L);
-    y->Push(L);
-    return lua_rawequal(L, -1, -2) != 0;
+    return lua::detail::KeepTop(L, lua_gettop(L), [&]() -> bool {
+      x->Push(L);
+      y->Push(L);
+      return lua_rawequal(L, -1, -2) != 0;
+    });
   }
   if (auto* x = std::any_cast<lua::BoxedObject>(&a)) return x->ptr == std::any_cast<lua::BoxedObject>(&b)->ptr;
   if (auto* x = std::any_cast<int>(&a)) return *x == *std::any_cast<int>(&b);

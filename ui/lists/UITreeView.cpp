@@ -28,13 +28,14 @@ std::string TreeDataText(const std::any& a) {
   if (auto* x = std::any_cast<lua::LuaValue>(&a)) {
     lua_State* L = x->L();
     if (!L) return "";
-    lua::detail::StackGuard guard(L);
-    lua_getglobal(L, "tostring");
-    x->Push(L);
-    if (lua_pcall(L, 1, 1, 0) != 0) return "";
-    size_t n = 0;
-    const char* s = lua_tolstring(L, -1, &n);
-    return s ? std::string(s, n) : "";
+    return lua::detail::KeepTop(L, lua_gettop(L), [&]() -> std::string {
+      lua_getglobal(L, "tostring");
+      x->Push(L);
+      if (lua_pcall(L, 1, 1, 0) != 0) return "";
+      size_t n = 0;
+      const char* s = lua_tolstring(L, -1, &n);
+      return s ? std::string(s, n) : "";
+    });
   }
   return "";
 }
