@@ -8,10 +8,13 @@
 void BindPrefabPoolUtil(engine::lua::State& state) {
   engine::lua::Class<PrefabPoolUtil>(state, "PrefabPoolUtil")
       .Constructor<const std::string&>()
+      .Params("name")
       .Method("LoadGameObject", +[](PrefabPoolUtil& p, const std::string& bundleUrl, std::optional<std::string> name) {
         return p.LoadGameObject(bundleUrl, name.value_or(""));
       })
+      .Params("bundleUrl", "prefabName")
       .Method("TokenOf", +[](PrefabPoolUtil& p, engine::GameObject* obj) { return static_cast<double>(p.TokenOf(obj)); })
+      .Params("obj")
       .Method("RecoverObj", +[](PrefabPoolUtil& p, engine::GameObject* obj, std::optional<double> token) {
         // A token that is no hand-out's (not a whole number from 1 up) never matches one.
         uint64_t t = 0;
@@ -20,5 +23,6 @@ void BindPrefabPoolUtil(engine::lua::State& state) {
                            : UINT64_MAX;
         p.RecoverObj(obj, t);
       })
+      .Params("obj", "token")
       .Method("Clear", &PrefabPoolUtil::Clear);
 }

@@ -41,12 +41,15 @@ void BindModules(engine::lua::State& s) {
       .Method("Dispose", &BehaviourMediator::Dispose)
       .Property("MediatorName", +[](BehaviourMediator& m) { return m.MediatorName(); })
       .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name) { m.SendNotification(name); })
+      .Params("name")
       .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name, LuaValue body) {
         m.SendNotification(name, AnyOf(body));
       })
+      .Params("name", "body")
       .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name, LuaValue body, const std::string& type) {
         m.SendNotification(name, AnyOf(body), type);
-      });
+      })
+      .Params("name", "body", "type");
 
   Class<Module, BehaviourMediator>(s, "Module")
       .Field("onShow", &Module::onShow)
@@ -60,9 +63,12 @@ void BindModules(engine::lua::State& s) {
       .StaticProperty("maxID", [] { return Module::maxID; })
       .Method("TriggerModuleAwake", +[](Module& m) { m.TriggerModuleAwake(); })
       .Method("TriggerEnterScene", +[](Module& m, float id, float t) { m.TriggerEnterScene(id, t); })
+      .Params("sceneId", "time")
       .Method("TriggerOutScene", +[](Module& m, float id, float t) { m.TriggerOutScene(id, t); })
+      .Params("sceneId", "time")
       .Method("TriggerClose", +[](Module& m) { m.TriggerClose(); })
       .Method("TriggerShow", +[](Module& m, LuaValue data) { m.TriggerShow(AnyOf(data)); })
+      .Params("data")
       .Method("Dispose", +[](Module& m) { m.Dispose(); })
       .Method("GetView", +[](Module& m) { return m.GetView(); })
       .Method("GetLuaModuleIns", +[](Module& m) { return m.GetLuaModuleIns(); });
@@ -77,6 +83,7 @@ void BindModules(engine::lua::State& s) {
       .Field("fnEnterScene", &LuaModuleProxy::fnEnterScene, true)
       .Field("fnOutScene", &LuaModuleProxy::fnOutScene, true)
       .StaticMethod("Create", +[](const std::string& luaClass, Module* m) { return LuaModuleProxy::Create(luaClass, m); })
+      .Params("luaClass", "module")
       .Method("Clear", &LuaModuleProxy::Clear);
 }
 
@@ -127,32 +134,50 @@ void BindManager(engine::lua::State& s) {
       .Field("onModuleLoadComplete", &ModuleManager::onModuleLoadComplete)
       .Field("onModuleLoadError", &ModuleManager::onModuleLoadError)
       .Method("addPreLoad", &ModuleManager::addPreLoad)
+      .Params("moduleNames")
       .Method("GetModuleInfo", +[](ModuleManager& m, const std::string& name) {
         return std::shared_ptr<google::protobuf::Message>(m.GetModuleInfoPtr(name));
       })
+      .Params("name")
       .Method("GetModuleInfoContainer", &ModuleManager::GetModuleInfoContainer)
+      .Params("name")
       .Method("GetModuleLoadUrls", &ModuleManager::GetModuleLoadUrls)
+      .Params("name")
       .Method("IsLoadedModule", &ModuleManager::IsLoadedModule)
+      .Params("name")
       .Method("LoadModule", +[](ModuleManager& m, const std::string& name, Callback c, Progress p, Callback st, Error e) {
         m.LoadModule(name, std::move(c), std::move(p), std::move(st), std::move(e));
       })
+      .Params("name", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError")
       .Method("LoadModuleHandler", +[](ModuleManager& m, std::vector<std::string> names, std::optional<std::vector<std::string>> more,
                                        Callback c, Progress p, Callback st, Error e) {
         m.LoadModuleHandler(names, more ? &*more : nullptr, std::move(c), std::move(p), std::move(st), std::move(e));
       })
+      .Params("moduleNames", "moreUrls", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError")
       .Method("HandlerModule", +[](ModuleManager& m, std::shared_ptr<ModuleParams> p) { m.HandlerModule(p); })
+      .Params("moduleParams")
       .Method("HandlerModuleLoaded", +[](ModuleManager& m, std::shared_ptr<ModuleParams> p) { m.HandlerModuleLoaded(p); })
+      .Params("moduleParams")
       .Method("NeedOpenModule", &ModuleManager::NeedOpenModule)
+      .Params("name")
       .Method("CloseLoadingModule", &ModuleManager::CloseLoadingModule)
+      .Params("name")
       .Method("HasModule", &ModuleManager::HasModule)
+      .Params("name")
       .Method("GetModule", &ModuleManager::GetModule)
+      .Params("name")
       .Method("DelModule", &ModuleManager::DelModule)
+      .Params("name")
       .Method("GetAllOpenModuleName", &ModuleManager::GetAllOpenModuleName)
       .StaticMethod("CreateView", &ModuleManager::CreateView)
+      .Params("viewUrl", "viewName")
       .Method("LockModuleAsset", &ModuleManager::LockModuleAsset)
+      .Params("name")
       .Method("FreeModuleAsset", &ModuleManager::FreeModuleAsset)
+      .Params("name")
       .Method("ClearAllUnUseAssets", &ModuleManager::ClearAllUnUseAssets)
-      .Method("CreateModuleAndHide", &ModuleManager::CreateModuleAndHide);
+      .Method("CreateModuleAndHide", &ModuleManager::CreateModuleAndHide)
+      .Params("name");
 }
 
 void BindScriptComponents(engine::lua::State& s) {
@@ -166,6 +191,7 @@ void BindScriptComponents(engine::lua::State& s) {
       .Field("_isInit", &LuaBehaviourProxy::_isInit, true)
       .Method("Init", &LuaBehaviourProxy::Init)
       .StaticMethod("CreateLuaProxy", &LuaBehaviourProxy::CreateLuaProxy)
+      .Params("go", "luaClassName")
       .StaticMethod("AddLuaBehavior", +[](GameObject* go, LuaTable obj) { return LuaBehaviourProxy::AddLuaBehavior(go, obj); })
       .Params("gameObject", "luaobj");
 
@@ -173,39 +199,59 @@ void BindScriptComponents(engine::lua::State& s) {
   Class<L, engine::UIEventListener>(s, "LuaUIEventListener")
       .Field("fnDestroy", &L::fnDestroy)
       .StaticMethod("GetListener", &L::GetListener)
+      .Params("go")
       .StaticMethod("AddEvent_EventDelegate", +[](engine::Component* c, engine::EventDelegateList list, LuaFunction f,
                                                   std::optional<bool> oneShot) {
         L::AddEvent_EventDelegate(c, std::move(list), f, oneShot.value_or(false));
       })
+      .Params("component", "eventList", "function", "oneShot")
       .StaticMethod("AddEvent_EventDelegate", +[](GameObject* go, engine::EventDelegateList list, LuaFunction f,
                                                   std::optional<bool> oneShot) {
         L::AddEvent_EventDelegate(go, std::move(list), f, oneShot.value_or(false));
       })
+      .Params("go", "eventList", "function", "oneShot")
       .StaticMethod("AddEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<bool> useDefault,
                                             std::optional<std::string> url) {
         L::AddEvent_OnClick(go, f, useDefault.value_or(true), url);
       })
+      .Params("go", "function", "useDefaultSound", "soundUrl")
       .StaticMethod("AddEvent_OnCdClick", +[](GameObject* go, LuaFunction f, std::optional<float> cd,
                                               std::optional<bool> useDefault, std::optional<std::string> url) {
         L::AddEvent_OnCdClick(go, f, cd.value_or(0), useDefault.value_or(true), url);
       })
+      .Params("go", "function", "clickCdTime", "useDefaultSound", "soundUrl")
       .StaticMethod("SetEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<std::string> url) {
         L::SetEvent_OnClick(go, f, url);
       })
+      .Params("go", "function", "soundUrl")
       .StaticMethod("AddEvent_OnSubmit", &L::AddEvent_OnSubmit)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnDoubleClick", &L::AddEvent_OnDoubleClick)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnHover", &L::AddEvent_OnHover)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnPress", &L::AddEvent_OnPress)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnSelect", &L::AddEvent_OnSelect)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnScroll", &L::AddEvent_OnScroll)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnDragStart", &L::AddEvent_OnDragStart)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnDrag", &L::AddEvent_OnDrag)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnDragOver", &L::AddEvent_OnDragOver)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnDragOut", &L::AddEvent_OnDragOut)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnDragEnd", &L::AddEvent_OnDragEnd)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnDrop", &L::AddEvent_OnDrop)
+      .Params("go", "function")
       .StaticMethod("AddEvent_OnKey", &L::AddEvent_OnKey)
-      .StaticMethod("AddEvent_OnTooltip", &L::AddEvent_OnTooltip);
+      .Params("go", "function")
+      .StaticMethod("AddEvent_OnTooltip", &L::AddEvent_OnTooltip)
+      .Params("go", "function");
 
   Class<LuaUIItemRender, UIItemRender>(s, "LuaUIItemRender")
       .Field("luaClassName", &LuaUIItemRender::luaClassName)
@@ -214,10 +260,13 @@ void BindScriptComponents(engine::lua::State& s) {
       .Field("fnSetSelected", &LuaUIItemRender::fnSetSelected, true)
       .Field("fnUpdateUI", &LuaUIItemRender::fnUpdateUI, true)
       .Method("SetData", +[](LuaUIItemRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
+      .Params("value")
       .Method("SetSelected", +[](LuaUIItemRender& r, bool v) { r.SetSelected(v); })
+      .Params("value")
       .Method("UpdateUI", +[](LuaUIItemRender& r) { r.UpdateUI(); })
       .Method("GetData", +[](LuaUIItemRender& r) { return r.GetData(); })
-      .Method("getDataByName", +[](LuaUIItemRender& r, const std::string& name) { return r.getDataByName(name); });
+      .Method("getDataByName", +[](LuaUIItemRender& r, const std::string& name) { return r.getDataByName(name); })
+      .Params("name");
 
   Class<LuaUITreeNodeRender, UITreeNodeRender>(s, "LuaUITreeNodeRender")
       .Field("luaClassName", &LuaUITreeNodeRender::luaClassName)
@@ -229,13 +278,17 @@ void BindScriptComponents(engine::lua::State& s) {
       .Property("isOpen", +[](LuaUITreeNodeRender& r) { return r.isOpen(); },
                 +[](LuaUITreeNodeRender& r, bool v) { r.SetIsOpen(v); })
       .Method("SetData", +[](LuaUITreeNodeRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
+      .Params("value")
       .Method("SetSelected", +[](LuaUITreeNodeRender& r, bool v) { r.SetSelected(v); })
+      .Params("value")
       .Method("UpdateUI", +[](LuaUITreeNodeRender& r) { r.UpdateUI(); })
       .Method("GetData", +[](LuaUITreeNodeRender& r) { return r.GetData(); });
 
   Class<LuaTools>(s, "LuaTools")
       .StaticMethod("Wrap_Action_Module", +[](LuaFunction f) { return LuaTools::Wrap_Action_Module(f); })
-      .StaticMethod("wrap_Action_ModuleParams", +[](LuaFunction f) { return LuaTools::wrap_Action_ModuleParams(f); });
+      .Params("function")
+      .StaticMethod("wrap_Action_ModuleParams", +[](LuaFunction f) { return LuaTools::wrap_Action_ModuleParams(f); })
+      .Params("function");
 }
 
 }  // namespace

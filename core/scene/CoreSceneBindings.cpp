@@ -47,8 +47,12 @@ void RegisterCoreSceneBindings(engine::lua::State& state) {
       .StaticProperty("instance", [] { return engine::lua::Borrow(GameScene::instance()); })  // a borrow: static storage
       .Property("isBusy", +[](GameScene& g) { return g.isBusy(); })
       .Method("AddContainerToLayer", &GameScene::AddContainerToLayer)
+      .Params("layerId", "obj")
       .Method("ShowLayer", &GameScene::ShowLayer)
+      .Params("layerId")
       .Method("GetCurSceneId", &GameScene::GetCurSceneId)
       .Method("CloseCurrentScene", +[](GameScene& g, std::optional<LuaFunction> fnDone) { g.CloseCurrentScene(DoneOf(fnDone)); })
-      .Method("EnterScene", &EnterScene);
+      .Params("fnDone")
+      .Method("EnterScene", &EnterScene)
+      .Params("sceneId", "mapId", "paramdata", "delayTime", "fnDone", "fnLoadError");
 }

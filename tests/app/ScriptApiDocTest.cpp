@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/startup/LuaBindings.h"
 #include "engine/lua/ClassBinder.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,53 @@ TEST(ScriptApiDocTest, ParameterNamesOfABindingReachTheSignatureAndAMiscountIsAB
   EXPECT_THROW(again.Params("a", "b", "c"), std::logic_error);
   again.Params("left", "right");
   EXPECT_EQ(again.data().methods.at("Add")->overloads.at(0)->Signature(), "(left: number, right: number) -> number");
+}
+
+// Every bound method, static function and constructor names its parameters, so that a binding
+// added later without Params fails here; and a script function it takes says what it is called
+// with where the binding can tell.
+TEST(ScriptApiDocTest, EveryBoundFunctionWithParametersNamesThem) {
+  engine::lua::State state;
+  LuaBindings::Bind(state);
+  std::vector<std::string> unnamed;
+  int named = 0;
+  auto check = [&](const std::string& where, const engine::lua::MethodSet& set) {
+    for (const auto& o : set.overloads) {
+      if (o->Arity() == 0) continue;
+      if (static_cast<int>(o->params.size()) != o->Arity()) unnamed.push_back(where + o->Signature());
+      else ++named;
+    }
+  };
+  for (const auto& c : state.classes()) {
+    check(c->name, c->ctor);
+    for (const auto& [name, m] : c->methods) check(c->name + ":" + name, *m);
+    for (const auto& [name, m] : c->staticMethods) check(c->name + "." + name, *m);
+  }
+  std::string list;
+  for (const std::string& u : unnamed) list += "\n  " + u;
+  EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " bound functions do not name their parameters (add .Params(...)):" << list;
+  EXPECT_GT(named, 500);
+}
+
+struct Heard {};
+
+TEST(ScriptApiDocTest, ACallbackParameterOrPropertyShowsWhatItIsCalledWith) {
+  engine::lua::State state;
+  engine::lua::Class<Heard>(state, "Heard");
+  struct Net {
+    engine::lua::LuaFunction onRead;
+    void Listen(int, engine::lua::LuaFunction) {}
+  };
+  auto& c = engine::lua::Class<Net>(state, "CallbackNet")
+                .Method("Listen", &Net::Listen)
+                .Params("msgId", engine::lua::CallbackParam<void(Heard*, int)>("funCallBack"))
+                .Field("onRead", &Net::onRead)
+                .CallbackType<bool(std::string)>()
+                .data();
+  EXPECT_EQ(c.methods.at("Listen")->overloads.at(0)->Signature(), "(msgId: number, funCallBack: function(Heard, number))");
+  EXPECT_EQ(c.props.at("onRead").type(), "function(string) -> boolean");
+  engine::lua::Class<NamedLater> early(state, "CallbackEarly");
+  EXPECT_THROW(early.CallbackType<void()>(), std::logic_error);
 }
 
 }  // namespace
