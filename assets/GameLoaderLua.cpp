@@ -8,6 +8,8 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/lua/Lua.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 using namespace LoadUtil;
 using engine::lua::LuaFunction;
@@ -119,9 +121,13 @@ void BindGameLoader(engine::lua::State& state) {
                   Opt<LuaFunction> st, Opt<LuaFunction> e, Opt<int> pri, Opt<int> tries, Opt<bool> manual) {
                 return Load(l, {url}, c, p, st, e, pri, tries, manual);
               })
-      .Params("urls", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError", "priority", "maxTry", "isManuallyGC")
+      .Params("url", CallbackParam<void()>("fnComplete"), CallbackParam<void(float)>("fnLoading"),
+              CallbackParam<void()>("fnStartLoad"), CallbackParam<void(std::vector<std::string>)>("fnLoadError"),
+              "priority", "maxTry", "isManuallyGC")
       .Method("Load", &Load)
-      .Params("urls", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError", "priority", "maxTry", "isManuallyGC")
+      .Params("urls", CallbackParam<void()>("fnComplete"), CallbackParam<void(float)>("fnLoading"),
+              CallbackParam<void()>("fnStartLoad"), CallbackParam<void(std::vector<std::string>)>("fnLoadError"),
+              "priority", "maxTry", "isManuallyGC")
       .Method("LoadItem", &LoaderTools::LoadItem)
       .Params("item")
       .Method("PauseLoad", &LoaderTools::PauseLoad)
@@ -175,13 +181,13 @@ void BindGameLoader(engine::lua::State& state) {
       .Method("goLoad", &GoLoad)
       .Params("urls", "loadId", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError", "priority", "maxTry")
       .Method("registerOnComplete", +[](G& g, Opt<LuaFunction> f) { g.registerOnComplete(Shared<G::LuaIdFn>(f)); })
-      .Params("function")
+      .Params(CallbackParam<void(int)>("function"))
       .Method("registerOnLoading", +[](G& g, Opt<LuaFunction> f) { g.registerOnLoading(Shared<G::LuaProgressFn>(f)); })
-      .Params("function")
+      .Params(CallbackParam<void(int, float)>("function"))
       .Method("registerOnStartLoad", +[](G& g, Opt<LuaFunction> f) { g.registerOnStartLoad(Shared<G::LuaIdFn>(f)); })
-      .Params("function")
+      .Params(CallbackParam<void(int)>("function"))
       .Method("registerOnLoadError", +[](G& g, Opt<LuaFunction> f) { g.registerOnLoadError(Shared<G::LuaErrorFn>(f)); })
-      .Params("function")
+      .Params(CallbackParam<void(int, std::vector<std::string>)>("function"))
       .Method("unRegisterOnComplete", &G::unRegisterOnComplete)
       .Method("unRegisterOnLoading", &G::unRegisterOnLoading)
       .Method("unRegisterOnStartLoad", &G::unRegisterOnStartLoad)

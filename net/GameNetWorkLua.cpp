@@ -8,6 +8,8 @@
 #include "net/NetMsgData.h"
 #include "net/ProtoMsgManager.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 
 using engine::lua::LuaFunction;
@@ -131,28 +133,33 @@ void BindGameNetWork(engine::lua::State& state) {
       .Method("AddCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn) {
         n.AddCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, {}));
       })
-      .Params("msgId", "funCallBack")
+      .Params("msgId", CallbackParam<void(NetEventData*)>("funCallBack"))
       .Method("AddCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn, LuaValue msgType) {
         n.AddCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, {}), MessageClassOf(msgType));
       })
-      .Params("msgId", "funCallBack", "msgType")
+      .Params("msgId", CallbackParam<void(NetEventData*)>("funCallBack"), "msgType")
       .Method("AddCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn, LuaTable self, LuaValue msgType) {
         n.AddCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, self), MessageClassOf(msgType));
       })
-      .Params("msgId", "funCallBack", "self", "msgType")
+      .Params("msgId", CallbackParam<void(LuaTable, NetEventData*)>("funCallBack"), "self", "msgType")
       .Method("RemoveCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn) {
         n.RemoveCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, {}));
       })
-      .Params("msgId", "funCallBack")
+      .Params("msgId", CallbackParam<void(NetEventData*)>("funCallBack"))
       .Method("RemoveCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn, LuaTable self) {
         n.RemoveCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, self));
       })
-      .Params("msgId", "funCallBack", "self")
+      .Params("msgId", CallbackParam<void(LuaTable, NetEventData*)>("funCallBack"), "self")
       .Field("funcOnConnect", &GameNetWork::funcOnConnect)
+      .CallbackType<void()>()
       .Field("funcOnClose", &GameNetWork::funcOnClose)
+      .CallbackType<void()>()
       .Field("funcOnIOError", &GameNetWork::funcOnIOError)
+      .CallbackType<void()>()
       .Field("funcOnConnectFailed", &GameNetWork::funcOnConnectFailed)
+      .CallbackType<void()>()
       .Field("funcOnReadData", &GameNetWork::funcOnReadData)
+      .CallbackType<void(int, std::string)>()
       .Field("key", &GameNetWork::key)
       .Field("maxSendCount", &GameNetWork::maxSendCount)
       .Field("dicIgnoreLog", &GameNetWork::dicIgnoreLog);

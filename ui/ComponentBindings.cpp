@@ -33,6 +33,8 @@
 #include "ui/UIToggleIDHelp.h"
 #include "ui/UITweenGravity.h"
 
+using engine::lua::CallbackParam;
+
 namespace engine {
 // Colours in templates, as the toolkit's registration reads and writes them.
 void to_json(nlohmann::json& j, const Color& c);
@@ -110,7 +112,7 @@ void RegisterComponentBindings(engine::lua::State& s) {
                           std::optional<LuaFunction> fn) {
         p.Show(url, width, height, depth, static_cast<engine::UIWidget::Pivot>(pivot), Callback(fn));
       })
-      .Params("url", "width", "height", "depth", "pivot", "tFnLoadEnd")
+      .Params("url", "width", "height", "depth", "pivot", CallbackParam<void()>("tFnLoadEnd"))
       .Property("texture", +[](CommonPaintTexture& p) { return p.texture.get(); });
   Class<UIMovieClip, engine::Component>(s, "UIMovieClip")
       .Field("framerate", &UIMovieClip::framerate)

@@ -35,6 +35,8 @@
 #include "ui/text/TextBindings.h"
 #include "ui/ComponentBindings.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 using engine::lua::Class;
 using engine::lua::LuaValue;
@@ -213,7 +215,7 @@ void RegisterUiBindings(engine::lua::State& state) {
           if (kept->IsAlive()) kept->Call();
         });
       })
-      .Params("fn")
+      .Params(CallbackParam<void()>("fn"))
       .Property("dataList", +[](UIListView& l) { return l.dataList; },
                 +[](UIListView& l, std::vector<LuaValue> v) {
                   std::vector<std::any> data;
@@ -235,7 +237,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("SortData", +[](UIListView& l, const engine::lua::LuaFunction& f) {
         l.SortData([&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
       })
-      .Params("fnSort")
+      .Params(CallbackParam<int(engine::lua::LuaValue, engine::lua::LuaValue)>("fnSort"))
       .Method("ClearAll", &UIListView::ClearAll)
       .Method("Invalidate", &UIListView::Invalidate)
       .Method("UpdateNow", &UIListView::UpdateNow)
@@ -324,14 +326,14 @@ void RegisterUiBindings(engine::lua::State& state) {
           if (kept->IsAlive()) kept->Call();
         });
       })
-      .Params("fn")
+      .Params(CallbackParam<void()>("fn"))
       .Method("AddOnLayout", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
         auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
         engine::EventDelegate::Add(t.onLayout, [kept] {
           if (kept->IsAlive()) kept->Call();
         });
       })
-      .Params("fn")
+      .Params(CallbackParam<void()>("fn"))
       .Property("selectedNode", +[](UITreeView& t) { return t.selectedNode(); })
       .Property("selectedNodeKey", +[](UITreeView& t) { return t.selectedNodeKey(); })
       .Property("selectedNodeIntKey", +[](UITreeView& t) { return t.selectedNodeIntKey(); })
@@ -352,7 +354,7 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Method("SortAllChildNode", +[](UITreeView& t, std::optional<std::string> key, const engine::lua::LuaFunction& f) {
         t.SortAllChildNode(key, [&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
       })
-      .Params("parentKey", "sortFun")
+      .Params("parentKey", CallbackParam<int(engine::lua::LuaValue, engine::lua::LuaValue)>("sortFun"))
       .Method("Invalidate", &UITreeView::Invalidate)
       .Method("UpdateNow", &UITreeView::UpdateNow)
       .Method("CloseRepeatSelect", &UITreeView::CloseRepeatSelect)

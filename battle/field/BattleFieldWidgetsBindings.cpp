@@ -7,6 +7,8 @@
 #include "engine/lua/ClassBinder.h"
 #include "engine/scene/ComponentRegistry.h"
 
+using engine::lua::CallbackParam;
+
 
 void RegisterBattleWidgetsBindings(engine::lua::State& s) {
   using engine::lua::Class;
@@ -46,9 +48,9 @@ void RegisterBattleWidgetsBindings(engine::lua::State& s) {
       .Property("tra_pre", +[](J& j) { return j.tra_pre.get(); })
       .StaticField("bool_canMove", &J::bool_canMove)
       .StaticMethod("AddEv_JsCont", +[](const engine::lua::LuaFunction& fn) { J::AddScriptListener(fn); })
-      .Params("fn")
+      .Params(CallbackParam<void(float, float)>("fn"))
       .StaticMethod("RemoveEv_JsCont", +[](const engine::lua::LuaFunction& fn) { return J::RemoveScriptListener(fn); })
-      .Params("fn")
+      .Params(CallbackParam<void(float, float)>("fn"))
       .Method("OnPress", &J::OnPress)
       .Params("bool_down")
       .Method("Axis2Angle", &J::Axis2Angle)

@@ -24,6 +24,8 @@
 #include "engine/lua/Multicast.h"
 #include "engine/scene/ComponentRegistry.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 
 using engine::GameObject;
@@ -77,11 +79,17 @@ void BindModules(engine::lua::State& s) {
       .Field("luaObj", &LuaModuleProxy::luaObj, true)
       .Field("luaClass", &LuaModuleProxy::luaClass, true)
       .Field("fnShow", &LuaModuleProxy::fnShow, true)
+      .CallbackType<void(LuaTable, LuaValue)>()
       .Field("fnClose", &LuaModuleProxy::fnClose, true)
+      .CallbackType<void(LuaTable)>()
       .Field("fnDispose", &LuaModuleProxy::fnDispose, true)
+      .CallbackType<void(LuaTable)>()
       .Field("fnModuleAwake", &LuaModuleProxy::fnModuleAwake, true)
+      .CallbackType<void(LuaTable)>()
       .Field("fnEnterScene", &LuaModuleProxy::fnEnterScene, true)
+      .CallbackType<void(LuaTable, float, float)>()
       .Field("fnOutScene", &LuaModuleProxy::fnOutScene, true)
+      .CallbackType<void(LuaTable, float, float)>()
       .StaticMethod("Create", +[](const std::string& luaClass, Module* m) { return LuaModuleProxy::Create(luaClass, m); })
       .Params("luaClass", "module")
       .Method("Clear", &LuaModuleProxy::Clear);
@@ -185,9 +193,13 @@ void BindScriptComponents(engine::lua::State& s) {
       .Field("luaClass", &LuaBehaviourProxy::luaClass)
       .Property("luaObj", +[](LuaBehaviourProxy& p) { return p.luaObj(); })
       .Field("fnStart", &LuaBehaviourProxy::fnStart)
+      .CallbackType<void()>()
       .Field("fnEnable", &LuaBehaviourProxy::fnEnable)
+      .CallbackType<void()>()
       .Field("fnDisable", &LuaBehaviourProxy::fnDisable)
+      .CallbackType<void()>()
       .Field("fnDestroy", &LuaBehaviourProxy::fnDestroy)
+      .CallbackType<void()>()
       .Field("_isInit", &LuaBehaviourProxy::_isInit, true)
       .Method("Init", &LuaBehaviourProxy::Init)
       .StaticMethod("CreateLuaProxy", &LuaBehaviourProxy::CreateLuaProxy)
@@ -198,67 +210,71 @@ void BindScriptComponents(engine::lua::State& s) {
   using L = LuaUIEventListener;
   Class<L, engine::UIEventListener>(s, "LuaUIEventListener")
       .Field("fnDestroy", &L::fnDestroy)
+      .CallbackType<void()>()
       .StaticMethod("GetListener", &L::GetListener)
       .Params("go")
       .StaticMethod("AddEvent_EventDelegate", +[](engine::Component* c, engine::EventDelegateList list, LuaFunction f,
                                                   std::optional<bool> oneShot) {
         L::AddEvent_EventDelegate(c, std::move(list), f, oneShot.value_or(false));
       })
-      .Params("component", "eventList", "function", "oneShot")
+      .Params("component", "eventList", CallbackParam<void()>("function"), "oneShot")
       .StaticMethod("AddEvent_EventDelegate", +[](GameObject* go, engine::EventDelegateList list, LuaFunction f,
                                                   std::optional<bool> oneShot) {
         L::AddEvent_EventDelegate(go, std::move(list), f, oneShot.value_or(false));
       })
-      .Params("go", "eventList", "function", "oneShot")
+      .Params("go", "eventList", CallbackParam<void()>("function"), "oneShot")
       .StaticMethod("AddEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<bool> useDefault,
                                             std::optional<std::string> url) {
         L::AddEvent_OnClick(go, f, useDefault.value_or(true), url);
       })
-      .Params("go", "function", "useDefaultSound", "soundUrl")
+      .Params("go", CallbackParam<void(GameObject*)>("function"), "useDefaultSound", "soundUrl")
       .StaticMethod("AddEvent_OnCdClick", +[](GameObject* go, LuaFunction f, std::optional<float> cd,
                                               std::optional<bool> useDefault, std::optional<std::string> url) {
         L::AddEvent_OnCdClick(go, f, cd.value_or(0), useDefault.value_or(true), url);
       })
-      .Params("go", "function", "clickCdTime", "useDefaultSound", "soundUrl")
+      .Params("go", CallbackParam<void(GameObject*)>("function"), "clickCdTime", "useDefaultSound", "soundUrl")
       .StaticMethod("SetEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<std::string> url) {
         L::SetEvent_OnClick(go, f, url);
       })
-      .Params("go", "function", "soundUrl")
+      .Params("go", CallbackParam<void(GameObject*)>("function"), "soundUrl")
       .StaticMethod("AddEvent_OnSubmit", &L::AddEvent_OnSubmit)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDoubleClick", &L::AddEvent_OnDoubleClick)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnHover", &L::AddEvent_OnHover)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"))
       .StaticMethod("AddEvent_OnPress", &L::AddEvent_OnPress)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"))
       .StaticMethod("AddEvent_OnSelect", &L::AddEvent_OnSelect)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"))
       .StaticMethod("AddEvent_OnScroll", &L::AddEvent_OnScroll)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*, float)>("function"))
       .StaticMethod("AddEvent_OnDragStart", &L::AddEvent_OnDragStart)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDrag", &L::AddEvent_OnDrag)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*, engine::Vector2*)>("function"))
       .StaticMethod("AddEvent_OnDragOver", &L::AddEvent_OnDragOver)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDragOut", &L::AddEvent_OnDragOut)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDragEnd", &L::AddEvent_OnDragEnd)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDrop", &L::AddEvent_OnDrop)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*, GameObject*)>("function"))
       .StaticMethod("AddEvent_OnKey", &L::AddEvent_OnKey)
-      .Params("go", "function")
+      .Params("go", CallbackParam<void(GameObject*, int)>("function"))
       .StaticMethod("AddEvent_OnTooltip", &L::AddEvent_OnTooltip)
-      .Params("go", "function");
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"));
 
   Class<LuaUIItemRender, UIItemRender>(s, "LuaUIItemRender")
       .Field("luaClassName", &LuaUIItemRender::luaClassName)
       .Field("luaObj", &LuaUIItemRender::luaObj, true)
       .Field("fnSetData", &LuaUIItemRender::fnSetData, true)
+      .CallbackType<void(LuaTable, LuaValue)>()
       .Field("fnSetSelected", &LuaUIItemRender::fnSetSelected, true)
+      .CallbackType<void(LuaTable, bool)>()
       .Field("fnUpdateUI", &LuaUIItemRender::fnUpdateUI, true)
+      .CallbackType<void(LuaTable)>()
       .Method("SetData", +[](LuaUIItemRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
       .Params("value")
       .Method("SetSelected", +[](LuaUIItemRender& r, bool v) { r.SetSelected(v); })
@@ -272,9 +288,13 @@ void BindScriptComponents(engine::lua::State& s) {
       .Field("luaClassName", &LuaUITreeNodeRender::luaClassName)
       .Field("luaObj", &LuaUITreeNodeRender::luaObj, true)
       .Field("fnSetData", &LuaUITreeNodeRender::fnSetData, true)
+      .CallbackType<void(LuaTable, LuaValue)>()
       .Field("fnSetSelected", &LuaUITreeNodeRender::fnSetSelected, true)
+      .CallbackType<void(LuaTable, bool)>()
       .Field("fnSetOpen", &LuaUITreeNodeRender::fnSetOpen, true)
+      .CallbackType<void(LuaTable, bool)>()
       .Field("fnUpdateUI", &LuaUITreeNodeRender::fnUpdateUI, true)
+      .CallbackType<void(LuaTable)>()
       .Property("isOpen", +[](LuaUITreeNodeRender& r) { return r.isOpen(); },
                 +[](LuaUITreeNodeRender& r, bool v) { r.SetIsOpen(v); })
       .Method("SetData", +[](LuaUITreeNodeRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
@@ -286,9 +306,9 @@ void BindScriptComponents(engine::lua::State& s) {
 
   Class<LuaTools>(s, "LuaTools")
       .StaticMethod("Wrap_Action_Module", +[](LuaFunction f) { return LuaTools::Wrap_Action_Module(f); })
-      .Params("function")
+      .Params(CallbackParam<void(Module*)>("function"))
       .StaticMethod("wrap_Action_ModuleParams", +[](LuaFunction f) { return LuaTools::wrap_Action_ModuleParams(f); })
-      .Params("function");
+      .Params(CallbackParam<void(ModuleParams*)>("function"));
 }
 
 }  // namespace

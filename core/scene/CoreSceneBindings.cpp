@@ -7,6 +7,8 @@
 #include "engine/lua/Lua.h"
 #include "engine/scene/GameObject.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 
 using engine::lua::LuaFunction;
@@ -52,7 +54,8 @@ void RegisterCoreSceneBindings(engine::lua::State& state) {
       .Params("layerId")
       .Method("GetCurSceneId", &GameScene::GetCurSceneId)
       .Method("CloseCurrentScene", +[](GameScene& g, std::optional<LuaFunction> fnDone) { g.CloseCurrentScene(DoneOf(fnDone)); })
-      .Params("fnDone")
+      .Params(CallbackParam<void()>("fnDone"))
       .Method("EnterScene", &EnterScene)
-      .Params("sceneId", "mapId", "paramdata", "delayTime", "fnDone", "fnLoadError");
+      .Params("sceneId", "mapId", "paramdata", "delayTime", CallbackParam<void()>("fnDone"),
+              CallbackParam<void(std::vector<std::string>)>("fnLoadError"));
 }

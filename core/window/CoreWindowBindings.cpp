@@ -32,9 +32,13 @@ void BindWindowMembers(Class<W, Module>& c) {
       .Property("canDrag", &W::canDrag, &W::SetCanDrag)
       .Property("depth", &W::depth, &W::SetDepth)
       .Method("RegisterCloseEvent", &W::RegisterCloseEvent)
+      .Params("closeButton")
       .Method("ClickCloseButton", &W::ClickCloseButton)
+      .Params("go")
       .Method("SetModel", &W::SetModel)
-      .Method("OnPress", &W::OnPress);
+      .Params("value")
+      .Method("OnPress", &W::OnPress)
+      .Params("pressed");
 }
 
 void BindWindows(engine::lua::State& s) {

@@ -89,6 +89,7 @@ void BindScene(State& s) {
 
   Class<GameObject, Object> go(s, "GameObject");
   AddCallConstructor(go, +[](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); });
+  go.data().ctor.overloads.back()->params = {"name"};
   go.StaticMethod("New", +[](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); })
       .Params("name")
       .Field("name", &GameObject::name)

@@ -39,7 +39,7 @@ TEST(ScriptApiDocTest, TheCommittedReferenceIsTheOneTheBindingsGive) {
   ASSERT_FALSE(fresh.empty());
   // The reference names what the scripts reach: a class with its members, an entry point, a
   // notification.
-  for (const char* part : {"### GameObject", "`SetActive(boolean)`", "`Main.Start`", "`START_UP`", "read-only", "writable"})
+  for (const char* part : {"### GameObject", "`SetActive(value: boolean)`", "`Main.Start`", "`START_UP`", "read-only", "writable"})
     EXPECT_NE(fresh.find(part), std::string::npos) << part;
   // A task index, the entry points that are required, the notification callback's arguments,
   // parameter names where the bindings give them, and what a native callback is called with.
@@ -47,7 +47,11 @@ TEST(ScriptApiDocTest, TheCommittedReferenceIsTheOneTheBindingsGive) {
                            "`LuaFacade.fnNotification = function(name, body, kind)",
                            "`PlaySound(url: string, callBack: function(), fnIOError: function()) -> SoundPlayer`",
                            "`ModuleParams(moduleName: string, action: number, data: any, isModel: boolean?) -> ModuleParams`",
-                           "`Quit(sdkQuit: boolean)`", "`AddCallBack(function(SoundData), boolean)`"})
+                           "`Quit(sdkQuit: boolean)`", "`AddCallBack(callback: function(SoundData), isOnComplete: boolean)`",
+                           "`Cs_Send(msgId: number, pbData: any, canShowLog: boolean)`",
+                           "`AddCallBack(msgId: number, funCallBack: function(NetEventData), msgType: any)`",
+                           "`AddEvent_OnClick(go: GameObject, function: function(GameObject), useDefaultSound: boolean?, soundUrl: string?)`",
+                           "| Send a message and handle the answer |", "loginServers[1].loginIp", "login.LoginSubmit()"})
     EXPECT_NE(fresh.find(part), std::string::npos) << part;
   // Every file the reference points at is in the tree.
   const std::string link = "](../";
