@@ -9,7 +9,7 @@ void BindHelps(engine::lua::State& state) {
       .Constructor<>()
       .Method("Reset", &Hasher::Reset)
       .Method("Update", +[](Hasher& h, const engine::lua::ByteBuffer& bytes) { h.Update(bytes.bytes.data(), bytes.bytes.size()); })
-      .Params("size")
+      .Params("bytes")
       .Method("FinishHex", &Hasher::FinishHex);
   engine::lua::Class<Helps>(state, "Helps")
       .Constructor<>()

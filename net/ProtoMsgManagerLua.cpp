@@ -24,5 +24,5 @@ void BindProtoMsgManager(engine::lua::State& state) {
         return ProtoMsgManager::DeserializeObj(msgId, reinterpret_cast<const uint8_t*>(source.bytes.data()),
                                                source.bytes.size());
       })
-      .Params("msgId", "size");
+      .Params("msgId", "bytes");
 }

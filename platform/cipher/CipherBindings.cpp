@@ -33,7 +33,7 @@ void RegisterPlatformCipherBindings(engine::lua::State& state) {
       .Method("Write", [](MemoryStream& s, const ByteBuffer& b) {
         s.Write(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size());
       })
-      .Params("count")
+      .Params("bytes")
       .Method("ToArray", [](MemoryStream& s) {
         std::vector<uint8_t> a = s.ToArray();
         return ByteBuffer(a.data(), a.size());
