@@ -134,6 +134,21 @@ auto BindWeak(const std::shared_ptr<T>& obj, F fn) {
       [weak = std::weak_ptr<T>(obj)] { return weak.lock(); }, std::move(fn));
 }
 
+// The arguments converted left to right (a braced list is evaluated in order), so that a bad
+// argument reported is the first one, as Lua's own checks report it.
+template <class Args, size_t... I>
+auto ConvertArgs(lua_State* L, int first, std::index_sequence<I...>) {
+  using Tuple = std::tuple<decltype(GetArg<std::tuple_element_t<I, Args>>(L, 0))...>;
+  return Tuple{GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + first)...};
+}
+// A converted argument as parameter P takes it: a converted value moves, a native object (a
+// reference) or an lvalue-reference parameter gets the lvalue.
+template <class P, class E, class V>
+decltype(auto) PassArg(V& v) {
+  if constexpr (std::is_reference_v<E> || std::is_lvalue_reference_v<P>) return static_cast<V&>(v);
+  else return static_cast<V&&>(v);
+}
+
 template <class Tuple>
 constexpr int TrailingOptionals() {
   constexpr int n = static_cast<int>(std::tuple_size_v<Tuple>);
@@ -234,8 +249,10 @@ struct StaticOverload final : Overload {
   template <size_t... I>
   static int Invoke(lua_State* L, const F& f, std::index_sequence<I...>) {
     using R = typename FnTraits<F>::Ret;
+    auto args = ConvertArgs<Args>(L, 1 + Offset, std::index_sequence<I...>{});
+    using T = decltype(args);
     return CallAndPush<R>(L, [&]() -> decltype(auto) {
-      return f(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)...);
+      return f(PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, T>>(std::get<I>(args))...);
     });
   }
 };
@@ -265,13 +282,16 @@ struct InstanceOverload final : Overload {
   }
   template <size_t... I>
   static int Invoke(lua_State* L, T& self, const F& f, std::index_sequence<I...>) {
+    auto args = ConvertArgs<Args>(L, 2, std::index_sequence<I...>{});
+    using A = decltype(args);
     return CallAndPushOf<R>(L, self, [&]() -> decltype(auto) {
       if constexpr (Tr::member) {
-        return (self.*f)(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+        return (self.*f)(PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, A>>(std::get<I>(args))...);
       } else {
         using P0 = std::tuple_element_t<0, typename Tr::Args>;
-        if constexpr (std::is_pointer_v<P0>) return f(&self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
-        else return f(self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+        if constexpr (std::is_pointer_v<P0>)
+          return f(&self, PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, A>>(std::get<I>(args))...);
+        else return f(self, PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, A>>(std::get<I>(args))...);
       }
     });
   }
