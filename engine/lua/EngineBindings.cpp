@@ -186,7 +186,7 @@ void BindToolkit(State& s) {
       .Field("alpha", &UIPanel::alpha)
       .Property("clipOffset", +[](UIPanel& p) { return p.clipOffset(); }, +[](UIPanel& p, Vector2 v) { p.SetClipOffset(v); })
       .Method("MoveBy", &UIPanel::MoveBy)
-      .Params("d");
+      .Params("delta");
   Class<UIWrapContent, Component>(s, "UIWrapContent").Field("itemSize", &UIWrapContent::itemSize).Method("WrapContent", &UIWrapContent::WrapContent);
   Class<UIScrollView, Component>(s, "UIScrollView")
       .Field("autoScrollSize", &UIScrollView::autoScrollSize)
