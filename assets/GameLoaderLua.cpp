@@ -8,6 +8,8 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/lua/Lua.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 using namespace LoadUtil;
 using engine::lua::LuaFunction;
@@ -104,7 +106,9 @@ void BindGameLoader(engine::lua::State& state) {
       .StaticField("nameKey", &LoaderTools::nameKey)
       .StaticField("onLoadToolsHandle", &LoaderTools::onLoadToolsHandle)
       .StaticMethod("ConvertUrl", &LoaderTools::ConvertUrl)
+      .Params("url")
       .StaticMethod("printLog", &LoaderTools::printLog)
+      .Params("text", "isError")
       .Field("nowLoadData", &LoaderTools::nowLoadData)
       .Field("curConnect", &LoaderTools::curConnect)
       .Field("maxConnect", &LoaderTools::maxConnect)
@@ -117,10 +121,19 @@ void BindGameLoader(engine::lua::State& state) {
                   Opt<LuaFunction> st, Opt<LuaFunction> e, Opt<int> pri, Opt<int> tries, Opt<bool> manual) {
                 return Load(l, {url}, c, p, st, e, pri, tries, manual);
               })
+      .Params("url", CallbackParam<void()>("fnComplete"), CallbackParam<void(float)>("fnLoading"),
+              CallbackParam<void()>("fnStartLoad"), CallbackParam<void(std::vector<std::string>)>("fnLoadError"),
+              "priority", "maxTry", "isManuallyGC")
       .Method("Load", &Load)
+      .Params("urls", CallbackParam<void()>("fnComplete"), CallbackParam<void(float)>("fnLoading"),
+              CallbackParam<void()>("fnStartLoad"), CallbackParam<void(std::vector<std::string>)>("fnLoadError"),
+              "priority", "maxTry", "isManuallyGC")
       .Method("LoadItem", &LoaderTools::LoadItem)
+      .Params("item")
       .Method("PauseLoad", &LoaderTools::PauseLoad)
+      .Params("pause")
       .Method("StopLoad", &LoaderTools::StopLoad)
+      .Params("item")
       .Method("GetNowLoadUrls",
               +[](LoaderTools& l) {
                 auto keys = l.GetNowLoadUrls();
@@ -129,12 +142,19 @@ void BindGameLoader(engine::lua::State& state) {
                 return out;
               })
       .Method("GetData_Obj", +[](LoaderTools& l, const std::string& url) { return CachedValue{l.GetData_Obj(url)}; })
+      .Params("url")
       .Method("IsLoadedData", &LoaderTools::IsLoadedData)
+      .Params("url")
       .Method("IsLoadedUrls", &LoaderTools::IsLoadedUrls)
+      .Params("urls")
       .Method("IsLoadedData_Fast", &LoaderTools::IsLoadedData_Fast)
+      .Params("key")
       .Method("DisposeData", &LoaderTools::DisposeData)
+      .Params("url", "unLoadAllLoadObjects")
       .Method("SafeClearData", &LoaderTools::SafeClearData)
+      .Params("url", "unLoadAllLoadObjects")
       .Method("DisposeAllData", &LoaderTools::DisposeAllData)
+      .Params("unLoadAllLoadObjects")
       .Method("GetLoadedAllUrls",
               +[](LoaderTools& l) {
                 std::vector<std::string> out = l.GetLoadedAllUrls();
@@ -142,28 +162,40 @@ void BindGameLoader(engine::lua::State& state) {
                 return out;
               })
       .Method("AddKeepMemBundleName", &LoaderTools::AddKeepMemBundleName)
+      .Params("url")
       .Method("RemoveKeepMemBundleName", &LoaderTools::RemoveKeepMemBundleName)
+      .Params("url")
       .Method("Update", &LoaderTools::Update);
 
   using G = GameLoader;
   Class<G, LoaderTools>(state, "LoadUtil.GameLoader")
       .StaticField("isLoadRawAssets", &G::isLoadRawAssets)
       .StaticMethod("GetRemoteUrl", &G::GetRemoteUrl)
+      .Params("url")
       .Method("lua_load",
               +[](G& g, const std::string& url, Opt<int> id, Opt<bool> c, Opt<bool> p, Opt<bool> s, Opt<bool> e,
                   Opt<int> pri, Opt<int> tries) { return LuaLoad(g, {url}, id, c, p, s, e, pri, tries); })
+      .Params("url", "loadId", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError", "priority", "maxTry")
       .Method("lua_load", &LuaLoad)
+      .Params("urls", "loadId", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError", "priority", "maxTry")
       .Method("goLoad", &GoLoad)
+      .Params("urls", "loadId", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError", "priority", "maxTry")
       .Method("registerOnComplete", +[](G& g, Opt<LuaFunction> f) { g.registerOnComplete(Shared<G::LuaIdFn>(f)); })
+      .Params(CallbackParam<void(int)>("function"))
       .Method("registerOnLoading", +[](G& g, Opt<LuaFunction> f) { g.registerOnLoading(Shared<G::LuaProgressFn>(f)); })
+      .Params(CallbackParam<void(int, float)>("function"))
       .Method("registerOnStartLoad", +[](G& g, Opt<LuaFunction> f) { g.registerOnStartLoad(Shared<G::LuaIdFn>(f)); })
+      .Params(CallbackParam<void(int)>("function"))
       .Method("registerOnLoadError", +[](G& g, Opt<LuaFunction> f) { g.registerOnLoadError(Shared<G::LuaErrorFn>(f)); })
+      .Params(CallbackParam<void(int, std::vector<std::string>)>("function"))
       .Method("unRegisterOnComplete", &G::unRegisterOnComplete)
       .Method("unRegisterOnLoading", &G::unRegisterOnLoading)
       .Method("unRegisterOnStartLoad", &G::unRegisterOnStartLoad)
       .Method("unRegisterOnLoadError", &G::unRegisterOnLoadError)
       .Method("StartLuaRemoteLoad", &G::StartLuaRemoteLoad)
+      .Params("url", "done", "failed")
       .Method("GetRemoteProgress", &G::GetRemoteProgress)
+      .Params("url")
       .Method("GetDataCache", +[](G& g) {
         std::map<std::string, std::shared_ptr<AssetReference>> cache(g.GetDataCache().begin(), g.GetDataCache().end());
         return cache;

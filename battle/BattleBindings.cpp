@@ -49,7 +49,9 @@ void BindServices(engine::lua::State& s) {
       .Field("monsterCount", &MonsterBirthLogic::monsterCount, true)
       .Field("monsterDeadCount", &MonsterBirthLogic::monsterDeadCount, true)
       .Method("GetKillMonsterCount", &MonsterBirthLogic::GetKillMonsterCount)
-      .Method("OnSummonMonster", &MonsterBirthLogic::OnSummonMonster);
+      .Params("quality")
+      .Method("OnSummonMonster", &MonsterBirthLogic::OnSummonMonster)
+      .Params("monsterId", "cfgId", "radius");
   Class<BattleFieldDamageCount>(s, "BattleFieldDamageCount")
       .Field("total", &BattleFieldDamageCount::total, true)
       .Method("GetTypeIdList", +[](BattleFieldDamageCount& d) { return d.GetTypeIdList(); })
@@ -58,15 +60,21 @@ void BindServices(engine::lua::State& s) {
   Class<DamageLogic>(s, "DamageLogic").Property("damageCount", +[](DamageLogic& d) { return &d.damageCount; });
   Class<EndlessController>(s, "EndlessController")
       .Field("beginWaveIndex", &EndlessController::beginWaveIndex)
-      .Method("AddEffect", &EndlessController::AddEffect);
+      .Method("AddEffect", &EndlessController::AddEffect)
+      .Params("effectId");
   Class<BattleFieldPropsManager>(s, "BattleFieldPropsManager")
       .Constructor<>()
       .Method("GetValueDouble", &BattleFieldPropsManager::GetValueDouble)
+      .Params("key")
       .Method("GetValueInt", &BattleFieldPropsManager::GetValueInt)
+      .Params("key")
       .Method("SetValue", +[](BattleFieldPropsManager& p, int32_t type, int32_t key, double v) { p.SetValue(type, key, v); })
+      .Params("heroTypeId", "key", "value")
       .Method("ChangeValue",
               +[](BattleFieldPropsManager& p, int32_t type, int32_t key, double v) { p.ChangeValue(type, key, v); })
-      .Method("RemoveValue", &BattleFieldPropsManager::RemoveValue);
+      .Params("heroTypeId", "key", "value")
+      .Method("RemoveValue", &BattleFieldPropsManager::RemoveValue)
+      .Params("heroTypeId");
 }
 
 void BindInput(engine::lua::State& s) {
@@ -82,12 +90,17 @@ void BindInput(engine::lua::State& s) {
       .Field("waveIndex", &D::waveIndex)
       .Method("OnFightStart", &D::OnFightStart)
       .Method("SetGemEffectIds", +[](D& d, engine::lua::LuaTable t) { d.SetGemEffectIdsFromScript(t); })
+      .Params("t")
       .Method("GetGemEffectIds", +[](D& d) { return d.GetGemEffectIds(); })
       .Property("tipBossBaseIds", +[](D& d) { return d.tipBossBaseIds(); })
       .Method("CheckTipBossId", &D::CheckTipBossId)
+      .Params("bossBaseId")
       .Method("OnTipBoss", &D::OnTipBoss)
+      .Params("bossBaseId")
       .Method("GetMaxFightLevel", &D::GetMaxFightLevel)
-      .Method("AddEndlessEffect", &D::AddEndlessEffect);
+      .Params("camp")
+      .Method("AddEndlessEffect", &D::AddEndlessEffect)
+      .Params("effectID");
 
   using R = BattleFieldRecord;
   Class<R>(s, "BattleFieldRecord")
@@ -106,15 +119,23 @@ void BindInput(engine::lua::State& s) {
       .Field("monsterTotalDamageToWall", &R::monsterTotalDamageToWall)
       .Method("OnFightStart", &R::OnFightStart)
       .Method("OnCalcHeroAttack", &R::OnCalcHeroAttack)
+      .Params("heroTypeId", "val")
       .Method("OnCalcHeroAttackSpeed", &R::OnCalcHeroAttackSpeed)
+      .Params("val")
       .Method("OnCalcHeroDamage", &R::OnCalcHeroDamage)
+      .Params("val")
       .Method("OnCalcHeroSkillCd", &R::OnCalcHeroSkillCd)
+      .Params("val")
       .Method("OnWaveStart", &R::OnWaveStart)
       .Method("OnCalcMonsterAttack", &R::OnCalcMonsterAttack)
+      .Params("val")
       .Method("OnCalcMonsterAttackSpeed", &R::OnCalcMonsterAttackSpeed)
+      .Params("val")
       .Method("OnCalcMonsterDamage", &R::OnCalcMonsterDamage)
+      .Params("damage", "wallDefense")
       .Method("OnMonsterAttack", &R::OnMonsterAttack)
-      .Method("OnWallHurt", &R::OnWallHurt);
+      .Method("OnWallHurt", &R::OnWallHurt)
+      .Params("damage");
 }
 
 // The bonus providers' readers and the registry, as the scripts read them.
@@ -122,9 +143,13 @@ void BindProviders(engine::lua::State& s) {
   Class<BaseProps>(s, "BaseProps")
       .Constructor<>()
       .Method("GetValueDouble", +[](BaseProps& p, int32_t key) { return p.GetValueDouble(key); })
+      .Params("key")
       .Method("GetValueInt", +[](BaseProps& p, int32_t key) { return p.GetValueInt(key); })
+      .Params("key")
       .Method("SetValue", +[](BaseProps& p, int32_t key, double v) { p.SetValue(key, v); })
-      .Method("ChangeValue", +[](BaseProps& p, int32_t key, double v) { p.ChangeValue(key, v); });
+      .Params("key", "value")
+      .Method("ChangeValue", +[](BaseProps& p, int32_t key, double v) { p.ChangeValue(key, v); })
+      .Params("key", "value");
   Class<BaseCharacterInfo, BaseProps>(s, "BaseCharacterInfo")
       .Field("typeId", &BaseCharacterInfo::typeId, true)
       .Field("id", &BaseCharacterInfo::id, true)
@@ -132,7 +157,8 @@ void BindProviders(engine::lua::State& s) {
   Class<MonsterCharacterInfo, BaseCharacterInfo>(s, "MonsterCharacterInfo")
       .Field("baseId", &MonsterCharacterInfo::baseId, true);
   Class<CharacterInfoLogic>(s, "CharacterInfoLogic")
-      .Method("CreateMonsterCharacterInfo", &CharacterInfoLogic::CreateMonsterCharacterInfo);
+      .Method("CreateMonsterCharacterInfo", &CharacterInfoLogic::CreateMonsterCharacterInfo)
+      .Params("typeId");
   // The skill an area effect comes from (ShowHeroSkillAoe takes one, or nil).
   Class<HeroSkillBaseItem>(s, "HeroSkillBaseItem")
       .Field("cd", &HeroSkillBaseItem::cd, true)
@@ -141,29 +167,42 @@ void BindProviders(engine::lua::State& s) {
   BindAoeManager(s);
   Class<CharacterManager>(s, "CharacterManager")
       .Property("characterCount", +[](CharacterManager& m) { return m.characterCount(); })
-      .Method("GetCharacter", +[](CharacterManager& m, int32_t id) { return static_cast<engine::Component*>(m.GetCharacter(id)); });
+      .Method("GetCharacter", +[](CharacterManager& m, int32_t id) { return static_cast<engine::Component*>(m.GetCharacter(id)); })
+      .Params("characterId");
   Class<FetterInfo>(s, "FetterInfo")
       .Method("GetHeroPropsValueDouble", &FetterInfo::GetHeroPropsValueDouble)
+      .Params("heroTypeId", "propId")
       .Method("GetHeroPropsValueInt", &FetterInfo::GetHeroPropsValueInt)
+      .Params("heroTypeId", "propId")
       .Method("GetDragMonsterSpeed", &FetterInfo::GetDragMonsterSpeed)
+      .Params("skillBaseId")
       .Method("GetDragMonsterRadius", &FetterInfo::GetDragMonsterRadius)
+      .Params("skillBaseId")
       .Method("GetSkillEffectValuePlus", &FetterInfo::GetSkillEffectValuePlus)
-      .Method("CheckFetterActive", &FetterInfo::CheckFetterActive);
+      .Params("skillBaseId", "skillEffectBaseId")
+      .Method("CheckFetterActive", &FetterInfo::CheckFetterActive)
+      .Params("fetterId", "count");
   Class<TalentController>(s, "TalentController")
       .Method("GetHeroPropValueDouble", &TalentController::GetHeroPropValueDouble)
+      .Params("propId")
       .Method("GetWallProps", +[](TalentController& t) { return t.GetWallProps(); });
   Class<RaidFeatureManager>(s, "RaidFeatureManager")
       .Field("monsterDebuffTimePlus", &RaidFeatureManager::monsterDebuffTimePlus, true)
       .Method("GetHeroPropsValueDouble", &RaidFeatureManager::GetHeroPropsValueDouble)
+      .Params("heroTypeId", "propId")
       .Method("GetMonsterPropsValueDouble", &RaidFeatureManager::GetMonsterPropsValueDouble)
+      .Params("monsterTypeId", "propId")
       .Method("GetHeroMaxFightLevel", &RaidFeatureManager::GetHeroMaxFightLevel)
-      .Method("GetMonsterDeBuffTimePlus", &RaidFeatureManager::GetMonsterDeBuffTimePlus);
+      .Params("camp")
+      .Method("GetMonsterDeBuffTimePlus", &RaidFeatureManager::GetMonsterDeBuffTimePlus)
+      .Params("buffCfgId");
   Class<GemEffectController>(s, "GemEffectController")
       .Method("GetWallGemProps", +[](GemEffectController& g) { return g.GetWallGemProps(); });
   Class<DevelopEffectMgr>(s, "DevelopEffectMgr")
       .Field("recoverWallHpRateByWave", &DevelopEffectMgr::recoverWallHpRateByWave, true)
       .Field("recoverWallHpByMonsterDeath", &DevelopEffectMgr::recoverWallHpByMonsterDeath, true)
-      .Method("CheckGetMonsterImmuneBuffType", &DevelopEffectMgr::CheckGetMonsterImmuneBuffType);
+      .Method("CheckGetMonsterImmuneBuffType", &DevelopEffectMgr::CheckGetMonsterImmuneBuffType)
+      .Params("buffType");
 }
 
 void BindField(engine::lua::State& s) {
@@ -212,17 +251,23 @@ void BindField(engine::lua::State& s) {
       .Method("GetListNotificationInterests", &M::GetListNotificationInterests)
       .Method("OnRemove", &M::OnRemove)
       .Method("RemoveCharacter", &M::RemoveCharacter)
+      .Params("characterId")
       .Method("OnMonsterBirth", +[](M& m, std::shared_ptr<MonsterCharacterInfo> info, engine::Vector3 position) {
         m.OnMonsterBirth(std::move(info), position);
       })
+      .Params("monsterInfo", "position")
       .Method("ShowHeroSkillAoe", +[](M& m, int32_t aoeCfgId, int32_t fromId, HeroSkillBaseItem* fromSkill,
                                       engine::Vector3 position) { m.ShowHeroSkillAoe(aoeCfgId, fromId, fromSkill, position); })
+      .Params("aoeCfgId", "fromId", "fromSkill", "position")
       .Method("OnWaveStart", &M::OnWaveStart)
+      .Params("waveIndex")
       .Method("OnBattleFieldLevelUp", &M::OnBattleFieldLevelUp)
       .Method("ShowHeroSkillEffect", +[](M& m, int32_t effectId, engine::Vector3 position) {
         m.ShowHeroSkillEffect(effectId, position);
       })
+      .Params("effectId", "position")
       .Method("GameEnd", &M::GameEnd)
+      .Params("isWin")
       .Method("GetCurFightTime", &M::GetCurFightTime)
       .Method("SetFightSpeed", &M::SetFightSpeed)
       .Params("fightSpeed")
@@ -233,7 +278,8 @@ void BindField(engine::lua::State& s) {
       .Method("GetDamageCountList", &M::GetDamageCountList)
       .Method("GetKillMonsterCount", +[](M& m, std::optional<int32_t> quality) {
         return quality ? m.GetKillMonsterCount(*quality) : m.GetKillMonsterCount();
-      });
+      })
+      .Params("quality");
 
   Class<BattleFieldUI, Module>(s, "BattleFieldUI");
   RegisterBattleWidgetsBindings(s);
@@ -246,27 +292,43 @@ void BindHeroSlots(engine::lua::State& s) {
       .Method("InitHeroPool", &M::InitHeroPool)
       .Params("typeId")
       .Method("GetHeroItem", &M::GetHeroItem)
+      .Params("typeId")
       .Method("OnSelectHero", &M::OnSelectHero)
       .Params("heroTypeId")
       .Method("OnSelectDemoHero", &M::OnSelectDemoHero)
+      .Params("heroTypeId", "fightLevel", "pos")
       .Method("OnRemoveHero", &M::OnRemoveHero)
+      .Params("heroTypeId")
       .Method("OnHeroListChange", &M::OnHeroListChange)
       .Method("OnMonsterDead", &M::OnMonsterDead)
       .Method("GetHeroCharacter", &M::GetHeroCharacter)
+      .Params("heroTypeId")
       .Method("GetHeroUIRootPosition", &M::GetHeroUIRootPosition)
+      .Params("heroTypeId")
       .Method("GetHeroAttackFinal", &M::GetHeroAttackFinal)
+      .Params("heroTypeId")
       .Method("GetHeroAttackSpeedFinal", &M::GetHeroAttackSpeedFinal)
+      .Params("heroTypeId")
       .Method("GetHeroCritRatioFinal", &M::GetHeroCritRatioFinal)
+      .Params("heroTypeId")
       .Method("GetHeroCritDamageFinal", &M::GetHeroCritDamageFinal)
+      .Params("heroTypeId")
       .Method("GetHeroFightLevel", &M::GetHeroFightLevel)
+      .Params("heroTypeId")
       .Method("GetFightHeroCount", +[](M& m, std::optional<int32_t> camp) {
         return camp ? m.GetFightHeroCount(*camp) : m.GetFightHeroCount();
       })
+      .Params("camp")
       .Method("AddCampHeroProps", &M::AddCampHeroProps)
+      .Params("heroTypeId", "camp", "key", "v")
       .Method("RemoveCampHeroProps", &M::RemoveCampHeroProps)
+      .Params("heroTypeId")
       .Method("AddCampHeroPropsByChildSkill", &M::AddCampHeroPropsByChildSkill)
+      .Params("heroId", "parentSkillId", "childSkillId", "camp", "key", "v")
       .Method("RemoveCampHeroPropsByChildSkill", &M::RemoveCampHeroPropsByChildSkill)
-      .Method("GetCampHeroProp", &M::GetCampHeroProp);
+      .Params("heroTypeId")
+      .Method("GetCampHeroProp", &M::GetCampHeroProp)
+      .Params("camp", "key");
 }
 
 }  // namespace

@@ -19,29 +19,41 @@ void RegisterEffectUtilBindings(engine::lua::State& state) {
                                               float lifeTime, Fn onEnd, Fn onLoaded) {
         return U::CreateEffectByName(mount, name, destroyOld, isLoop, lifeTime, std::move(onEnd), std::move(onLoaded));
       })
+      .Params("mount", "efftName", "needDestoryOld", "isLoop", "lifeTime", "fnCallBack", "fnLoadedCallBack")
       .StaticMethod("CreateEffect", +[](Transform* mount, int32_t id, bool destroyOld, bool isLoop, float lifeTime,
                                         Fn onEnd, Fn onLoaded) {
         return U::CreateEffect(mount, id, destroyOld, isLoop, lifeTime, std::move(onEnd), std::move(onLoaded));
       })
+      .Params("mount", "effId", "needDestoryOld", "isLoop", "lifeTime", "fnCallBack", "fnLoadedCallBack")
       .StaticMethod("CreateEffectByScale", +[](Transform* mount, int32_t id, Vector3 scale, bool destroyOld, bool isLoop,
                                                float lifeTime, Fn onEnd) {
         return U::CreateEffectByScale(mount, id, scale, destroyOld, isLoop, lifeTime, std::move(onEnd));
       })
+      .Params("mount", "effId", "scale", "needDestoryOld", "isLoop", "lifeTime", "fnCallBack")
       .StaticMethod("CreateEffectByUIEffectWidget", &U::CreateEffectByUIEffectWidget)
+      .Params("mount", "effId", "needDestoryOld", "isLoop", "lifeTime", "depth", "width", "height", "renderQLen")
       .StaticMethod("DestoryOldEffect", &U::DestoryOldEffect)
+      .Params("mount")
       .StaticMethod("ClearOldEffecNode", &U::ClearOldEffecNode)
+      .Params("mount")
       .StaticMethod("DestoryOldEffectInUIEffectWidget", &U::DestoryOldEffectInUIEffectWidget)
+      .Params("mount")
       .StaticMethod("ChangeDepthEffectInUIEffectWidget", &U::ChangeDepthEffectInUIEffectWidget)
+      .Params("mount", "depth")
       .StaticMethod("SetGrey", &U::SetGrey)
+      .Params("item", "useGrey", "colorR", "colorG", "colorB")
       .StaticMethod("StartTweenPos", +[](GameObject* e, Vector3 from, Vector3 to, float duration, Fn onEnd) {
         U::StartTweenPos(e, from, to, duration, std::move(onEnd));
       })
+      .Params("element", "from", "to", "duration", "onEnd")
       .StaticMethod("StartTweenAlpha", +[](GameObject* e, float from, float to, float duration, Fn onEnd) {
         U::StartTweenAlpha(e, from, to, duration, std::move(onEnd));
       })
+      .Params("element", "from", "to", "duration", "onEnd")
       .StaticMethod("StartTweenScale", +[](GameObject* e, Vector3 from, Vector3 to, float duration, Fn onEnd) {
         U::StartTweenScale(e, from, to, duration, std::move(onEnd));
       })
+      .Params("element", "from", "to", "duration", "onEnd")
       .StaticMethod("StartTweenDoLocalPath", +[](GameObject* e, const engine::lua::LuaTable& table, float time, int32_t path) {
         // Entries 1 to n, each a 3-vector.
         std::vector<Vector3> points;
@@ -49,7 +61,9 @@ void RegisterEffectUtilBindings(engine::lua::State& state) {
           if (Vector3* v = table.Get<Vector3*>(i)) points.push_back(*v);
         U::StartTweenDoLocalPath(e, points, time, path);
       })
-      .StaticMethod("SetNeedBatch", &U::SetNeedBatch);
+      .Params("element", "table", "time", "path")
+      .StaticMethod("SetNeedBatch", &U::SetNeedBatch)
+      .Params("mount", "needBatch");
   Class<UIEffectLoad, engine::Component>(state, "UIEffectLoad")
       .Field("bundleName", &UIEffectLoad::bundleName)
       .Field("depth", &UIEffectLoad::depth)
@@ -58,7 +72,8 @@ void RegisterEffectUtilBindings(engine::lua::State& state) {
   Class<UIParticleScale, engine::Component>(state, "UIParticleScale")
       .Field("startSize", &UIParticleScale::startSize, true)
       .Field("height", &UIParticleScale::height)
-      .StaticMethod("Add", &UIParticleScale::Add);
+      .StaticMethod("Add", &UIParticleScale::Add)
+      .Params("obj");
   Class<UIPanelEffectClip, engine::Component>(state, "UIPanelEffectClip")
       .Property("m_goClipPanel", +[](UIPanelEffectClip& c) { return c.m_goClipPanel.get(); });
 }

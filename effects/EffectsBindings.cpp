@@ -26,12 +26,15 @@ void RegisterEffectsBindings(engine::lua::State& state) {
       .Field("callBackPlayEnd", &W::callBackPlayEnd)
       .Method("ResetCache", &W::ResetCache)
       .Method("SetCallBack", &W::SetCallBack)
+      .Params("loaded", "playEnd")
       .Method("EffectLoaded", &W::EffectLoaded)
       .Method("ResetClipShader", &W::ResetClipShader)
       .Method("CacheMatRenderQue", &W::CacheMatRenderQue)
       .Method("UpdateEffRenderQue", &W::UpdateEffRenderQue)
       .Method("SetSpeed", &W::SetSpeed)
-      .Method("SetColor", &W::SetColor);
+      .Params("speed", "ignore")
+      .Method("SetColor", &W::SetColor)
+      .Params("color", "ignore");
   RegisterSceneRenderBindings(state);
   RegisterEffectUtilBindings(state);
 }

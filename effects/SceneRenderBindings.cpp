@@ -64,13 +64,17 @@ void RegisterSceneRenderBindings(engine::lua::State& state) {
   Class<LODMaterial, engine::Component>(state, "LODMaterial")
       .Field("type", &LODMaterial::type)
       .StaticMethod("SetLOD", +[](int type, int level) { LODMaterial::SetLOD(type, LODMaterial_Level(level)); })
+      .Params("type", "level")
       .Method("SetSelfLOD", +[](LODMaterial& m, int level) { m.SetSelfLOD(LODMaterial_Level(level)); })
+      .Params("level")
       .Method("SplitLODDic", &LODMaterial::SplitLODDic)
-      .StaticMethod("GetLowMaterial", &LODMaterial::GetLowMaterial);
+      .StaticMethod("GetLowMaterial", &LODMaterial::GetLowMaterial)
+      .Params("old");
   Class<engine::Camera, engine::Component>(state, "Camera")
       .Method("HideAllLayer", +[](engine::Camera& c) { CameraExpand::HideAllLayer(&c); })
       .Method("ShowAllLayer", +[](engine::Camera& c) { CameraExpand::ShowAllLayer(&c); })
       .Method("OnlyShowLayer", +[](engine::Camera& c, int layerIndex) { CameraExpand::OnlyShowLayer(&c, layerIndex); })
+      .Params("layerIndex")
       .Method("RestoreShowLayer", +[](engine::Camera& c) { CameraExpand::RestoreShowLayer(&c); });
   Class<engine::Texture2D>(state, "Texture2D")
       .Property("width", &engine::Texture2D::width)

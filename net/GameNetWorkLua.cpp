@@ -8,6 +8,8 @@
 #include "net/NetMsgData.h"
 #include "net/ProtoMsgManager.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 
 using engine::lua::LuaFunction;
@@ -101,6 +103,7 @@ void BindGameNetWork(engine::lua::State& state) {
 
   Class<NetWork>(state, "NetWork")
       .Method("Connect", &NetWork::Connect)
+      .Params("address")
       .Method("Dispose", +[](NetWork& n) { n.Dispose(); })
       .Property("isConnected", &NetWork::isConnected)
       .Field("address", &NetWork::address)
@@ -115,35 +118,49 @@ void BindGameNetWork(engine::lua::State& state) {
 
   Class<GameNetWork, NetWork>(state, "GameNetWork")
       .StaticMethod("GetInstance", +[](const std::string& key) { return GameNetWork::GetInstance(key); })
+      .Params("key")
       .StaticProperty("NormalKey", [] { return std::string(GameNetWork::NormalKey); })
       .StaticField("TestNoNet", &GameNetWork::TestNoNet)
       .Method("Update", +[](GameNetWork& n) { n.Update(); })
       .Method("Dispose", +[](GameNetWork& n) { n.Dispose(); })
       .Method("Lua_SendByteBuffer",
               +[](GameNetWork& n, int msgId, const engine::lua::ByteBuffer& buffer) { n.Lua_SendByteBuffer(msgId, buffer.bytes); })
+      .Params("msgId", "buffer")
       .Method("Cs_Send", +[](GameNetWork& n, int msgId, std::shared_ptr<google::protobuf::Message> msg,
                              bool canShowLog) { n.Cs_Send(msgId, msg.get(), canShowLog); })
+      .Params("msgId", "pbData", "canShowLog")
       .Method("HasCallBack", +[](GameNetWork& n, int msgId) { return n.HasCallBack(msgId); })
+      .Params("msgId")
       .Method("AddCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn) {
         n.AddCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, {}));
       })
+      .Params("msgId", CallbackParam<void(NetEventData*)>("funCallBack"))
       .Method("AddCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn, LuaValue msgType) {
         n.AddCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, {}), MessageClassOf(msgType));
       })
+      .Params("msgId", CallbackParam<void(NetEventData*)>("funCallBack"), "msgType")
       .Method("AddCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn, LuaTable self, LuaValue msgType) {
         n.AddCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, self), MessageClassOf(msgType));
       })
+      .Params("msgId", CallbackParam<void(LuaTable, NetEventData*)>("funCallBack"), "self", "msgType")
       .Method("RemoveCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn) {
         n.RemoveCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, {}));
       })
+      .Params("msgId", CallbackParam<void(NetEventData*)>("funCallBack"))
       .Method("RemoveCallBack", +[](GameNetWork& n, int msgId, LuaFunction fn, LuaTable self) {
         n.RemoveCallBack(static_cast<uint16_t>(msgId), MakeListener(fn, self));
       })
+      .Params("msgId", CallbackParam<void(LuaTable, NetEventData*)>("funCallBack"), "self")
       .Field("funcOnConnect", &GameNetWork::funcOnConnect)
+      .CallbackType<void()>()
       .Field("funcOnClose", &GameNetWork::funcOnClose)
+      .CallbackType<void()>()
       .Field("funcOnIOError", &GameNetWork::funcOnIOError)
+      .CallbackType<void()>()
       .Field("funcOnConnectFailed", &GameNetWork::funcOnConnectFailed)
+      .CallbackType<void()>()
       .Field("funcOnReadData", &GameNetWork::funcOnReadData)
+      .CallbackType<void(int, std::string)>()
       .Field("key", &GameNetWork::key)
       .Field("maxSendCount", &GameNetWork::maxSendCount)
       .Field("dicIgnoreLog", &GameNetWork::dicIgnoreLog);

@@ -55,7 +55,8 @@ void BindAudio(engine::lua::State& s) {
   Class<engine::AudioMixerGroup>(s, "AudioMixerGroup")
       .Property("name", +[](engine::AudioMixerGroup& g) { return g.name; });
   Class<engine::AudioMixer>(s, "AudioMixer")
-      .Method("FindMatchingGroups", &engine::AudioMixer::FindMatchingGroups);
+      .Method("FindMatchingGroups", &engine::AudioMixer::FindMatchingGroups)
+      .Params("subPath");
   Class<engine::AudioSource, engine::Component>(s, "AudioSource")
       .Field("clip", &engine::AudioSource::clip)
       .Field("volume", &engine::AudioSource::volume)
@@ -72,7 +73,8 @@ void BindAudio(engine::lua::State& s) {
       .Method("Stop", &engine::AudioSource::Stop)
       .Method("PlayOneShot", +[](engine::AudioSource& a, std::shared_ptr<engine::AudioClip> c, float scale) {
         a.PlayOneShot(c, scale);
-      });
+      })
+      .Params("oneShot", "volumeScale");
 }
 }  // namespace
 
@@ -84,7 +86,9 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .Property("isLoading", +[](SoundData& d) { return d.isLoading; })
       .Property("isLoaded", &SoundData::isLoaded)
       .Method("AddCallBack", +[](SoundData& d, DataFn f, bool isOnComplete) { d.AddCallBack(FromScript(f), isOnComplete); })
+      .Params("callback", "isOnComplete")
       .Method("TriggerCallBack", &SoundData::TriggerCallBack)
+      .Params("isOnComplete")
       .Method("Clear", &SoundData::Clear)
       .Method("ClearBGM", &SoundData::ClearBGM);
   Class<SoundPlayer, engine::Component>(state, "SoundPlayer")
@@ -98,17 +102,22 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .Property("totalTime", +[](SoundPlayer& p) { return p.totalTime; })
       .Property("Is3dSound", &SoundPlayer::Is3dSound, &SoundPlayer::SetIs3dSound)
       .Method("Load", &SoundPlayer::Load)
+      .Params("url")
       .Method("Play", &SoundPlayer::Play)
       .Method("Stop", &SoundPlayer::Stop)
       .Method("Clear", &SoundPlayer::Clear)
       .Method("SetVolumInfo", &SoundPlayer::SetVolumInfo)
+      .Params("audio")
       .Method("UpdateVolumInfo", &SoundPlayer::UpdateVolumInfo)
-      .Method("SetSoundAreaDistance", &SoundPlayer::SetSoundAreaDistance);
+      .Method("SetSoundAreaDistance", &SoundPlayer::SetSoundAreaDistance)
+      .Params("minDistance", "maxDistance");
   Class<SoundManager, engine::Component>(state, "SoundManager")
       .StaticProperty("ins", &SoundManager::ins)
       .StaticMethod("Create", &SoundManager::Create)
       .StaticMethod("GetSoundUrlByTypeID", &SoundManager::GetSoundUrlByTypeID)
+      .Params("typeID")
       .StaticMethod("CheckNeedRemoveSoundData", &SoundManager::CheckNeedRemoveSoundData)
+      .Params("data")
       .Method("Dispose", &SoundManager::Dispose)
       .Property("rootTrans", &SoundManager::rootTrans)
       .Property("AudioSource2D", &SoundManager::AudioSource2D)
@@ -129,24 +138,35 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .Method("PlayOneShot2D", &SoundManager::PlayOneShot2D)
       .Params("url", "volumeScale")
       .Method("PlayOneShot", &SoundManager::PlayOneShot)
+      .Params("audioSource", "url", "volumeScale")
       .Method("HandlerPlayEnd", &SoundManager::HandlerPlayEnd)
+      .Params("player")
       .Method("RecoverSoundPlayer", &SoundManager::RecoverSoundPlayer)
+      .Params("player")
       .Method("ClearAll", &SoundManager::ClearAll)
       .Method("LoadAudioClip", +[](SoundManager& m, const std::string& url, DataFn ok, DataFn err) {
         m.LoadAudioClip(url, FromScript(ok), FromScript(err));
       })
+      .Params("url", "fnComplete", "fnIOError")
       .Method("GetSoundData", &SoundManager::GetSoundData)
+      .Params("url")
       .Method("RemoveSoundData", &SoundManager::RemoveSoundData)
+      .Params("url")
       .Method("PlayAudioSound", &SoundManager::PlayAudioSound)
+      .Params("audioSource")
       .Method("PlayAudioSoundOneShot", &SoundManager::PlayAudioSoundOneShot)
+      .Params("audioClip", "audioSource", "volumeScale")
       .Method("PlayDialog", &SoundManager::PlayDialog)
+      .Params("url")
       .Method("StopDialog", &SoundManager::StopDialog)
       .Method("PlayWorlkSound", &SoundManager::PlayWorlkSound)
       .Method("StopWorlk", &SoundManager::StopWorlk)
       .Method("PlaySceneBGM", &SoundManager::PlaySceneBGM)
+      .Params("url")
       .Method("LoadBGMAudioClip", +[](SoundManager& m, const std::string& url, DataFn ok, DataFn err) {
         m.LoadBGMAudioClip(url, FromScript(ok), FromScript(err));
       })
+      .Params("url", "fnComplete", "fnIOError")
       .Method("ClearBGM", &SoundManager::ClearBGM);
   Class<SoundMixGroup>(state, "SoundMixGroup")
       .StaticProperty("ins", &SoundMixGroup::ins)
@@ -162,14 +182,23 @@ void RegisterSoundBindings(engine::lua::State& state) {
       .StaticProperty("Mix_Group_Speek_Music", [] { return SoundMixGroup::Mix_Group_Speek_Music; })
       .StaticProperty("Mix_Group_Master", [] { return SoundMixGroup::Mix_Group_Master; })
       .Method("InitAudioSourceList", &SoundMixGroup::InitAudioSourceList)
+      .Params("parent")
       .StaticMethod("CreateAudioSourceGoAndCacheComponent", &SoundMixGroup::CreateAudioSourceGoAndCacheComponent)
+      .Params("parent", "name", "loop", "volume", "spatialBlend")
       .StaticMethod("GetOutAudioMixerGroup", &SoundMixGroup::GetOutAudioMixerGroup)
+      .Params("name")
       .StaticMethod("GetAudioSourceByMixGroupName", &SoundMixGroup::GetAudioSourceByMixGroupName)
+      .Params("name")
       .StaticMethod("SetAudioSourceVolume", &SoundMixGroup::SetAudioSourceVolume)
+      .Params("name", "volume")
       .StaticMethod("SetAudioSourceMute", &SoundMixGroup::SetAudioSourceMute)
+      .Params("name", "mute")
       .StaticMethod("SetAudioSourceLoop", &SoundMixGroup::SetAudioSourceLoop)
+      .Params("name", "loop")
       .StaticMethod("SetAudioSourceSpatialBlend", &SoundMixGroup::SetAudioSourceSpatialBlend)
-      .StaticMethod("GetMixGroupName", &SoundMixGroup::GetMixGroupName);
+      .Params("name", "blend")
+      .StaticMethod("GetMixGroupName", &SoundMixGroup::GetMixGroupName)
+      .Params("url");
   Class<SoundHelps>(state, "SoundHelps")
       .StaticProperty("ins", &SoundHelps::Shared)
       .Property("curSceneId", +[](SoundHelps& h) { return h.curSceneId; })
@@ -181,8 +210,11 @@ void RegisterSoundBindings(engine::lua::State& state) {
   Class<BattleFieldSoundManager>(state, "BattleFieldSoundManager")
       .StaticProperty("ins", &BattleFieldSoundManager::Shared)
       .Method("PlaySkillReleaseSound", &BattleFieldSoundManager::PlaySkillReleaseSound)
+      .Params("characterTypeId", "skillIndex")
       .Method("PlaySkillHitSound", &BattleFieldSoundManager::PlaySkillHitSound)
+      .Params("characterTypeId", "skillIndex")
       .Method("PlaySound", &BattleFieldSoundManager::PlaySound)
+      .Params("name")
       .Method("PlayWallHurtEffect", &BattleFieldSoundManager::PlayWallHurtEffect)
       .Method("PlayWallRecoverHpEffect", &BattleFieldSoundManager::PlayWallRecoverHpEffect);
 }

@@ -33,6 +33,8 @@
 #include "ui/UIToggleIDHelp.h"
 #include "ui/UITweenGravity.h"
 
+using engine::lua::CallbackParam;
+
 namespace engine {
 // Colours in templates, as the toolkit's registration reads and writes them.
 void to_json(nlohmann::json& j, const Color& c);
@@ -83,12 +85,17 @@ void RegisterComponentBindings(engine::lua::State& s) {
   Class<UIAtlasHelp>(s, "UIAtlasHelp")
       .StaticMethod("LoadAtlas", &UIAtlasHelp::LoadAtlas)
       .StaticMethod("SetItemIcon", &UIAtlasHelp::SetItemIcon)
+      .Params("sprite", "iconName")
       .StaticProperty("chatFaceAtlas", [] { return UIAtlasHelp::chatFaceAtlas(); });
   Class<UIStorage, engine::Component>(s, "UIStorage")
       .Method("GetObject", &UIStorage::GetObject)
+      .Params("key")
       .Method("FillObjects", &UIStorage::FillObjects)
+      .Params("table")
       .StaticMethod("FillTableAttr", +[](LuaTable t, engine::GameObject* go) { UIStorage::FillTableAttr(t, go); })
+      .Params("table", "go")
       .StaticMethod("FillTableAttr", +[](LuaTable t) { UIStorage::FillTableAttr(t); })
+      .Params("table")
       // Copies of the records.
       .Property("items", +[](UIStorage& st) {
         std::vector<std::shared_ptr<UIStorage::UIStorageItem>> out;
@@ -105,6 +112,7 @@ void RegisterComponentBindings(engine::lua::State& s) {
                           std::optional<LuaFunction> fn) {
         p.Show(url, width, height, depth, static_cast<engine::UIWidget::Pivot>(pivot), Callback(fn));
       })
+      .Params("url", "width", "height", "depth", "pivot", CallbackParam<void()>("tFnLoadEnd"))
       .Property("texture", +[](CommonPaintTexture& p) { return p.texture.get(); });
   Class<UIMovieClip, engine::Component>(s, "UIMovieClip")
       .Field("framerate", &UIMovieClip::framerate)
@@ -131,10 +139,14 @@ void RegisterComponentBindings(engine::lua::State& s) {
       .Property("fnIOError", +[](AutoLoadMovieClip& m) { return static_cast<bool>(m.fnIOError); },
                 +[](AutoLoadMovieClip& m, std::optional<LuaFunction> f) { m.fnIOError = Callback(f); })
       .Method("Load", &AutoLoadMovieClip::Load)
+      .Params("url")
       .Method("Play", +[](AutoLoadMovieClip& m, std::optional<bool> isLoop) { m.Play(isLoop.value_or(true)); })
+      .Params("isLoop")
       .Method("Stop", &AutoLoadMovieClip::Stop)
       .Method("ApplyDepth", &AutoLoadMovieClip::ApplyDepth)
-      .StaticMethod("Create", &AutoLoadMovieClip::Create);
+      .Params("depth")
+      .StaticMethod("Create", &AutoLoadMovieClip::Create)
+      .Params("parent");
   Class<AutoLoadImage, engine::Component>(s, "AutoLoadImage")
       .Field("loadPath", &AutoLoadImage::loadPath)
       .Field("pixelPerfect", &AutoLoadImage::pixelPerfect)
@@ -143,7 +155,9 @@ void RegisterComponentBindings(engine::lua::State& s) {
       .Property("fnOnLoadComplete", +[](AutoLoadImage& m) { return static_cast<bool>(m.fnOnLoadComplete); },
                 +[](AutoLoadImage& m, std::optional<LuaFunction> f) { m.fnOnLoadComplete = Callback(f); })
       .Method("Load", &AutoLoadImage::Load)
-      .StaticMethod("Create", &AutoLoadImage::Create);
+      .Params("url")
+      .StaticMethod("Create", &AutoLoadImage::Create)
+      .Params("parent");
   Class<UIAutoWidgetChildrenDepth, engine::Component>(s, "UIAutoWidgetChildrenDepth")
       .Property("addDepth", &UIAutoWidgetChildrenDepth::addDepth, &UIAutoWidgetChildrenDepth::SetAddDepth);
 }

@@ -35,6 +35,8 @@
 #include "ui/text/TextBindings.h"
 #include "ui/ComponentBindings.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 using engine::lua::Class;
 using engine::lua::LuaValue;
@@ -79,26 +81,37 @@ void RegisterUiBindings(engine::lua::State& state) {
       .StaticProperty("helpList", [] { return UITools::helpList; },
                       [](std::vector<engine::UIPanel*> v) { UITools::helpList.assign(v.begin(), v.end()); })
       .StaticMethod("SetParent", &UITools::SetParent)
+      .Params("child", "parent", "reset")
       .StaticMethod("ChangeAllLayer", &UITools::ChangeAllLayer)
+      .Params("transform", "layer")
       .StaticMethod("SetAllLayer", &UITools::SetAllLayer)
+      .Params("transform", "layer")
       .StaticMethod("SetAllLayerCheck", &UITools::SetAllLayerCheck)
+      .Params("transform", "layer")
       .StaticMethod("ChangeDepth", &UITools::ChangeDepth)
+      .Params("transform", "depth")
       .StaticMethod("ChangeUIPanelDepth", &UITools::ChangeUIPanelDepth)
+      .Params("panel", "depth")
       .StaticMethod("LoadWinMask", &UITools::LoadWinMask)
+      .Params("parent")
       .StaticMethod("Vector3ToString", &UITools::Vector3ToString)
+      .Params("v")
       .StaticMethod("GetScreenSides",
                     +[](engine::GameObject* go) {
                       std::vector<std::shared_ptr<engine::Vector3>> out;
                       for (const engine::Vector3& v : UITools::GetScreenSides(go)) out.push_back(std::make_shared<engine::Vector3>(v));
                       return out;
                     })
+      .Params("go")
       // The list comes back in its new order; the materials themselves carry the new queues.
       .StaticMethod("SortMatsRenderQ",
                     +[](std::vector<engine::MaterialPtr> mats, int startRenderQ, bool needSort) {
                       UITools::SortMatsRenderQ(mats, startRenderQ, needSort);
                       return mats;
                     })
+      .Params("materials", "startRenderQ", "needSort")
       .StaticMethod("ResetTrueShader", &UITools::ResetTrueShader)
+      .Params("obj")
       // The scripts get the out point (zero when the ray misses).
       .StaticMethod("ScreenPointToWorldPointInTransform",
                     +[](engine::Transform* t, engine::Vector2 p, engine::Camera* c) {
@@ -106,34 +119,49 @@ void RegisterUiBindings(engine::lua::State& state) {
                       UITools::ScreenPointToWorldPointInTransform(t, p, c, out);
                       return out;
                     })
+      .Params("trans", "screenPoint", "camera")
       .StaticMethod("ScreenPointToLocalPointInTransform",
                     +[](engine::Transform* t, engine::Vector2 p, engine::Camera* c) {
                       engine::Vector3 out;
                       UITools::ScreenPointToLocalPointInTransform(t, p, c, out);
                       return out;
                     })
+      .Params("trans", "screenPoint", "camera")
       .StaticMethod("CollectPanelVertsError", &UITools::CollectPanelVertsError)
-      .StaticMethod("GetWidgetName", &UITools::GetWidgetName);
+      .Params("panel")
+      .StaticMethod("GetWidgetName", &UITools::GetWidgetName)
+      .Params("panel", "widget");
   Class<ZulnExpand>(state, "ZulnExpand")
       .StaticMethod("IdentityTransform", +[](engine::GameObject* go) { ZulnExpand::IdentityTransform(go); })
+      .Params("obj")
       .StaticMethod("GetLabelFontSize", &ZulnExpand::GetLabelFontSize)
+      .Params("label", "precise")
       .StaticMethod("GetPositionAtCharacterIndex", &ZulnExpand::GetPositionAtCharacterIndex)
+      .Params("label", "index", "precise")
       .StaticMethod("AbsUpdateBar", &ZulnExpand::AbsUpdateBar)
+      .Params("bar")
       .StaticMethod("HitAlphaCheck", &ZulnExpand::HitAlphaCheck)
+      .Params("sprite", "worldPos")
       .StaticMethod("SetAlphaClickFilter", &ZulnExpand::SetAlphaClickFilter)
-      .StaticMethod("GetDragAmount", &ZulnExpand::GetDragAmount);
+      .Params("sprite", "openTest", "filterAlpha")
+      .StaticMethod("GetDragAmount", &ZulnExpand::GetDragAmount)
+      .Params("scrollView");
   // The extension operations as methods of the toolkit's widgets.
   Class<engine::UILabel, engine::UIWidget>(state, "UILabel")
       .Method("GetLabelFontSize", +[](engine::UILabel& l, bool precise) { return ZulnExpand::GetLabelFontSize(&l, precise); })
+      .Params("precise")
       .Method("GetPositionAtCharacterIndex", +[](engine::UILabel& l, int index, bool precise) {
         return ZulnExpand::GetPositionAtCharacterIndex(&l, index, precise);
       })
+      .Params("index", "precise")
       .Method("IdentityTransform", +[](engine::UILabel& l) { ZulnExpand::IdentityTransform(&l); });
   Class<engine::UISprite, engine::UIWidget>(state, "UISprite")
       .Method("HitAlphaCheck", +[](engine::UISprite& s, engine::Vector3 p) { return ZulnExpand::HitAlphaCheck(&s, p); })
+      .Params("worldPos")
       .Method("SetAlphaClickFilter", +[](engine::UISprite& s, bool open, float alpha) {
         ZulnExpand::SetAlphaClickFilter(&s, open, alpha);
       })
+      .Params("openTest", "filterAlpha")
       .Method("IdentityTransform", +[](engine::UISprite& s) { ZulnExpand::IdentityTransform(&s); });
   Class<engine::UIProgressBar, engine::Component>(state, "UIProgressBar")
       .Method("AbsUpdateBar", +[](engine::UIProgressBar& b) { ZulnExpand::AbsUpdateBar(&b); })
@@ -158,8 +186,11 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("data", +[](UIItemRender& r) { return r.data; })
       .Method("UpdateUI", &UIItemRender::UpdateUI)
       .Method("SetSelected", &UIItemRender::SetSelected)
+      .Params("value")
       .Method("SetData", +[](UIItemRender& r, LuaValue v) { r.SetData(DataFromLua(v)); })
+      .Params("value")
       .Method("getDataByName", +[](UIItemRender& r, const std::string& name) { return r.getDataByName(name); })
+      .Params("name")
       .Method("GetData", +[](UIItemRender& r) { return r.GetData(); });
   Class<UIListView, engine::Component>(state, "UIListView")
       .Property("layout", +[](UIListView& l) { return static_cast<int>(l.layout); },
@@ -185,6 +216,7 @@ void RegisterUiBindings(engine::lua::State& state) {
           if (kept->IsAlive()) kept->Call();
         });
       })
+      .Params(CallbackParam<void()>("fn"))
       .Property("dataList", +[](UIListView& l) { return l.dataList; },
                 +[](UIListView& l, std::vector<LuaValue> v) {
                   std::vector<std::any> data;
@@ -194,18 +226,25 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("Count", +[](UIListView& l) { return static_cast<int>(l.dataList.size()); })
       .Method("Init", &UIListView::Init)
       .Method("AddData", +[](UIListView& l, LuaValue v) { l.AddData(DataFromLua(v)); })
+      .Params("obj")
       .Method("InsertData", +[](UIListView& l, LuaValue v, int inx) { l.InsertData(DataFromLua(v), inx); })
+      .Params("obj", "inx")
       .Method("UpdateDataAt", +[](UIListView& l, LuaValue v, int inx) { l.UpdateDataAt(DataFromLua(v), inx); })
+      .Params("obj", "inx")
       .Method("RemoveDataAt", &UIListView::RemoveDataAt)
+      .Params("inx")
       .Method("RemoveData", +[](UIListView& l, LuaValue v) { l.RemoveData(DataFromLua(v)); })
+      .Params("obj")
       .Method("SortData", +[](UIListView& l, const engine::lua::LuaFunction& f) {
         l.SortData([&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
       })
+      .Params(CallbackParam<int(engine::lua::LuaValue, engine::lua::LuaValue)>("fnSort"))
       .Method("ClearAll", &UIListView::ClearAll)
       .Method("Invalidate", &UIListView::Invalidate)
       .Method("UpdateNow", &UIListView::UpdateNow)
       .Method("UpdateDataList", &UIListView::UpdateDataList)
       .Method("UpdateSelectedNode", &UIListView::UpdateSelectedNode)
+      .Params("oldInx")
       .Method("OpenRepeatSelect", &UIListView::OpenRepeatSelect)
       .Property("selectedIndex", +[](UIListView& l) { return l.selectedIndex(); },
                 +[](UIListView& l, int v) { l.SetSelectedIndex(v); })
@@ -237,6 +276,7 @@ void RegisterUiBindings(engine::lua::State& state) {
                 })
       .Property("currentShows", +[](UICustomScrollView& l) { return l.currentShows; })
       .Method("updateView", &UICustomScrollView::updateView)
+      .Params("index")
       .Method("UpdateDataList", +[](UICustomScrollView&) { throw std::runtime_error("UICustomScrollView has no UpdateDataList"); })
       .StaticProperty("current", +[] { return UICustomScrollView::current.get(); });
   Class<UITreeNodeRender, engine::Component>(state, "UITreeNodeRender")
@@ -258,9 +298,11 @@ void RegisterUiBindings(engine::lua::State& state) {
                 +[](UITreeNodeRender& r, bool v) { r.SetIsHideTips(v); })
       .Property("isOpen", +[](UITreeNodeRender& r) { return r.isOpen(); }, +[](UITreeNodeRender& r, bool v) { r.SetIsOpen(v); })
       .Method("SetData", +[](UITreeNodeRender& r, LuaValue v) { r.SetData(DataFromLua(v)); })
+      .Params("value")
       .Method("UpdateUI", &UITreeNodeRender::UpdateUI)
       .Method("GetData", +[](UITreeNodeRender& r) { return r.GetData(); })
-      .Method("SetSelected", &UITreeNodeRender::SetSelected);
+      .Method("SetSelected", &UITreeNodeRender::SetSelected)
+      .Params("value");
   Class<UITreeNodeLeafRender, UITreeNodeRender>(state, "UITreeNodeLeafRender")
       .Field("selectObj", &UITreeNodeLeafRender::selectObj)
       .Field("label", &UITreeNodeLeafRender::label);
@@ -285,27 +327,35 @@ void RegisterUiBindings(engine::lua::State& state) {
           if (kept->IsAlive()) kept->Call();
         });
       })
+      .Params(CallbackParam<void()>("fn"))
       .Method("AddOnLayout", +[](UITreeView& t, const engine::lua::LuaFunction& fn) {
         auto kept = std::make_shared<engine::lua::LuaFunction>(fn);
         engine::EventDelegate::Add(t.onLayout, [kept] {
           if (kept->IsAlive()) kept->Call();
         });
       })
+      .Params(CallbackParam<void()>("fn"))
       .Property("selectedNode", +[](UITreeView& t) { return t.selectedNode(); })
       .Property("selectedNodeKey", +[](UITreeView& t) { return t.selectedNodeKey(); })
       .Property("selectedNodeIntKey", +[](UITreeView& t) { return t.selectedNodeIntKey(); })
       .Property("selectedData", +[](UITreeView& t) { return t.selectedData(); })
       .Method("AddNode", +[](UITreeView& t, std::optional<std::string> parentKey, const std::string& childKey, LuaValue data,
                              bool isLeafNode) { t.AddNode(parentKey.value_or(""), childKey, DataFromLua(data), isLeafNode); })
+      .Params("parentKey", "childKey", "data", "isLeafNode")
       .Method("DeleteNode", &UITreeView::DeleteNode)
+      .Params("key", "isDeleteCurNode")
       .Method("ClearAll", &UITreeView::ClearAll)
       .Method("SetSelectedNode", +[](UITreeView& t, std::optional<std::string> key) { t.SetSelectedNode(key); })
+      .Params("key")
       .Method("SetNodeOpen", &UITreeView::SetNodeOpen)
+      .Params("key", "isOpen")
       .Method("UpdateNodeData", +[](UITreeView& t, const std::string& key, LuaValue v) { t.UpdateNodeData(key, DataFromLua(v)); })
+      .Params("key", "data")
       .Method("UpdateDataList", &UITreeView::UpdateDataList)
       .Method("SortAllChildNode", +[](UITreeView& t, std::optional<std::string> key, const engine::lua::LuaFunction& f) {
         t.SortAllChildNode(key, [&f](const std::any& a, const std::any& b) { return f.Invoke<int>(a, b); });
       })
+      .Params("parentKey", CallbackParam<int(engine::lua::LuaValue, engine::lua::LuaValue)>("sortFun"))
       .Method("Invalidate", &UITreeView::Invalidate)
       .Method("UpdateNow", &UITreeView::UpdateNow)
       .Method("CloseRepeatSelect", &UITreeView::CloseRepeatSelect)
@@ -336,14 +386,22 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Property("height", &UIProgressiveListView::height)
       .Property("width", &UIProgressiveListView::width)
       .Method("addObjToLast", &UIProgressiveListView::addObjToLast)
+      .Params("obj")
       .Method("addPrefabToLast", &UIProgressiveListView::addPrefabToLast)
+      .Params("prefab")
       .Method("addObjToFirst", &UIProgressiveListView::addObjToFirst)
+      .Params("obj")
       .Method("removeGameObject", &UIProgressiveListView::removeGameObject)
+      .Params("obj")
       .Method("removeFromHead", +[](UIProgressiveListView& l, int n) { return ParkedObjects(l.removeFromHead(n)); })
+      .Params("number")
       .Method("removeFromLast", +[](UIProgressiveListView& l, int n) { return ParkedObjects(l.removeFromLast(n)); })
+      .Params("number")
       .Method("ClearAll", +[](UIProgressiveListView& l) { return ParkedObjects(&l.ClearAll()); })
       .Method("Reposition", +[](UIProgressiveListView& l, std::optional<bool> repos) { l.Reposition(repos.value_or(true)); })
-      .Method("clearCache", &UIProgressiveListView::clearCache);
+      .Params("iSScrollViewRepos")
+      .Method("clearCache", &UIProgressiveListView::clearCache)
+      .Params("destroy");
   Class<UIRollerNumber, engine::UIScrollView>(state, "UIRollerNumber")
       .Field("m_wrapContent", &UIRollerNumber::m_wrapContent)
       .Field("m_prefab", &UIRollerNumber::m_prefab)
@@ -358,21 +416,25 @@ void RegisterUiBindings(engine::lua::State& state) {
       .Field("m_iStartNumber", &UIRollerNumber::m_iStartNumber)
       .Property("IStartNumber", +[](UIRollerNumber& r) { return r.m_iStartNumber; }, +[](UIRollerNumber& r, int v) { r.m_iStartNumber = v; })
       .Method("SetInitShow", &UIRollerNumber::SetInitShow)
+      .Params("num")
       .Method("ScrollToNumber", +[](UIRollerNumber& r, int num, float useTime, std::optional<float> speed) {
         if (speed)
           r.ScrollToNumber(num, useTime, *speed);
         else
           r.ScrollToNumber(num, useTime);
       })
+      .Params("num", "useTime", "speed")
       .Method("WaitScrollToNumber", +[](UIRollerNumber& r, float wait, int num, float useTime, std::optional<float> speed) {
         if (speed)
           r.WaitScrollToNumber(wait, num, useTime, *speed);
         else
           r.WaitScrollToNumber(wait, num, useTime);
       })
+      .Params("waitTime", "num", "useTime", "speed")
       .Method("ReInit", &UIRollerNumber::ReInit)
       .Method("TestRoller", &UIRollerNumber::TestRoller)
-      .Method("Roller", &UIRollerNumber::Roller);
+      .Method("Roller", &UIRollerNumber::Roller)
+      .Params("distV");
   RegisterUiScreenBindings(state);
 }
 

@@ -34,6 +34,7 @@ std::vector<float> Floats(const LuaTable& t, int k) {
 void RegisterUiScreenBindings(engine::lua::State& state) {
   Class<engine::Rect>(state, "Rect")
       .Constructor<float, float, float, float>()
+      .Params("x", "y", "width", "height")
       .Field("x", &engine::Rect::x)
       .Field("y", &engine::Rect::y)
       .Field("width", &engine::Rect::width)
@@ -50,6 +51,7 @@ void RegisterUiScreenBindings(engine::lua::State& state) {
       .StaticProperty("safeYParam", +[] { return UITools::safeYParam(); })
       .StaticMethod("GetIPhoneArea", &UITools::GetIPhoneArea)
       .StaticMethod("GetSafeRect", &UITools::GetSafeRect)
+      .Params("root", "fullWidth")
       .StaticMethod("GetSaferRectXY", &UITools::GetSaferRectXY);
   Class<UISafeArea, engine::Component>(state, "UISafeArea")
       .Method("UpdateArea", &UISafeArea::UpdateArea)
@@ -59,10 +61,13 @@ void RegisterUiScreenBindings(engine::lua::State& state) {
   using C = CircleDragManager;
   Class<C, engine::Component>(state, "CircleDragManager")
       .Method("InitCircleDragManagerData", +[](C& m, LuaTable t) { m.InitCircleDragManagerData(Floats(t, 1)); })
+      .Params("scales")
       .Method("InitCircleDragManager", +[](C& m, std::vector<GameObject*> items, int selectIndex) {
         m.InitCircleDragManager(items, selectIndex);
       })
+      .Params("items", "selectIndex")
       .Method("DragSelectIndex", &C::DragSelectIndex)
+      .Params("selectIndex")
       .Method("DragLeft", &C::DragLeft)
       .Method("DragRight", &C::DragRight)
       .Method("OnClearCircleDragManagerData", &C::OnClearCircleDragManagerData)
@@ -74,8 +79,11 @@ void RegisterUiScreenBindings(engine::lua::State& state) {
         GameObject* panel = t ? t.Get<GameObject*>(3) : nullptr;
         m.InitDragManagerData(Floats(t, 1), panel);
       })
+      .Params("scales")
       .Method("InitDragManager", +[](D& m, std::vector<GameObject*> items, int selectIndex) { m.InitDragManager(items, selectIndex); })
+      .Params("items", "selectIndex")
       .Method("DragSelectIndex", &D::DragSelectIndex)
+      .Params("selectIndex")
       .Method("OnClearDragManagerData", &D::OnClearDragManagerData)
       .Property("CurSelectIndex", &D::CurSelectIndex, &D::SetCurSelectIndex)
       .Property("CurSelectNextIndex", &D::CurSelectNextIndex, &D::SetCurSelectNextIndex);
@@ -115,15 +123,24 @@ void RegisterUiScreenBindings(engine::lua::State& state) {
       .Property("height", &L::height)
       .Property("width", &L::width)
       .Method("InitData", &L::InitData)
+      .Params("t")
       .Method("Init", &L::Init)
+      .Params("max")
       .Method("SetToDirectionInfo", &L::SetToDirectionInfo)
+      .Params("isFront")
       .Method("AddChatItemToLast", &L::AddChatItemToLast)
+      .Params("info", "type")
       .Method("CreateOneItem", &L::CreateOneItem)
+      .Params("index")
       .Method("addObjToLast", &L::addObjToLast)
+      .Params("obj")
       .Method("SetObjToLast", &L::SetObjToLast)
+      .Params("obj")
       .Method("ClearAll", &L::ClearAll)
       .Method("SetMaxCount", &L::SetMaxCount)
-      .Method("SetMaxStartIndex", &L::SetMaxStartIndex);
+      .Params("count")
+      .Method("SetMaxStartIndex", &L::SetMaxStartIndex)
+      .Params("index");
 }
 
 void RegisterUiScreenComponents() {

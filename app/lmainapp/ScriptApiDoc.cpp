@@ -97,6 +97,11 @@ const Task kTasks[] = {
      {"examples/smallest/lua/Main.lua", "examples/demo/content/v1/lua/Demo/Battle.lua"}},
     {"Log in to the game server", "`GameNetWork.GetInstance(GameNetWork.NormalKey)`, its `funcOnConnect`, `Cs_Send`; the "
      "address from `GameVars.updateAssetHelp.currVersion.loginServers`", {"examples/demo/content/v1/lua/Demo/Login.lua"}},
+    {"Send a message and handle the answer",
+     "`local m = login.LoginSubmit()`, its fields by their schema names (`m.userName = \"me\"`); "
+     "`net:Cs_Send(1001, m, true)`; `net:AddCallBack(1002, function(e) local ret = e.data.data end, "
+     "\"login.LoginSubmitRet\")`: see [Messages to the game server](#messages-to-the-game-server)",
+     {"examples/demo/content/v1/lua/Demo/Login.lua", "examples/demo/server/GameServer.cpp"}},
     {"Start a battle", "the battle tables through `LuaPort_Get_DBSingleCfg`, `LuaPort_Get_DBSingleCfg_2Key` and "
      "`LuaPort_Get_DBData`; `BattleFieldCSData.ins:OnFightStart()` and its `raidType`, `stageId`, `waveIndex`; "
      "`BattleFieldRecord.ins:OnFightStart()`; \"HANDLE_MODULE\" for \"BattleFieldUI\"; then `BattleFieldManager.ins`: "
@@ -243,8 +248,10 @@ std::string ScriptApiDoc::Markdown() {
         "Types are the binding layer's: `number`, `string`, `boolean`, `function`, `table`, a class\n"
         "name, `any` where the layer cannot tell; `T?` may be nil. A method is called `obj:Name(...)`,\n"
         "a static function `Class.Name(...)`; writing a read-only property is a script error, and so\n"
-        "is using an object whose native side is gone. Overloads are listed one a line; parameters\n"
-        "show their names where the binding gives them (`PlaySound(url: string, ...)`).\n\n"
+        "is using an object whose native side is gone. Overloads are listed one a line, each parameter\n"
+        "with its name (`PlaySound(url: string, ...)`). A bad argument names the function and counts as\n"
+        "Lua does: \"bad argument #2 to 'ModuleParams' (number expected, got string)\", a method's first\n"
+        "argument after self being #1 (\"calling 'SetActive' on bad self (...)\" for a bad self).\n\n"
         "Besides these, the Lua host opens the modules \"pb\", \"protobuf_c\", \"struct\", \"lpeg\",\n"
         "\"socket.core\", \"cjson\" and \"bits\", and `print` writes an info line to the host's log.\n"
         "Schema messages reach the scripts as one generic class named by the message's full schema\n"
@@ -283,8 +290,46 @@ std::string ScriptApiDoc::Markdown() {
   for (const Sent& n : kSent) md << "| " << Code(n.name) << " | " << Cell(n.body) << " |\n";
   md << "\n"
         "A callback the bindings take shows in its type what it is called with: `function(SoundData)` gets a\n"
-        "SoundData, `function()` nothing; a bare `function` is a script function whose arguments the binding\n"
-        "does not fix (the notification callback is one: its arguments are the ones above).\n\n";
+        "SoundData, `function()` nothing, `function(table, boolean)` the script object (self) and a boolean;\n"
+        "a bare `function` is a script function the core only keeps for the scripts (PlayerBaseData's\n"
+        "`_func` fields).\n\n";
+
+  md << "## Messages to the game server\n\n"
+        "**The address.** `GameVars.updateAssetHelp.currVersion` is the app record the packer wrote\n"
+        "(`com.orbix.proto.AppVersion`; `assetpack --login-server ID,NAME,HOST,PORT` fills its servers), read\n"
+        "like any message: `version`, `appVersion`, `resVersion`, `forceUpdateKey`, `remoteResUrl`,\n"
+        "`remoteResRealIP`, `intranetResUrl`, `packageUrl`, `updateNote`, and the lists `loginServers` and\n"
+        "`testServers` of `com.orbix.proto.AppLoginServerInfo` (`loginIp`, `loginPort`, `serverName`, `serverId`,\n"
+        "`version`, `forceUpdateKey`). `currVersion.loginServers[1].loginIp` and `.loginPort` name the first\n"
+        "game server (`loginServers.Count` of them; a list counts from 1): its address is\n"
+        "`\"ws://\" .. loginIp .. \":\" .. loginPort .. \"/\"`.\n\n"
+        "**The connection.** `local net = GameNetWork.GetInstance(GameNetWork.NormalKey)`; set\n"
+        "`net.funcOnConnect` (and `funcOnConnectFailed`, `funcOnIOError`, `funcOnClose`), then\n"
+        "`net:Connect(address)`; send once `funcOnConnect` has run.\n\n"
+        "**A message.** Every schema message (net/schema/, one `.proto` a package) is a class named by its\n"
+        "full schema name: `local m = login.LoginSubmit()` (or `login.LoginSubmit.New()`) makes one, its\n"
+        "fields are read and written by their schema names (`m.userName = \"me\"`), a list field has\n"
+        "`Count`, `[i]` from 1, `:Add(value)` and `:Clear()`. `net:Cs_Send(msgId, m, canShowLog)` sends it\n"
+        "(`pbData` is the message).\n\n"
+        "**The message ids** are not in the schema: each frame carries a 16-bit id that the scripts and the\n"
+        "game server agree on, and the scripts keep their own table of them (the sample game's\n"
+        "`LOGIN_SUBMIT = 1001` and `LOGIN_SUBMIT_RET = 1002` in Demo/Login.lua, as its server's\n"
+        "examples/demo/server/GameServer.cpp). The core's `NetConst` (net/NetConst.h) names a few ids for\n"
+        "its logs only.\n\n"
+        "**The answer.** `net:AddCallBack(msgId, function(e) ... end, msgType)` decodes the frames of that id\n"
+        "into `msgType` (its full schema name, its class table or a message of it) and calls the function\n"
+        "with a `NetEventData` `e`: `e.eventType` is the id, `e.data.data` the decoded message (read it in\n"
+        "the call: the record is reused for the next frame). `AddCallBack(msgId, fn, self, msgType)` calls\n"
+        "`fn(self, e)`; `RemoveCallBack` takes the same function (and self). A script that decodes a\n"
+        "frame itself (with \"pb\") registers its id with `ProtoMsgManager.RegisterLuaMsg(msgId)` and\n"
+        "gets `net.funcOnReadData(msgId, bytes)`.\n\n";
+
+  md << "## Configuration tables\n\n"
+        "The `conf/*.txt` files that `assetpack --conf` packs into \"Conf/data.txt\" are the core's own tables\n"
+        "(`module.txt`: the windows \"HANDLE_MODULE\" opens; the scene and emote tables): native code reads\n"
+        "them and the scripts do not. The scripts keep their own tables in Lua (the sample game's `DB` in\n"
+        "Demo/Tables.lua) and hand rows to the core when it asks, through `LuaPort_Get_DBData`,\n"
+        "`LuaPort_Get_DBSingleCfg` and `LuaPort_Get_DBSingleCfg_2Key` (see the entry points above).\n\n";
 
   md << "## Notifications\n\n"
         "Names of `NoticeConst` (a static of the class table, `NoticeConst.START_UP`); the facade\n"

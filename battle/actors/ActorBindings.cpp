@@ -12,6 +12,7 @@ void RegisterActorBindings(engine::lua::State& state) {
 
   Class<BattleFieldHeroItem>(state, "BattleFieldHeroItem")
       .Constructor<int32_t>()
+      .Params("heroTypeId")
       .Field("typeId", &BattleFieldHeroItem::typeId)
       .Field("star", &BattleFieldHeroItem::star)
       .Method("SetStar", &BattleFieldHeroItem::SetStar)
@@ -25,20 +26,26 @@ void RegisterActorBindings(engine::lua::State& state) {
       .Method("SetCritDamage", &BattleFieldHeroItem::SetCritDamage)
       .Params("value")
       .Method("SetCdReduce", &BattleFieldHeroItem::SetCdReduce)
+      .Params("value")
       .Method("SetSkillDamageRatePlus", &BattleFieldHeroItem::SetSkillDamageRatePlus)
+      .Params("value")
       .Method("SetAttackDamageRatePlus", &BattleFieldHeroItem::SetAttackDamageRatePlus)
+      .Params("value")
       // The base value the item holds for a prop id (0 when unset).
-      .Method("GetBaseProp", +[](BattleFieldHeroItem& item, int32_t key) { return item.baseProps.GetValueDouble(key); });
+      .Method("GetBaseProp", +[](BattleFieldHeroItem& item, int32_t key) { return item.baseProps.GetValueDouble(key); })
+      .Params("key");
 
   Class<BaseCharacter, engine::Component>(state, "BaseCharacter")
       .Property("isDead", +[](BaseCharacter& c) { return c.isDead(); })
       .Property("id", +[](BaseCharacter& c) { return c.info ? c.info->id : 0; })
       .Property("typeId", +[](BaseCharacter& c) { return c.info ? c.info->typeId : 0; })
-      .Method("GetProp", +[](BaseCharacter& c, int32_t key) { return c.info ? c.info->GetValueDouble(key) : 0.0; });
+      .Method("GetProp", +[](BaseCharacter& c, int32_t key) { return c.info ? c.info->GetValueDouble(key) : 0.0; })
+      .Params("key");
 
   Class<HeroCharacter, BaseCharacter>(state, "HeroCharacter")
       .Method("OnLevelUp", &HeroCharacter::OnLevelUp)
       .Method("SetFightLevel", &HeroCharacter::SetFightLevel)
+      .Params("level")
       .Method("ShowHeroNameAndLevel", &HeroCharacter::ShowHeroNameAndLevel);
 
   Class<MonsterCharacter, BaseCharacter>(state, "MonsterCharacter");

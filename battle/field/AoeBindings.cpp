@@ -8,6 +8,8 @@ void BindAoeManager(engine::lua::State& s) {
   using engine::lua::Class;
   Class<AoeManager>(s, "AoeManager")
       .Method("RemoveAoe", &AoeManager::RemoveAoe)
+      .Params("aoeInsId")
       .Method("RemoveAoeByFromId", &AoeManager::RemoveAoeByFromId)
+      .Params("fromId")
       .Property("aoeCount", +[](AoeManager& m) { return m.aoeCount(); });
 }

@@ -7,6 +7,8 @@
 #include "engine/lua/ClassBinder.h"
 #include "engine/scene/ComponentRegistry.h"
 
+using engine::lua::CallbackParam;
+
 
 void RegisterBattleWidgetsBindings(engine::lua::State& s) {
   using engine::lua::Class;
@@ -16,7 +18,8 @@ void RegisterBattleWidgetsBindings(engine::lua::State& s) {
       .Property("effectWidget", +[](BattleFieldMonsterTipEffectUI& w) { return w.effectWidget.get(); });
   Class<BattleFieldBossTipEffectUI, UIWindow>(s, "BattleFieldBossTipEffectUI")
       .Property("effectWidget", +[](BattleFieldBossTipEffectUI& w) { return w.effectWidget.get(); })
-      .StaticMethod("ShowMonsterInfoUI", &BattleFieldBossTipEffectUI::ShowMonsterInfoUI);
+      .StaticMethod("ShowMonsterInfoUI", &BattleFieldBossTipEffectUI::ShowMonsterInfoUI)
+      .Params("bossId", "bossBaseId");
   using I = BattleFieldBossInfoUI;
   Class<I, UIWindow>(s, "BattleFieldBossInfoUI")
       .Property("spineModel", +[](I& w) { return w.spineModel.get(); })
@@ -31,11 +34,13 @@ void RegisterBattleWidgetsBindings(engine::lua::State& s) {
       .Property("cdProgress", +[](V& v) { return v.cdProgress.get(); })
       .Property("lightNode", +[](V& v) { return v.lightNode.get(); })
       .Method("UpdateSkillCdProgress", &V::UpdateSkillCdProgress)
+      .Params("lastReleaseTime", "cd")
       .Method("FightUpdate", &V::FightUpdate);
   using A = BattleFieldAnimaEffectHelper;
   Class<A, engine::Component>(s, "BattleFieldAnimaEffectHelper")
       .Property("animator", +[](A& a) { return a.animator.get(); })
-      .Method("Play", &A::Play);
+      .Method("Play", &A::Play)
+      .Params("stateName");
   using J = Modules::Fight::Joystick;
   Class<J, engine::Component>(s, "Modules.Fight.Joystick")
       .Field("int_touchIndex", &J::int_touchIndex, true)
@@ -43,9 +48,13 @@ void RegisterBattleWidgetsBindings(engine::lua::State& s) {
       .Property("tra_pre", +[](J& j) { return j.tra_pre.get(); })
       .StaticField("bool_canMove", &J::bool_canMove)
       .StaticMethod("AddEv_JsCont", +[](const engine::lua::LuaFunction& fn) { J::AddScriptListener(fn); })
+      .Params(CallbackParam<void(float, float)>("fn"))
       .StaticMethod("RemoveEv_JsCont", +[](const engine::lua::LuaFunction& fn) { return J::RemoveScriptListener(fn); })
+      .Params(CallbackParam<void(float, float)>("fn"))
       .Method("OnPress", &J::OnPress)
-      .Method("Axis2Angle", &J::Axis2Angle);
+      .Params("bool_down")
+      .Method("Axis2Angle", &J::Axis2Angle)
+      .Params("inDegree");
 }
 
 void RegisterBattleWidgetsComponents() {

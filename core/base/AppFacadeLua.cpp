@@ -52,6 +52,9 @@ void BindAppFacade(engine::lua::State& state) {
       .Method("RegisterMultiCommand", +[](AppFacade& f, engine::lua::LuaTable cls, std::vector<std::string> names) {
         f.RegisterMultiCommand([cls] { return std::unique_ptr<engine::mvc::ICommand>(new LuaCommand(cls)); }, names);
       })
+      .Params("factory", "noticeNames")
       .Method("RemoveMultiCommand", +[](AppFacade& f, std::vector<std::string> names) { f.RemoveMultiCommand(names); })
-      .Method("HasCommand", +[](AppFacade& f, const std::string& name) { return f.HasCommand(name); });
+      .Params("noticeNames")
+      .Method("HasCommand", +[](AppFacade& f, const std::string& name) { return f.HasCommand(name); })
+      .Params("name");
 }

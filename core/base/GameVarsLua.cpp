@@ -46,6 +46,9 @@ void BindGameVars(engine::lua::State& state) {
       .StaticMethod("GetIsIntranetRes", &GameVars::GetIsIntranetRes)
       .StaticMethod("GetIsMinPackage", &GameVars::GetIsMinPackage)
       .StaticMethod("SetIsUseSdkLogin", &GameVars::SetIsUseSdkLogin)
+      .Params("isUse")
       .StaticMethod("SetIsPreUpdate", &GameVars::SetIsPreUpdate)
-      .StaticMethod("SetIsIntranetRes", &GameVars::SetIsIntranetRes);
+      .Params("isPreUpdate")
+      .StaticMethod("SetIsIntranetRes", &GameVars::SetIsIntranetRes)
+      .Params("isUse");
 }

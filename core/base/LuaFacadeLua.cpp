@@ -8,6 +8,7 @@ void BindLuaFacade(engine::lua::State& state) {
       .StaticProperty(
           "fnNotification", [] { return LuaFacade::fnNotification; },
           [](engine::lua::LuaFunction fn) { LuaFacade::fnNotification = std::move(fn); })
+      .CallbackType<void(std::string, LuaValue, std::string)>()
       .StaticMethod("SendNotification", +[](const std::string& name) { LuaFacade::SendNotification(name); })
       .Params("name")
       .StaticMethod("SendNotification", +[](const std::string& name, LuaValue body) {

@@ -7,7 +7,9 @@ void BindPlayerPrefs(engine::lua::State& state) {
   using engine::lua::Class;
   Class<PlayerPrefsUtils>(state, "PlayerPrefsUtils")
       .StaticMethod("SetData", &PlayerPrefsUtils::SetData)
-      .StaticMethod("GetData", &PlayerPrefsUtils::GetData);
+      .Params("key", "list")
+      .StaticMethod("GetData", &PlayerPrefsUtils::GetData)
+      .Params("key");
 
   static const std::pair<const char*, const char*> kKeys[] = {
       {"IsSyncLuaShare", PlayerPrefsMacro::IsSyncLuaShare},
@@ -42,5 +44,6 @@ void BindPlayerPrefs(engine::lua::State& state) {
     const char* text = key.second;
     macro.StaticProperty(key.first, [text] { return std::string(text); });
   }
-  macro.StaticMethod("StoryObjectKey", &PlayerPrefsMacro::StoryObjectKey);
+  macro.StaticMethod("StoryObjectKey", &PlayerPrefsMacro::StoryObjectKey)
+      .Params("showId");
 }

@@ -5,5 +5,6 @@
 void BindLocalGameConfig(engine::lua::State& state) {
   engine::lua::Class<LocalGameConfig>(state, "LocalGameConfig")
       .StaticProperty("FILE_NAME", [] { return LocalGameConfig::FILE_NAME; })
-      .StaticMethod("GetValue", &LocalGameConfig::GetValue);
+      .StaticMethod("GetValue", &LocalGameConfig::GetValue)
+      .Params("key");
 }

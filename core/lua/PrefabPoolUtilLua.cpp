@@ -70,12 +70,15 @@ struct TypeWord<PooledReturn> {
 void BindPrefabPoolUtil(engine::lua::State& state) {
   engine::lua::Class<PrefabPoolUtil>(state, "PrefabPoolUtil")
       .Constructor<const std::string&>()
+      .Params("name")
       .Method("LoadGameObject", +[](PrefabPoolUtil& p, const std::string& bundleUrl, std::optional<std::string> name) {
         PooledHandOut h;
         h.obj = p.LoadGameObject(bundleUrl, name.value_or(""), &h.fromPark);
         return h;
       })
+      .Params("bundleUrl", "prefabName")
       .Method("TokenOf", +[](PrefabPoolUtil& p, engine::GameObject* obj) { return static_cast<double>(p.TokenOf(obj)); })
+      .Params("obj")
       .Method("RecoverObj", +[](PrefabPoolUtil& p, PooledReturn obj, std::optional<double> token) {
         if (obj.dead) {
           engine::Debug::LogWarning(

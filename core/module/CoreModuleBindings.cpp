@@ -24,6 +24,8 @@
 #include "engine/lua/Multicast.h"
 #include "engine/scene/ComponentRegistry.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 
 using engine::GameObject;
@@ -41,12 +43,15 @@ void BindModules(engine::lua::State& s) {
       .Method("Dispose", &BehaviourMediator::Dispose)
       .Property("MediatorName", +[](BehaviourMediator& m) { return m.MediatorName(); })
       .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name) { m.SendNotification(name); })
+      .Params("name")
       .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name, LuaValue body) {
         m.SendNotification(name, AnyOf(body));
       })
+      .Params("name", "body")
       .Method("SendNotification", +[](BehaviourMediator& m, const std::string& name, LuaValue body, const std::string& type) {
         m.SendNotification(name, AnyOf(body), type);
-      });
+      })
+      .Params("name", "body", "type");
 
   Class<Module, BehaviourMediator>(s, "Module")
       .Field("onShow", &Module::onShow)
@@ -60,9 +65,12 @@ void BindModules(engine::lua::State& s) {
       .StaticProperty("maxID", [] { return Module::maxID; })
       .Method("TriggerModuleAwake", +[](Module& m) { m.TriggerModuleAwake(); })
       .Method("TriggerEnterScene", +[](Module& m, float id, float t) { m.TriggerEnterScene(id, t); })
+      .Params("sceneId", "time")
       .Method("TriggerOutScene", +[](Module& m, float id, float t) { m.TriggerOutScene(id, t); })
+      .Params("sceneId", "time")
       .Method("TriggerClose", +[](Module& m) { m.TriggerClose(); })
       .Method("TriggerShow", +[](Module& m, LuaValue data) { m.TriggerShow(AnyOf(data)); })
+      .Params("data")
       .Method("Dispose", +[](Module& m) { m.Dispose(); })
       .Method("GetView", +[](Module& m) { return m.GetView(); })
       .Method("GetLuaModuleIns", +[](Module& m) { return m.GetLuaModuleIns(); });
@@ -71,12 +79,19 @@ void BindModules(engine::lua::State& s) {
       .Field("luaObj", &LuaModuleProxy::luaObj, true)
       .Field("luaClass", &LuaModuleProxy::luaClass, true)
       .Field("fnShow", &LuaModuleProxy::fnShow, true)
+      .CallbackType<void(LuaTable, LuaValue)>()
       .Field("fnClose", &LuaModuleProxy::fnClose, true)
+      .CallbackType<void(LuaTable)>()
       .Field("fnDispose", &LuaModuleProxy::fnDispose, true)
+      .CallbackType<void(LuaTable)>()
       .Field("fnModuleAwake", &LuaModuleProxy::fnModuleAwake, true)
+      .CallbackType<void(LuaTable)>()
       .Field("fnEnterScene", &LuaModuleProxy::fnEnterScene, true)
+      .CallbackType<void(LuaTable, float, float)>()
       .Field("fnOutScene", &LuaModuleProxy::fnOutScene, true)
+      .CallbackType<void(LuaTable, float, float)>()
       .StaticMethod("Create", +[](const std::string& luaClass, Module* m) { return LuaModuleProxy::Create(luaClass, m); })
+      .Params("luaClass", "module")
       .Method("Clear", &LuaModuleProxy::Clear);
 }
 
@@ -127,32 +142,50 @@ void BindManager(engine::lua::State& s) {
       .Field("onModuleLoadComplete", &ModuleManager::onModuleLoadComplete)
       .Field("onModuleLoadError", &ModuleManager::onModuleLoadError)
       .Method("addPreLoad", &ModuleManager::addPreLoad)
+      .Params("moduleNames")
       .Method("GetModuleInfo", +[](ModuleManager& m, const std::string& name) {
         return std::shared_ptr<google::protobuf::Message>(m.GetModuleInfoPtr(name));
       })
+      .Params("name")
       .Method("GetModuleInfoContainer", &ModuleManager::GetModuleInfoContainer)
+      .Params("name")
       .Method("GetModuleLoadUrls", &ModuleManager::GetModuleLoadUrls)
+      .Params("name")
       .Method("IsLoadedModule", &ModuleManager::IsLoadedModule)
+      .Params("name")
       .Method("LoadModule", +[](ModuleManager& m, const std::string& name, Callback c, Progress p, Callback st, Error e) {
         m.LoadModule(name, std::move(c), std::move(p), std::move(st), std::move(e));
       })
+      .Params("name", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError")
       .Method("LoadModuleHandler", +[](ModuleManager& m, std::vector<std::string> names, std::optional<std::vector<std::string>> more,
                                        Callback c, Progress p, Callback st, Error e) {
         m.LoadModuleHandler(names, more ? &*more : nullptr, std::move(c), std::move(p), std::move(st), std::move(e));
       })
+      .Params("moduleNames", "moreUrls", "fnComplete", "fnLoading", "fnStartLoad", "fnLoadError")
       .Method("HandlerModule", +[](ModuleManager& m, std::shared_ptr<ModuleParams> p) { m.HandlerModule(p); })
+      .Params("moduleParams")
       .Method("HandlerModuleLoaded", +[](ModuleManager& m, std::shared_ptr<ModuleParams> p) { m.HandlerModuleLoaded(p); })
+      .Params("moduleParams")
       .Method("NeedOpenModule", &ModuleManager::NeedOpenModule)
+      .Params("name")
       .Method("CloseLoadingModule", &ModuleManager::CloseLoadingModule)
+      .Params("name")
       .Method("HasModule", &ModuleManager::HasModule)
+      .Params("name")
       .Method("GetModule", &ModuleManager::GetModule)
+      .Params("name")
       .Method("DelModule", &ModuleManager::DelModule)
+      .Params("name")
       .Method("GetAllOpenModuleName", &ModuleManager::GetAllOpenModuleName)
       .StaticMethod("CreateView", &ModuleManager::CreateView)
+      .Params("viewUrl", "viewName")
       .Method("LockModuleAsset", &ModuleManager::LockModuleAsset)
+      .Params("name")
       .Method("FreeModuleAsset", &ModuleManager::FreeModuleAsset)
+      .Params("name")
       .Method("ClearAllUnUseAssets", &ModuleManager::ClearAllUnUseAssets)
-      .Method("CreateModuleAndHide", &ModuleManager::CreateModuleAndHide);
+      .Method("CreateModuleAndHide", &ModuleManager::CreateModuleAndHide)
+      .Params("name");
 }
 
 void BindScriptComponents(engine::lua::State& s) {
@@ -160,82 +193,122 @@ void BindScriptComponents(engine::lua::State& s) {
       .Field("luaClass", &LuaBehaviourProxy::luaClass)
       .Property("luaObj", +[](LuaBehaviourProxy& p) { return p.luaObj(); })
       .Field("fnStart", &LuaBehaviourProxy::fnStart)
+      .CallbackType<void()>()
       .Field("fnEnable", &LuaBehaviourProxy::fnEnable)
+      .CallbackType<void()>()
       .Field("fnDisable", &LuaBehaviourProxy::fnDisable)
+      .CallbackType<void()>()
       .Field("fnDestroy", &LuaBehaviourProxy::fnDestroy)
+      .CallbackType<void()>()
       .Field("_isInit", &LuaBehaviourProxy::_isInit, true)
       .Method("Init", &LuaBehaviourProxy::Init)
       .StaticMethod("CreateLuaProxy", &LuaBehaviourProxy::CreateLuaProxy)
+      .Params("go", "luaClassName")
       .StaticMethod("AddLuaBehavior", +[](GameObject* go, LuaTable obj) { return LuaBehaviourProxy::AddLuaBehavior(go, obj); })
       .Params("gameObject", "luaobj");
 
   using L = LuaUIEventListener;
   Class<L, engine::UIEventListener>(s, "LuaUIEventListener")
       .Field("fnDestroy", &L::fnDestroy)
+      .CallbackType<void()>()
       .StaticMethod("GetListener", &L::GetListener)
+      .Params("go")
       .StaticMethod("AddEvent_EventDelegate", +[](engine::Component* c, engine::EventDelegateList list, LuaFunction f,
                                                   std::optional<bool> oneShot) {
         L::AddEvent_EventDelegate(c, std::move(list), f, oneShot.value_or(false));
       })
+      .Params("component", "eventList", CallbackParam<void()>("function"), "oneShot")
       .StaticMethod("AddEvent_EventDelegate", +[](GameObject* go, engine::EventDelegateList list, LuaFunction f,
                                                   std::optional<bool> oneShot) {
         L::AddEvent_EventDelegate(go, std::move(list), f, oneShot.value_or(false));
       })
+      .Params("go", "eventList", CallbackParam<void()>("function"), "oneShot")
       .StaticMethod("AddEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<bool> useDefault,
                                             std::optional<std::string> url) {
         L::AddEvent_OnClick(go, f, useDefault.value_or(true), url);
       })
+      .Params("go", CallbackParam<void(GameObject*)>("function"), "useDefaultSound", "soundUrl")
       .StaticMethod("AddEvent_OnCdClick", +[](GameObject* go, LuaFunction f, std::optional<float> cd,
                                               std::optional<bool> useDefault, std::optional<std::string> url) {
         L::AddEvent_OnCdClick(go, f, cd.value_or(0), useDefault.value_or(true), url);
       })
+      .Params("go", CallbackParam<void(GameObject*)>("function"), "clickCdTime", "useDefaultSound", "soundUrl")
       .StaticMethod("SetEvent_OnClick", +[](GameObject* go, LuaFunction f, std::optional<std::string> url) {
         L::SetEvent_OnClick(go, f, url);
       })
+      .Params("go", CallbackParam<void(GameObject*)>("function"), "soundUrl")
       .StaticMethod("AddEvent_OnSubmit", &L::AddEvent_OnSubmit)
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDoubleClick", &L::AddEvent_OnDoubleClick)
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnHover", &L::AddEvent_OnHover)
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"))
       .StaticMethod("AddEvent_OnPress", &L::AddEvent_OnPress)
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"))
       .StaticMethod("AddEvent_OnSelect", &L::AddEvent_OnSelect)
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"))
       .StaticMethod("AddEvent_OnScroll", &L::AddEvent_OnScroll)
+      .Params("go", CallbackParam<void(GameObject*, float)>("function"))
       .StaticMethod("AddEvent_OnDragStart", &L::AddEvent_OnDragStart)
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDrag", &L::AddEvent_OnDrag)
+      .Params("go", CallbackParam<void(GameObject*, engine::Vector2*)>("function"))
       .StaticMethod("AddEvent_OnDragOver", &L::AddEvent_OnDragOver)
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDragOut", &L::AddEvent_OnDragOut)
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDragEnd", &L::AddEvent_OnDragEnd)
+      .Params("go", CallbackParam<void(GameObject*)>("function"))
       .StaticMethod("AddEvent_OnDrop", &L::AddEvent_OnDrop)
+      .Params("go", CallbackParam<void(GameObject*, GameObject*)>("function"))
       .StaticMethod("AddEvent_OnKey", &L::AddEvent_OnKey)
-      .StaticMethod("AddEvent_OnTooltip", &L::AddEvent_OnTooltip);
+      .Params("go", CallbackParam<void(GameObject*, int)>("function"))
+      .StaticMethod("AddEvent_OnTooltip", &L::AddEvent_OnTooltip)
+      .Params("go", CallbackParam<void(GameObject*, bool)>("function"));
 
   Class<LuaUIItemRender, UIItemRender>(s, "LuaUIItemRender")
       .Field("luaClassName", &LuaUIItemRender::luaClassName)
       .Field("luaObj", &LuaUIItemRender::luaObj, true)
       .Field("fnSetData", &LuaUIItemRender::fnSetData, true)
+      .CallbackType<void(LuaTable, LuaValue)>()
       .Field("fnSetSelected", &LuaUIItemRender::fnSetSelected, true)
+      .CallbackType<void(LuaTable, bool)>()
       .Field("fnUpdateUI", &LuaUIItemRender::fnUpdateUI, true)
+      .CallbackType<void(LuaTable)>()
       .Method("SetData", +[](LuaUIItemRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
+      .Params("value")
       .Method("SetSelected", +[](LuaUIItemRender& r, bool v) { r.SetSelected(v); })
+      .Params("value")
       .Method("UpdateUI", +[](LuaUIItemRender& r) { r.UpdateUI(); })
       .Method("GetData", +[](LuaUIItemRender& r) { return r.GetData(); })
-      .Method("getDataByName", +[](LuaUIItemRender& r, const std::string& name) { return r.getDataByName(name); });
+      .Method("getDataByName", +[](LuaUIItemRender& r, const std::string& name) { return r.getDataByName(name); })
+      .Params("name");
 
   Class<LuaUITreeNodeRender, UITreeNodeRender>(s, "LuaUITreeNodeRender")
       .Field("luaClassName", &LuaUITreeNodeRender::luaClassName)
       .Field("luaObj", &LuaUITreeNodeRender::luaObj, true)
       .Field("fnSetData", &LuaUITreeNodeRender::fnSetData, true)
+      .CallbackType<void(LuaTable, LuaValue)>()
       .Field("fnSetSelected", &LuaUITreeNodeRender::fnSetSelected, true)
+      .CallbackType<void(LuaTable, bool)>()
       .Field("fnSetOpen", &LuaUITreeNodeRender::fnSetOpen, true)
+      .CallbackType<void(LuaTable, bool)>()
       .Field("fnUpdateUI", &LuaUITreeNodeRender::fnUpdateUI, true)
+      .CallbackType<void(LuaTable)>()
       .Property("isOpen", +[](LuaUITreeNodeRender& r) { return r.isOpen(); },
                 +[](LuaUITreeNodeRender& r, bool v) { r.SetIsOpen(v); })
       .Method("SetData", +[](LuaUITreeNodeRender& r, LuaValue v) { r.SetData(AnyOf(v)); })
+      .Params("value")
       .Method("SetSelected", +[](LuaUITreeNodeRender& r, bool v) { r.SetSelected(v); })
+      .Params("value")
       .Method("UpdateUI", +[](LuaUITreeNodeRender& r) { r.UpdateUI(); })
       .Method("GetData", +[](LuaUITreeNodeRender& r) { return r.GetData(); });
 
   Class<LuaTools>(s, "LuaTools")
       .StaticMethod("Wrap_Action_Module", +[](LuaFunction f) { return LuaTools::Wrap_Action_Module(f); })
-      .StaticMethod("wrap_Action_ModuleParams", +[](LuaFunction f) { return LuaTools::wrap_Action_ModuleParams(f); });
+      .Params(CallbackParam<void(Module*)>("function"))
+      .StaticMethod("wrap_Action_ModuleParams", +[](LuaFunction f) { return LuaTools::wrap_Action_ModuleParams(f); })
+      .Params(CallbackParam<void(ModuleParams*)>("function"));
 }
 
 }  // namespace

@@ -46,20 +46,32 @@ void RegisterCsInfoToLuaUtilBindings(engine::lua::State& state) {
       .StaticProperty("UICameraTouchPos", [] { return U::UICameraTouchPos(); })
       .StaticProperty("realtimeSinceStartup", [] { return U::realtimeSinceStartup(); })
       .StaticMethod("SaveStringToLocal", &U::SaveStringToLocal)
+      .Params("info", "fileName")
       .StaticMethod("ReadStringFromLocal", &U::ReadStringFromLocal)
+      .Params("fileName")
       .StaticMethod("ClearStringFromLocal", &U::ClearStringFromLocal)
+      .Params("fileName")
       .StaticMethod("ScreenPointToLocalPointInTransform", &U::ScreenPointToLocalPointInTransform)
+      .Params("transform")
       .StaticMethod("UintAandB", &U::UintAandB)
+      .Params("a", "b")
       .StaticMethod("UintAorB", &U::UintAorB)
+      .Params("a", "b")
       .StaticMethod("SetPosition", &U::SetPosition)
+      .Params("t", "x", "y", "z")
       .StaticMethod("SetLocalPosition", &U::SetLocalPosition)
+      .Params("t", "x", "y", "z")
       .StaticMethod("SetLocalScale", &U::SetLocalScale)
+      .Params("t", "x", "y", "z")
       .StaticMethod("GetUITouchScenePos", &U::GetUITouchScenePos)
+      .Params("obj")
       .StaticMethod("GetUITouchLocalPos", &U::GetUITouchLocalPos)
+      .Params("obj")
       .StaticMethod("GetUITouchWorldPos", &U::GetUITouchWorldPos)
       .StaticMethod("PrintRealTimeStart", &U::PrintRealTimeStart)
       .StaticMethod("PrintRealTimeOver", &U::PrintRealTimeOver)
-      .StaticMethod("ChangeFilterLogType", &U::ChangeFilterLogType);
+      .StaticMethod("ChangeFilterLogType", &U::ChangeFilterLogType)
+      .Params("logType");
   lua_State* L = state.L();
   SetRaw(L, "GetPosition", &ReadTransform<&U::GetPosition>);
   SetRaw(L, "GetLocalPosition", &ReadTransform<&U::GetLocalPosition>);

@@ -7,6 +7,8 @@
 #include "engine/lua/Lua.h"
 #include "engine/scene/GameObject.h"
 
+using engine::lua::CallbackParam;
+
 namespace {
 
 using engine::lua::LuaFunction;
@@ -47,8 +49,13 @@ void RegisterCoreSceneBindings(engine::lua::State& state) {
       .StaticProperty("instance", [] { return engine::lua::Borrow(GameScene::instance()); })  // a borrow: static storage
       .Property("isBusy", +[](GameScene& g) { return g.isBusy(); })
       .Method("AddContainerToLayer", &GameScene::AddContainerToLayer)
+      .Params("layerId", "obj")
       .Method("ShowLayer", &GameScene::ShowLayer)
+      .Params("layerId")
       .Method("GetCurSceneId", &GameScene::GetCurSceneId)
       .Method("CloseCurrentScene", +[](GameScene& g, std::optional<LuaFunction> fnDone) { g.CloseCurrentScene(DoneOf(fnDone)); })
-      .Method("EnterScene", &EnterScene);
+      .Params(CallbackParam<void()>("fnDone"))
+      .Method("EnterScene", &EnterScene)
+      .Params("sceneId", "mapId", "paramdata", "delayTime", CallbackParam<void()>("fnDone"),
+              CallbackParam<void(std::vector<std::string>)>("fnLoadError"));
 }

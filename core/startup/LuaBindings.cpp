@@ -30,7 +30,9 @@ void LuaBindings::Bind(engine::lua::State& state) {
   engine::lua::Class<GameVars>(state, "GameVars")
       .StaticMethod("init", &GameVars::init)
       .StaticMethod("IsOpenMainCamera", &GameVars::IsOpenMainCamera)
-      .StaticMethod("ChangeMainCameraShowLayer", &GameVars::ChangeMainCameraShowLayer);
+      .Params("isOpen")
+      .StaticMethod("ChangeMainCameraShowLayer", &GameVars::ChangeMainCameraShowLayer)
+      .Params("layer", "reset");
   BindLMainApp(state);
   RegisterPlatformBindings(state);
   RegisterPlatformCipherBindings(state);

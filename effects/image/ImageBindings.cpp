@@ -12,13 +12,16 @@ void RegisterImageBindings(engine::lua::State& state) {
   Class<engine::Shader>(state, "Shader")
       .Property("name", +[](engine::Shader& s) { return s.name; })
       .StaticMethod("Find", &engine::Shader::Find)
-      .StaticMethod("PropertyToID", &engine::Shader::PropertyToID);
+      .Params("name")
+      .StaticMethod("PropertyToID", &engine::Shader::PropertyToID)
+      .Params("name");
   using M = ShaderManager;
   Class<M>(state, "ShaderManager")
       .Constructor<>()
       .StaticProperty("instance", [] { return M::instance(); })
       .Method("ReadyShaders", &M::ReadyShaders)
       .Method("LoadShader", &M::LoadShader)
+      .Params("name", "filename")
       .Method("Clear", &M::Clear)
       .Field("property_Color", &M::property_Color)
       .Field("property_OutlineColor", &M::property_OutlineColor)

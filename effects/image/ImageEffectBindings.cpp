@@ -61,7 +61,11 @@ void RegisterImageEffectBindings(engine::lua::State& state) {
       .StaticProperty("instance", [] { return M::instance(); })
       .StaticProperty("uiInstance", [] { return M::uiInstance(); })
       .Method("PlayScreenRipple", &M::PlayScreenRipple)
+      .Params("totalTime")
       .Method("EnableBloomHDR", &M::EnableBloomHDR)
+      .Params("enable")
       .StaticMethod("UpdateAmbienceLight", &M::UpdateAmbienceLight)
-      .StaticMethod("UpdateCharacterLight", &M::UpdateCharacterLight);
+      .Params("color")
+      .StaticMethod("UpdateCharacterLight", &M::UpdateCharacterLight)
+      .Params("color");
 }

@@ -91,14 +91,43 @@ std::string TypeWordOf() {
   return detail::TypeWord<std::remove_cvref_t<T>>::Get();
 }
 
+// A parameter's name for the reference, with the type it shows when the native type says too
+// little (a script function taken as a bare function): see CallbackParam.
+struct ParamName {
+  std::string name;
+  std::string (*type)() = nullptr;
+  ParamName(const char* n) : name(n) {}  // NOLINT: a plain name converts
+  ParamName(std::string n) : name(std::move(n)) {}  // NOLINT
+};
+
+// A parameter taking a script function, named with what the native code calls it with:
+//   .Params("msgId", CallbackParam<void(NetEventData*)>("funCallBack"))
+// reads "funCallBack: function(NetEventData)".
+template <class Sig>
+ParamName CallbackParam(std::string name) {
+  ParamName p(std::move(name));
+  p.type = &TypeWordOf<std::function<Sig>>;
+  return p;
+}
+
+namespace detail {
+// The word of a parameter: its own type's, or the one its name gives (optional when its own is).
+inline std::string ParamWord(std::string native, const ParamName* name) {
+  if (!name || !name->type) return native;
+  std::string word = name->type();
+  if (!native.empty() && native.back() == '?') word += "?";
+  return word;
+}
+}  // namespace detail
+
 // "(number, string?) -> boolean" for arguments Args (a tuple) and result R; with names (one per
 // argument, or none), "(count: number, text: string?) -> boolean".
 template <class R, class Args>
-std::string SignatureOf(const std::vector<std::string>& names = {}) {
+std::string SignatureOf(const std::vector<ParamName>& names = {}) {
   std::string s = "(";
   [&]<size_t... I>(std::index_sequence<I...>) {
-    ((s += (I ? ", " : "") + (I < names.size() ? names[I] + ": " : std::string()) +
-           TypeWordOf<std::tuple_element_t<I, Args>>()),
+    ((s += (I ? ", " : "") + (I < names.size() ? names[I].name + ": " : std::string()) +
+           detail::ParamWord(TypeWordOf<std::tuple_element_t<I, Args>>(), I < names.size() ? &names[I] : nullptr)),
      ...);
   }(std::make_index_sequence<std::tuple_size_v<Args>>{});
   s += ")";

@@ -69,10 +69,21 @@ void ThrowObjectGone(const TypeInfo& type) {
 }  // namespace detail
 
 int MethodSet::Dispatch(lua_State* L) const {
-  if (overloads.size() == 1) return overloads.front()->Call(L);
   int n = lua_gettop(L);
-  for (const auto& o : overloads)
-    if (o->Matches(L, n)) return o->Call(L);
+  try {
+    if (overloads.size() == 1) return overloads.front()->Call(L);
+    for (const auto& o : overloads)
+      if (o->Matches(L, n)) return o->Call(L);
+  } catch (const ArgumentError& e) {
+    // Only the script's own arguments (a missing one reads "no value"); a value converted later
+    // on, such as a script function's result, keeps its own text.
+    bool missing = e.detail().size() >= 8 && e.detail().compare(e.detail().size() - 8, 8, "no value") == 0;
+    if (e.index() < 1 || (e.index() > n && !missing)) throw;
+    int arg = form == Form::kStatic ? e.index() : e.index() - 1;
+    std::string fn = form == Form::kMethod ? name : form == Form::kStatic ? className + "." + name : className;
+    if (arg == 0) throw ScriptError("calling '" + fn + "' on bad self (" + e.detail() + ")");
+    throw ScriptError("bad argument #" + std::to_string(arg) + " to '" + fn + "' (" + e.detail() + ")");
+  }
   throw ScriptError("invalid arguments to method: " + className + "." + name);
 }
 
@@ -173,6 +184,7 @@ ClassData& CreateClass(State& s, const TypeInfo* type, const TypeInfo* base, con
   c->name = name;
   c->ctor.className = name;
   c->ctor.name = "New";
+  c->ctor.form = MethodSet::Form::kCall;
   const_cast<TypeInfo*>(type)->name = name;
   if (base) {
     c->base = FindClass(s, base);
@@ -240,6 +252,7 @@ void AddMethod(State& s, ClassData& c, const std::string& name, std::unique_ptr<
   auto set = std::make_unique<MethodSet>();
   set->className = c.name;
   set->name = name;
+  set->form = isStatic ? MethodSet::Form::kStatic : MethodSet::Form::kMethod;
   set->overloads.push_back(std::move(o));
   lua_State* L = s.L();
   lua_rawgeti(L, LUA_REGISTRYINDEX, isStatic ? c.classRef : c.methodsRef);

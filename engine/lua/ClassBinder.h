@@ -134,6 +134,21 @@ auto BindWeak(const std::shared_ptr<T>& obj, F fn) {
       [weak = std::weak_ptr<T>(obj)] { return weak.lock(); }, std::move(fn));
 }
 
+// The arguments converted left to right (a braced list is evaluated in order), so that a bad
+// argument reported is the first one, as Lua's own checks report it.
+template <class Args, size_t... I>
+auto ConvertArgs(lua_State* L, int first, std::index_sequence<I...>) {
+  using Tuple = std::tuple<decltype(GetArg<std::tuple_element_t<I, Args>>(L, 0))...>;
+  return Tuple{GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + first)...};
+}
+// A converted argument as parameter P takes it: a converted value moves, a native object (a
+// reference) or an lvalue-reference parameter gets the lvalue.
+template <class P, class E, class V>
+decltype(auto) PassArg(V& v) {
+  if constexpr (std::is_reference_v<E> || std::is_lvalue_reference_v<P>) return static_cast<V&>(v);
+  else return static_cast<V&&>(v);
+}
+
 template <class Tuple>
 constexpr int TrailingOptionals() {
   constexpr int n = static_cast<int>(std::tuple_size_v<Tuple>);
@@ -157,13 +172,19 @@ struct Overload {
   // The number of script arguments it takes (at most).
   virtual int Arity() const = 0;
   // The names of its parameters, for the reference (Class::Params); empty when not given.
-  std::vector<std::string> params;
+  std::vector<ParamName> params;
 };
 
 struct MethodSet {
+  // How the script calls it, for its argument errors: obj:Name(...) (self is not counted),
+  // Class.Name(...), or Class(...) (the class table is not counted).
+  enum class Form { kMethod, kStatic, kCall };
   std::string className;
   std::string name;
+  Form form = Form::kMethod;
   std::vector<std::unique_ptr<Overload>> overloads;
+  // Calls the overload the arguments match; a bad argument reads as Lua's own: "bad argument #2
+  // to 'ModuleParams' (number expected, got string)", "calling 'Add' on bad self (...)".
   int Dispatch(lua_State* L) const;
 };
 
@@ -228,8 +249,10 @@ struct StaticOverload final : Overload {
   template <size_t... I>
   static int Invoke(lua_State* L, const F& f, std::index_sequence<I...>) {
     using R = typename FnTraits<F>::Ret;
+    auto args = ConvertArgs<Args>(L, 1 + Offset, std::index_sequence<I...>{});
+    using T = decltype(args);
     return CallAndPush<R>(L, [&]() -> decltype(auto) {
-      return f(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 1 + Offset)...);
+      return f(PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, T>>(std::get<I>(args))...);
     });
   }
 };
@@ -259,13 +282,16 @@ struct InstanceOverload final : Overload {
   }
   template <size_t... I>
   static int Invoke(lua_State* L, T& self, const F& f, std::index_sequence<I...>) {
+    auto args = ConvertArgs<Args>(L, 2, std::index_sequence<I...>{});
+    using A = decltype(args);
     return CallAndPushOf<R>(L, self, [&]() -> decltype(auto) {
       if constexpr (Tr::member) {
-        return (self.*f)(GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+        return (self.*f)(PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, A>>(std::get<I>(args))...);
       } else {
         using P0 = std::tuple_element_t<0, typename Tr::Args>;
-        if constexpr (std::is_pointer_v<P0>) return f(&self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
-        else return f(self, GetArg<std::tuple_element_t<I, Args>>(L, static_cast<int>(I) + 2)...);
+        if constexpr (std::is_pointer_v<P0>)
+          return f(&self, PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, A>>(std::get<I>(args))...);
+        else return f(self, PassArg<std::tuple_element_t<I, Args>, std::tuple_element_t<I, A>>(std::get<I>(args))...);
       }
     });
   }
@@ -337,10 +363,21 @@ class Class {
   // Names the script parameters of the method, static function or constructor bound just before,
   // for the script API reference (a free function's self parameter is not named):
   //   .Method("PlaySound", &SoundManager::PlaySound).Params("url", "callBack", "fnIOError")
-  // A count other than the parameters' is a binding fault, thrown at once.
+  // A count other than the parameters' is a binding fault, thrown at once. A name made by
+  // CallbackParam also gives what a script function passed there is called with.
   template <class... N>
   Class& Params(N... names) {
-    NameParams({std::string(names)...});
+    NameParams({ParamName(names)...});
+    return *this;
+  }
+
+  // The reference shows the property, field or static bound just before, a script function held
+  // as a bare function, with what the native code calls it with:
+  //   .Field("funcOnReadData", &GameNetWork::funcOnReadData).CallbackType<void(NetEventData*)>()
+  template <class Sig>
+  Class& CallbackType() {
+    if (!lastType_) throw std::logic_error("CallbackType without a property before it in " + data_->name);
+    *lastType_ = &TypeWordOf<std::function<Sig>>;
     return *this;
   }
 
@@ -351,6 +388,7 @@ class Class {
     p.get = MakeGetter(getter);
     p.type = &TypeWordOf<typename FnTraits<G>::Ret>;
     data_->props[name] = std::move(p);
+    lastType_ = &data_->props[name].type;
     return *this;
   }
   template <class G, class S>
@@ -360,6 +398,7 @@ class Class {
     p.type = &TypeWordOf<typename FnTraits<G>::Ret>;
     p.set = MakeSetter(setter);
     data_->props[name] = std::move(p);
+    lastType_ = &data_->props[name].type;
     return *this;
   }
 
@@ -379,6 +418,7 @@ class Class {
       };
     }
     data_->props[name] = std::move(p);
+    lastType_ = &data_->props[name].type;
     return *this;
   }
 
@@ -399,6 +439,7 @@ class Class {
       };
     }
     data_->statics[name] = std::move(p);
+    lastType_ = &data_->statics[name].type;
     return *this;
   }
 
@@ -411,6 +452,7 @@ class Class {
       return 1;
     };
     data_->statics[name] = std::move(p);
+    lastType_ = &data_->statics[name].type;
     return *this;
   }
   template <class G, class S>
@@ -418,6 +460,7 @@ class Class {
     StaticProperty(name, getter);
     using V = std::decay_t<std::tuple_element_t<0, typename FnTraits<S>::Args>>;
     data_->statics[name].set = [setter](lua_State* L, int idx) { setter(GetArg<V>(L, idx)); };
+    lastType_ = &data_->statics[name].type;
     return *this;
   }
 
@@ -434,7 +477,7 @@ class Class {
                                                                 const std::shared_ptr<engine::detail::Life>& life);
 
   void AddCtor(std::unique_ptr<Overload> o) { data_->ctor.overloads.push_back(std::move(o)); }
-  void NameParams(std::vector<std::string> names) {
+  void NameParams(std::vector<ParamName> names) {
     if (last_.empty()) throw std::logic_error("Params without a method before it in " + data_->name);
     for (Overload* o : last_) {
       if (o->Arity() != static_cast<int>(names.size()))
@@ -478,6 +521,8 @@ class Class {
   // The overloads the last Method, StaticMethod or Constructor added (Params names them); owned
   // by data_, which outlives this builder.
   std::vector<Overload*> last_;
+  // The type word of the last property, field or static (CallbackType sets it); in data_'s maps.
+  std::string (**lastType_)() = nullptr;
 };
 
 // A global table of named numbers ("LanguageType.cn_cn").

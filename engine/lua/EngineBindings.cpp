@@ -33,37 +33,44 @@ void AddCallConstructor(Class<T, B>& c, F f) {
 void BindMath(State& s) {
   Class<Vector2>(s, "Vector2")
       .Constructor<float, float>()
+      .Params("x", "y")
       .Field("x", &Vector2::x)
       .Field("y", &Vector2::y);
   Class<Vector3>(s, "Vector3")
       .Constructor<float, float, float>()
+      .Params("x", "y", "z")
       .Field("x", &Vector3::x)
       .Field("y", &Vector3::y)
       .Field("z", &Vector3::z)
       .Property("magnitude", &Vector3::magnitude)
       .Method("Set", +[](Vector3& v, float x, float y, float z) { v = {x, y, z}; })
+      .Params("x", "y", "z")
       .StaticProperty("zero", [] { return Vector3::zero(); })
       .StaticProperty("one", [] { return Vector3::one(); });
   Class<Vector4>(s, "Vector4")
       .Constructor<float, float, float, float>()
+      .Params("x", "y", "z", "w")
       .Field("x", &Vector4::x)
       .Field("y", &Vector4::y)
       .Field("z", &Vector4::z)
       .Field("w", &Vector4::w);
   Class<Color>(s, "Color")
       .Constructor<float, float, float, float>()
+      .Params("r", "g", "b", "a")
       .Field("r", &Color::r)
       .Field("g", &Color::g)
       .Field("b", &Color::b)
       .Field("a", &Color::a);
   Class<Quaternion>(s, "Quaternion")
       .Constructor<float, float, float, float>()
+      .Params("x", "y", "z", "w")
       .Field("x", &Quaternion::x)
       .Field("y", &Quaternion::y)
       .Field("z", &Quaternion::z)
       .Field("w", &Quaternion::w)
       .Property("eulerAngles", &Quaternion::eulerAngles)
       .StaticMethod("Euler", +[](float x, float y, float z) { return Quaternion::Euler(x, y, z); })
+      .Params("xDeg", "yDeg", "zDeg")
       .StaticProperty("identity", [] { return Quaternion::identity(); });
 }
 
@@ -71,7 +78,9 @@ void BindScene(State& s) {
   Class<Object>(s, "Object")
       .Method("GetInstanceID", &Object::GetInstanceID)
       .StaticMethod("Destroy", +[](Object* o) { Destroy(o); })
-      .StaticMethod("DontDestroyOnLoad", +[](Object* o) { DontDestroyOnLoad(o); });
+      .Params("obj")
+      .StaticMethod("DontDestroyOnLoad", +[](Object* o) { DontDestroyOnLoad(o); })
+      .Params("obj");
   Class<Component, Object>(s, "Component")
       .Property("gameObject", &Component::gameObject)
       .Property("transform", &Component::transform)
@@ -80,29 +89,38 @@ void BindScene(State& s) {
 
   Class<GameObject, Object> go(s, "GameObject");
   AddCallConstructor(go, +[](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); });
+  go.data().ctor.overloads.back()->params = {"name"};
   go.StaticMethod("New", +[](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); })
+      .Params("name")
       .Field("name", &GameObject::name)
       .Field("tag", &GameObject::tag)
       .Field("layer", &GameObject::layer)
       .Property("activeSelf", &GameObject::activeSelf)
       .Property("activeInHierarchy", &GameObject::activeInHierarchy)
       .Method("SetActive", &GameObject::SetActive)
+      .Params("value")
       .Property("transform", &GameObject::transform)
       .Property("gameObject", +[](GameObject& g) { return &g; })
-      .StaticMethod("Find", +[](const std::string& name) { return GameObject::Find(name); });
+      .StaticMethod("Find", +[](const std::string& name) { return GameObject::Find(name); })
+      .Params("name");
 
   Class<Transform, Component>(s, "Transform")
       .Property("parent", &Transform::parent, +[](Transform& t, Transform* p) { t.SetParent(p, true); })
       .Method("SetParent", +[](Transform& t, Transform* p, std::optional<bool> worldPositionStays) {
         t.SetParent(p, worldPositionStays.value_or(true));
       })
+      .Params("parent", "worldPositionStays")
       .Property("root", &Transform::root)
       .Property("childCount", &Transform::childCount)
       .Method("GetChild", &Transform::GetChild)
+      .Params("index")
       .Method("Find", &Transform::Find)
+      .Params("path")
       .Method("IsChildOf", +[](Transform& t, Transform* other) { return t.IsChildOf(other); })
+      .Params("ancestor")
       .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
       .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+      .Params("index")
       .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
       .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
       .Field("localPosition", &Transform::localPosition)
@@ -119,19 +137,29 @@ void BindRender(State& s) {
   Class<Shader>(s, "Shader")
       .Property("name", +[](Shader& sh) { return sh.name; })
       .StaticMethod("Find", &Shader::Find)
-      .StaticMethod("PropertyToID", &Shader::PropertyToID);
+      .Params("name")
+      .StaticMethod("PropertyToID", &Shader::PropertyToID)
+      .Params("name");
   Class<Material>(s, "Material")
       .Property("name", +[](Material& m) { return m.name; })
       .Field("renderQueue", &Material::renderQueue)
       .Field("shader", &Material::shader)
       .Method("HasProperty", +[](Material& m, const std::string& n) { return m.HasProperty(n); })
+      .Params("name")
       .Method("GetFloat", +[](Material& m, const std::string& n) { return m.GetFloat(n); })
+      .Params("name")
       .Method("SetFloat", +[](Material& m, const std::string& n, float v) { m.SetFloat(n, v); })
+      .Params("name", "value")
       .Method("GetColor", +[](Material& m, const std::string& n) { return m.GetColor(n); })
+      .Params("name")
       .Method("SetColor", +[](Material& m, const std::string& n, Color c) { m.SetColor(n, c); })
+      .Params("name", "color")
       .Method("EnableKeyword", &Material::EnableKeyword)
+      .Params("keyword")
       .Method("DisableKeyword", &Material::DisableKeyword)
-      .Method("IsKeywordEnabled", &Material::IsKeywordEnabled);
+      .Params("keyword")
+      .Method("IsKeywordEnabled", &Material::IsKeywordEnabled)
+      .Params("keyword");
   Class<Renderer, Component>(s, "Renderer")
       .Property("sharedMaterial", &Renderer::sharedMaterial)
       .Field("sharedMaterials", &Renderer::sharedMaterials);
@@ -157,7 +185,8 @@ void BindToolkit(State& s) {
       .Field("startingRenderQueue", &UIPanel::startingRenderQueue)
       .Field("alpha", &UIPanel::alpha)
       .Property("clipOffset", +[](UIPanel& p) { return p.clipOffset(); }, +[](UIPanel& p, Vector2 v) { p.SetClipOffset(v); })
-      .Method("MoveBy", &UIPanel::MoveBy);
+      .Method("MoveBy", &UIPanel::MoveBy)
+      .Params("delta");
   Class<UIWrapContent, Component>(s, "UIWrapContent").Field("itemSize", &UIWrapContent::itemSize).Method("WrapContent", &UIWrapContent::WrapContent);
   Class<UIScrollView, Component>(s, "UIScrollView")
       .Field("autoScrollSize", &UIScrollView::autoScrollSize)
@@ -169,16 +198,23 @@ void BindToolkit(State& s) {
       .Method("UpdatePosition", &UIScrollView::UpdatePosition)
       .Method("InvalidateBounds", &UIScrollView::InvalidateBounds)
       .Method("RestrictWithinBounds", +[](UIScrollView& v, bool instant) { return v.RestrictWithinBounds(instant); })
+      .Params("instant")
       .Method("SetDragAmount", &UIScrollView::SetDragAmount)
+      .Params("x", "y", "updateScrollbars")
       .Method("MoveRelative", &UIScrollView::MoveRelative)
+      .Params("relative")
       .Method("Press", &UIScrollView::Press)
-      .Method("Drag", &UIScrollView::Drag);
+      .Params("pressed")
+      .Method("Drag", &UIScrollView::Drag)
+      .Params("delta");
   Class<UIButton, Component>(s, "UIButton")
       .Property("onClick", +[](UIButton& b) { return EventDelegateList(&b, &b.onClick); })
       .Property("isEnabled", &UIButton::isEnabled, &UIButton::SetIsEnabled);
   Class<UIEventListener, Component>(s, "UIEventListener")
       .StaticMethod("Get", &UIEventListener::Get)
+      .Params("go")
       .StaticMethod("SetSoundUrl", &UIEventListener::SetSoundUrl)
+      .Params("go", "url")
       .StaticProperty("DefaultSoundUrl", [] { return UIEventListener::DefaultSoundUrl; })
       .Field("m_soundUrl", &UIEventListener::m_soundUrl)
       .Field("m_cdTime", &UIEventListener::m_cdTime)

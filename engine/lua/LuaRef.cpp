@@ -134,8 +134,8 @@ void GetFieldProtected(lua_State* L, int idx, std::string_view key) {
 }
 
 void ArgError(lua_State* L, int idx, const char* expected) {
-  throw ScriptError("bad argument #" + std::to_string(idx) + " (" + expected + " expected, got " +
-                    (lua_isnone(L, idx) ? std::string("no value") : TypeNameAt(L, idx)) + ")");
+  throw ArgumentError(idx, std::string(expected) + " expected, got " +
+                               (lua_isnone(L, idx) ? std::string("no value") : TypeNameAt(L, idx)));
 }
 
 void* ToObject(lua_State* L, int idx, const TypeInfo* type, bool self) {

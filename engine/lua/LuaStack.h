@@ -68,6 +68,20 @@ decltype(auto) KeepTop(lua_State* L, int top, F&& f) {
 }  // namespace detail
 
 std::string TypeNameAt(lua_State* L, int idx);
+// A value at stack index `index` that does not convert: "bad argument #index (detail)". The class
+// binder names the function and counts the argument as the script wrote it.
+class ArgumentError : public ScriptError {
+ public:
+  ArgumentError(int index, std::string detail)
+      : ScriptError("bad argument #" + std::to_string(index) + " (" + detail + ")"), index_(index), detail_(std::move(detail)) {}
+  int index() const { return index_; }
+  // "number expected, got string"
+  const std::string& detail() const { return detail_; }
+
+ private:
+  int index_;
+  std::string detail_;
+};
 [[noreturn]] void ArgError(lua_State* L, int idx, const char* expected);
 
 // t[k] with metamethods, run protected, for native code reading script tables: t at idx, k on the

@@ -36,8 +36,10 @@ void BindWidgets(State& s) {
       .Property("value", &UIToggle::value, &UIToggle::SetValue)
       .Property("onChange", +[](UIToggle& t) { return EventDelegateList(&t, &t.onChange); })
       .Method("Set", +[](UIToggle& t, bool state, std::optional<bool> notify) { t.Set(state, notify.value_or(true)); })
+      .Params("state", "notify")
       .StaticProperty("current", [] { return UIToggle::current.get(); })
-      .StaticMethod("GetActiveToggle", &UIToggle::GetActiveToggle);
+      .StaticMethod("GetActiveToggle", &UIToggle::GetActiveToggle)
+      .Params("group");
   Class<UIButtonColor, Component>(s, "UIButtonColor")
       .Property("isEnabled", &UIButtonColor::isEnabled, &UIButtonColor::SetIsEnabled);
   Class<UIGrid, Component>(s, "UIGrid")

@@ -29,9 +29,11 @@ void RegisterPlatformCipherBindings(engine::lua::State& state) {
       .Property("Position", [](MemoryStream& s) { return s.Position(); },
                 [](MemoryStream& s, int64_t p) { s.SetPosition(p); })
       .Method("SetLength", [](MemoryStream& s, int64_t n) { s.SetLength(n); })
+      .Params("value")
       .Method("Write", [](MemoryStream& s, const ByteBuffer& b) {
         s.Write(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size());
       })
+      .Params("bytes")
       .Method("ToArray", [](MemoryStream& s) {
         std::vector<uint8_t> a = s.ToArray();
         return ByteBuffer(a.data(), a.size());
@@ -41,15 +43,20 @@ void RegisterPlatformCipherBindings(engine::lua::State& state) {
       .StaticMethod("Encrypt", [](const std::shared_ptr<MemoryStream>& s) {
         if (s) EncryptUtil::Encrypt(*s);
       })
+      .Params("buffer")
       .StaticMethod("Decrypt", [](const std::shared_ptr<MemoryStream>& s, int offset) {
         if (s) EncryptUtil::Decrypt(*s, offset);
       })
+      .Params("buffer", "offset")
       .StaticMethod("EncryptDES", &EncryptUtil::EncryptDES)
+      .Params("encryptString")
       .StaticMethod("DecryptDES", &EncryptUtil::DecryptDES)
+      .Params("decryptString")
       .StaticMethod("Md5", [](const std::string& str) {
         std::vector<uint8_t> d = EncryptUtil::Md5(str);
         return ByteBuffer(d.data(), d.size());
       })
+      .Params("str")
       .StaticProperty("key", [] { return std::vector<double>(EncryptUtil::key.begin(), EncryptUtil::key.end()); },
                       [](const std::vector<double>& k) {
                         // Every word is checked before any is set: a bad table changes nothing.

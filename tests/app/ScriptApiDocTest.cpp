@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/startup/LuaBindings.h"
 #include "engine/lua/ClassBinder.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ TEST(ScriptApiDocTest, TheCommittedReferenceIsTheOneTheBindingsGive) {
   ASSERT_FALSE(fresh.empty());
   // The reference names what the scripts reach: a class with its members, an entry point, a
   // notification.
-  for (const char* part : {"### GameObject", "`SetActive(boolean)`", "`Main.Start`", "`START_UP`", "read-only", "writable"})
+  for (const char* part : {"### GameObject", "`SetActive(value: boolean)`", "`Main.Start`", "`START_UP`", "read-only", "writable"})
     EXPECT_NE(fresh.find(part), std::string::npos) << part;
   // A task index, the entry points that are required, the notification callback's arguments,
   // parameter names where the bindings give them, and what a native callback is called with.
@@ -46,7 +47,11 @@ TEST(ScriptApiDocTest, TheCommittedReferenceIsTheOneTheBindingsGive) {
                            "`LuaFacade.fnNotification = function(name, body, kind)",
                            "`PlaySound(url: string, callBack: function(), fnIOError: function()) -> SoundPlayer`",
                            "`ModuleParams(moduleName: string, action: number, data: any, isModel: boolean?) -> ModuleParams`",
-                           "`Quit(sdkQuit: boolean)`", "`AddCallBack(function(SoundData), boolean)`"})
+                           "`Quit(sdkQuit: boolean)`", "`AddCallBack(callback: function(SoundData), isOnComplete: boolean)`",
+                           "`Cs_Send(msgId: number, pbData: any, canShowLog: boolean)`",
+                           "`AddCallBack(msgId: number, funCallBack: function(NetEventData), msgType: any)`",
+                           "`AddEvent_OnClick(go: GameObject, function: function(GameObject), useDefaultSound: boolean?, soundUrl: string?)`",
+                           "| Send a message and handle the answer |", "loginServers[1].loginIp", "login.LoginSubmit()"})
     EXPECT_NE(fresh.find(part), std::string::npos) << part;
   // Every file the reference points at is in the tree.
   const std::string link = "](../";
@@ -97,6 +102,53 @@ TEST(ScriptApiDocTest, ParameterNamesOfABindingReachTheSignatureAndAMiscountIsAB
   EXPECT_THROW(again.Params("a", "b", "c"), std::logic_error);
   again.Params("left", "right");
   EXPECT_EQ(again.data().methods.at("Add")->overloads.at(0)->Signature(), "(left: number, right: number) -> number");
+}
+
+// Every bound method, static function and constructor names its parameters, so that a binding
+// added later without Params fails here; and a script function it takes says what it is called
+// with where the binding can tell.
+TEST(ScriptApiDocTest, EveryBoundFunctionWithParametersNamesThem) {
+  engine::lua::State state;
+  LuaBindings::Bind(state);
+  std::vector<std::string> unnamed;
+  int named = 0;
+  auto check = [&](const std::string& where, const engine::lua::MethodSet& set) {
+    for (const auto& o : set.overloads) {
+      if (o->Arity() == 0) continue;
+      if (static_cast<int>(o->params.size()) != o->Arity()) unnamed.push_back(where + o->Signature());
+      else ++named;
+    }
+  };
+  for (const auto& c : state.classes()) {
+    check(c->name, c->ctor);
+    for (const auto& [name, m] : c->methods) check(c->name + ":" + name, *m);
+    for (const auto& [name, m] : c->staticMethods) check(c->name + "." + name, *m);
+  }
+  std::string list;
+  for (const std::string& u : unnamed) list += "\n  " + u;
+  EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " bound functions do not name their parameters (add .Params(...)):" << list;
+  EXPECT_GT(named, 500);
+}
+
+struct Heard {};
+
+TEST(ScriptApiDocTest, ACallbackParameterOrPropertyShowsWhatItIsCalledWith) {
+  engine::lua::State state;
+  engine::lua::Class<Heard>(state, "Heard");
+  struct Net {
+    engine::lua::LuaFunction onRead;
+    void Listen(int, engine::lua::LuaFunction) {}
+  };
+  auto& c = engine::lua::Class<Net>(state, "CallbackNet")
+                .Method("Listen", &Net::Listen)
+                .Params("msgId", engine::lua::CallbackParam<void(Heard*, int)>("funCallBack"))
+                .Field("onRead", &Net::onRead)
+                .CallbackType<bool(std::string)>()
+                .data();
+  EXPECT_EQ(c.methods.at("Listen")->overloads.at(0)->Signature(), "(msgId: number, funCallBack: function(Heard, number))");
+  EXPECT_EQ(c.props.at("onRead").type(), "function(string) -> boolean");
+  engine::lua::Class<NamedLater> early(state, "CallbackEarly");
+  EXPECT_THROW(early.CallbackType<void()>(), std::logic_error);
 }
 
 }  // namespace

@@ -24,22 +24,30 @@ void RegisterUiModelsBindings(engine::lua::State& state) {
       .Property("depthWidget", +[](M& m) { return m.depthWidget.get(); })
       .Property("Depth", &M::Depth, &M::SetDepth)
       .Method("SetModel", &M::SetModel)
+      .Params("modelName", "depth", "scaleX", "scaleY", "needClip")
       .Method("LoadRes", &M::LoadRes)
+      .Params("modelUrl")
       .Method("Play", +[](M& m, const std::string& name, bool loop, Fn onEnd) { m.Play(name, loop, std::move(onEnd)); })
+      .Params("actionName", "isLoop", "fnPlayEnd")
       .Method("SetShadowActive", &M::SetShadowActive)
-      .Method("SetColorLerp", &M::SetColorLerp);
+      .Params("isShow")
+      .Method("SetColorLerp", &M::SetColorLerp)
+      .Params("coloaA", "colorB", "time");
   using H = UISpineHelper;
   Class<H, engine::Component>(state, "UISpineHelper")
       .Field("palyingAnimaName", &H::palyingAnimaName, true)
       .Property("spine", +[](H& h) { return h.spine.get(); })
       .Method("CheckSpineValid", &H::CheckSpineValid)
       .Method("Play", &H::Play)
+      .Params("name", "isLoop", "isReset")
       .Method("PlayAnima", +[](H& h, const std::string& name, Fn callback, bool loop) {
         h.PlayAnima(name, std::move(callback), loop);
-      });
+      })
+      .Params("name", "callback", "isLoop");
   Class<LoginEffect, engine::Component>(state, "LoginEffect")
       .Property("spine", +[](LoginEffect& l) { return l.spine.get(); })
-      .Method("PlayAnimation", &LoginEffect::PlayAnimation);
+      .Method("PlayAnimation", &LoginEffect::PlayAnimation)
+      .Params("name", "isLoop");
 }
 
 void RegisterUiModelsComponents() {

@@ -32,19 +32,26 @@ void BindToolkitText(engine::lua::State& state) {
   using namespace engine;
   Class<Regex>(state, "Regex")
       .Constructor<std::string>()
+      .Params("pattern")
       .Property("pattern", +[](Regex& r) { return r.pattern(); })
       .Method("IsMatch", +[](Regex& r, const std::string& s) { return r.IsMatch(s); })
-      .Method("Replace", +[](Regex& r, const std::string& s, const std::string& with) { return r.Replace(s, with); });
+      .Params("text")
+      .Method("Replace", +[](Regex& r, const std::string& s, const std::string& with) { return r.Replace(s, with); })
+      .Params("text", "replacement");
   Class<EventDelegate>(state, "EventDelegate")
       .StaticMethod("Add", +[](EventDelegateList l, std::function<void()> fn, std::optional<bool> oneShot) {
         return l.get() ? EventDelegate::Add(*l.get(), std::move(fn), oneShot.value_or(false)) : 0;
       })
+      .Params("list", "cb", "oneShot")
       .StaticMethod("Set", +[](EventDelegateList l, std::function<void()> fn) {
         return l.get() ? EventDelegate::Set(*l.get(), std::move(fn)) : 0;
       })
-      .StaticMethod("Remove", +[](EventDelegateList l, int id) { return l.get() && EventDelegate::Remove(*l.get(), id); });
+      .Params("list", "cb")
+      .StaticMethod("Remove", +[](EventDelegateList l, int id) { return l.get() && EventDelegate::Remove(*l.get(), id); })
+      .Params("list", "id");
   Class<TextLayout>(state, "TextLayout")
       .StaticMethod("GetRealLengthText", +[](Text t) { return t ? TextLayout::GetRealLengthText(*t) : std::string(); })
+      .Params("text")
       .StaticField("isMarkTheEndOfWord", &TextLayout::isMarkTheEndOfWord)
       .StaticField("isIgnoreMarkTheEndOfWord", &TextLayout::isIgnoreMarkTheEndOfWord);
   Class<UILabel, UIWidget>(state, "UILabel")
@@ -52,7 +59,8 @@ void BindToolkitText(engine::lua::State& state) {
       .Field("supportEncoding", &UILabel::supportEncoding)
       .Property("spacingY", &UILabel::spacingY, &UILabel::SetSpacingY)
       .Property("processedText", +[](UILabel& l) { return l.processedText(); })
-      .Method("CalculatePrintedSize", +[](UILabel& l, const std::string& s) { return l.CalculatePrintedSize(s); });
+      .Method("CalculatePrintedSize", +[](UILabel& l, const std::string& s) { return l.CalculatePrintedSize(s); })
+      .Params("value");
   Class<UICamera, Component>(state, "UICamera")
       .StaticField("SHOW_CLICK_POS", &UIClickPos::SHOW_CLICK_POS)
       .StaticProperty("obj", [] { return UIClickPos::obj(); })
@@ -94,7 +102,9 @@ void BindToolkitText(engine::lua::State& state) {
       .Field("hideInput", &UIInput::hideInput)
       .Field("keyboardShown", &UIInput::keyboardShown)
       .Method("SetSelection", &UIInput::SetSelection)
+      .Params("start", "end")
       .Method("Insert", +[](UIInput& i, const std::string& s) { i.Insert(s); })
+      .Params("text")
       .Method("UpdateLabel", +[](UIInput& i) { i.UpdateLabel(); })
       .Method("Submit", &UIInput::Submit);
 }
@@ -116,7 +126,9 @@ void BindChatUtil(engine::lua::State& state) {
       .Field("scaleSize", &FaceTextInfo::scaleSize);
   Class<FaceWordsUtil>(state, "FaceWordsUtil")
       .Method("GetFaceIndexInfo", +[](FaceWordsUtil& u, const std::string& s) { return u.GetFaceIndexInfo(s); })
-      .Method("IsFaceWords", &FaceWordsUtil::IsFaceWords);
+      .Params("words")
+      .Method("IsFaceWords", &FaceWordsUtil::IsFaceWords)
+      .Params("words");
   Class<ChatUtil>(state, "ChatUtil")
       .StaticMethod("instance", &ChatUtil::instance)
       .StaticMethod("GetChatFaces", +[] {
@@ -125,31 +137,45 @@ void BindChatUtil(engine::lua::State& state) {
         return out;
       })
       .StaticMethod("GetKeyFromName", &ChatUtil::GetKeyFromName)
+      .Params("faceName")
       .StaticMethod("ReplaceAllRichTag", +[](Text t) { return t ? ChatUtil::ReplaceAllRichTag(*t) : std::string(); })
+      .Params("text")
       .StaticMethod("ReplaceAllRichTagIncludeEmoji", +[](Text t) { return t && ChatUtil::ReplaceAllRichTagIncludeEmoji(*t); })
+      .Params("text")
       .StaticMethod("GetRichTagIndexs", +[](const std::string& text) { return ChatUtil::GetRichTagIndexs(text); })
+      .Params("text")
       .StaticMethod("GetRichTagIndexsToList", +[](const std::string& text) {
         auto lists = ChatUtil::GetRichTagIndexsToList(text);
         return std::vector<std::vector<int>>{lists.first, lists.second};
       })
+      .Params("text")
       .StaticMethod("FindFaceFromText", +[](engine::UILabel* label, Text text, int size, int fontSize, float scale,
                                             bool byHand) {
         return ChatUtil::FindFaceFromText(label, text.value_or(""), size, fontSize, scale, byHand);
       })
+      .Params("label", "text", "size", "fontSize", "scaleSize", "isByHand")
       .StaticMethod("GetOneFace", +[](Text text, bool byHand, int size) {
         return ChatUtil::GetOneFace(text.value_or(""), byHand, size);
       })
+      .Params("text", "isByHand", "size")
       .StaticMethod("CheckIsBigEmoji", +[](Text t) { return t && ChatUtil::CheckIsBigEmoji(*t); })
+      .Params("text")
       .StaticMethod("GetEmojiWidthAndHeight", +[](Text t) {
         auto wh = ChatUtil::GetEmojiWidthAndHeight(t.value_or(""));
         return std::vector<float>{wh.first, wh.second};
       })
+      .Params("text")
       .StaticMethod("GetFaceFormPool", &ScriptTakeFace)
       .StaticMethod("RecoverFace", &ScriptRecoverFace)
+      .Params("face")
       .StaticMethod("ReplaceChineseStr", +[](Text t) { return ChatUtil::ReplaceChineseStr(t.value_or("")); })
+      .Params("str")
       .StaticMethod("IsOnlyKorean", +[](Text t) { return ChatUtil::IsOnlyKorean(t.value_or("")); })
+      .Params("str")
       .StaticMethod("checkChangeRolNum", +[](Text t, int until) { return ChatUtil::checkChangeRolNum(t.value_or(""), until); })
+      .Params("text", "untilIndex")
       .StaticMethod("GetRegKey", +[](Text t) { return ChatUtil::GetRegKey(t.value_or("")); })
+      .Params("str")
       .StaticProperty("isInstance", [] { return ChatUtil::isInstance; })
       .StaticProperty("faceWordsUtil", [] { return ChatUtil::faceWordsUtil; })
       .StaticProperty("faceProto", [] { return MessagePtr(ChatUtil::faceProto); })
@@ -203,11 +229,13 @@ void BindRichText(engine::lua::State& state) {
       .Field("isByHand", &RichLabel::isByHand)
       .Field("scaleSize", &RichLabel::scaleSize)
       .Method("SetContent", &RichLabel::SetContent)
+      .Params("value")
       .Method("convert", &RichLabel::convert)
       .Method("ClearFace", &RichLabel::ClearFace)
       .Method("ShowFace", &RichLabel::ShowFace)
       .Method("HideFace", &RichLabel::HideFace)
-      .Method("SetDepth", &RichLabel::SetDepth);
+      .Method("SetDepth", &RichLabel::SetDepth)
+      .Params("depth");
   Class<RichInput, engine::Component>(state, "RichInput")
       .Property("labInput", +[](RichInput& r) { return r.labInput.get(); })
       .Property("text", &RichInput::text, &RichInput::SetText)
@@ -220,11 +248,13 @@ void BindRichText(engine::lua::State& state) {
       .Field("scaleSize", &RichInput::scaleSize)
       .Field("encodeUrlInfos", &RichInput::encodeUrlInfos)
       .Method("onInputSelected", &RichInput::onInputSelected)
+      .Params("obj", "selected")
       .Method("onInputChange", &RichInput::onInputChange)
       .Method("onInputSubmit", &RichInput::onInputSubmit)
       .Method("SearchUrlEncode", &RichInput::SearchUrlEncode)
       .Method("ReturnUrlEncode", &RichInput::ReturnUrlEncode)
       .Method("SetContent", &RichInput::SetContent)
+      .Params("value")
       .Method("convert", &RichInput::convert)
       .Method("removeAllFace", &RichInput::removeAllFace);
   Class<UIEncodeInput, engine::UIInput>(state, "UIEncodeInput")
@@ -241,20 +271,25 @@ void RegisterTextBindings(engine::lua::State& state) {
       .Method("CreateFilterWords",
               +[](StringFilterLogic& f) -> std::shared_ptr<google::protobuf::Message> { return f.CreateFilterWords(); })
       .Method("insertFilterWords", &StringFilterLogic::insertFilterWords)
+      .Params("filterWords", "judgeWords", "breakInWords", "whiteWords")
       .Method("containsFilterWords",
               +[](StringFilterLogic& f, Text s, bool filterRich, bool isFilter) {
                 return s && f.containsFilterWords(*s, filterRich, isFilter);
               })
+      .Params("filterStr", "filterRich", "isFilter")
       .Method("containsFilterWordsReturnFilterWords",
               +[](StringFilterLogic& f, Text s, bool filterRich) {
                 return s ? f.containsFilterWordsReturnFilterWords(*s, filterRich) : std::string();
               })
+      .Params("filterStr", "filterRich")
       .Method("replaceFilterWords",
               +[](StringFilterLogic& f, Text s, bool filterRich) -> Text {
                 if (!s) return std::nullopt;
                 return f.replaceFilterWords(*s, filterRich);
               })
-      .Method("GenSignature", &StringFilterLogic::GenSignature);
+      .Params("filterStr", "filterRich")
+      .Method("GenSignature", &StringFilterLogic::GenSignature)
+      .Params("secretKey", "table");
   BindToolkitText(state);
   BindChatUtil(state);
   BindRichText(state);

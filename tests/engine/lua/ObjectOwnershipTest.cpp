@@ -202,7 +202,7 @@ TEST_F(ObjectOwnershipTest, AUserdataIsOursByItsMetatableNotItsSize) {
   state.GetFunction("Keep").Call(Borrow(&box));
   EXPECT_EQ(ErrorOf("assert(Box.Peek(Kept) == 9)"), "");
   std::string error = ErrorOf("Box.Peek(MakeForeign())");
-  EXPECT_NE(error.find("bad argument #1 (Box expected"), std::string::npos) << error;
+  EXPECT_NE(error.find("bad argument #1 to 'Box.Peek' (Box expected"), std::string::npos) << error;
 }
 
 TEST_F(ObjectOwnershipTest, ARaisingIndexIsAScriptErrorForTheNativeCaller) {
