@@ -3,69 +3,13 @@
 
 #include "core/lua/CoreLuaBindings.h"
 #include "core/lua/PrefabPoolUtil.h"
+#include "engine/lua/HandOut.h"
 #include "engine/lua/Lua.h"
 #include "engine/runtime/Debug.h"
 
-// The scripts' values of a pooled object live for one hand-out: when the object goes back to the
-// pool they all turn dead, and a parked object handed out again gets a new value. A script that
-// kept a value past its hand-out holds a dead one: a script error on use, ignored with a warning
-// when returned, never the object of its next holder.
-namespace {
-
-// Ends the scripts' value of the object (the next push makes a new one).
-void EndScriptValues(lua_State* L, engine::GameObject* obj) {
-  auto* table = engine::lua::ObjectTable::Of(L);
-  engine::lua::Push(L, obj);
-  const int index = table->IndexAt(L, -1);
-  lua_pop(L, 1);
-  if (index >= 0) table->RemoveAt(index);
-}
-
-// An object as LoadGameObject hands it to the scripts.
-struct PooledHandOut {
-  engine::GameObject* obj = nullptr;
-  bool fromPark = false;
-};
-// An object as a script returns it: a dead value reads as no object.
-struct PooledReturn {
-  engine::GameObject* obj = nullptr;
-  bool dead = false;
-  lua_State* L = nullptr;
-};
-
-}  // namespace
-
-namespace engine::lua {
-template <>
-struct Stack<PooledHandOut> {
-  static void Push(lua_State* L, const PooledHandOut& h) {
-    // Values made while it was parked are not this hand-out's.
-    if (h.obj && h.fromPark) EndScriptValues(L, h.obj);
-    Stack<GameObject*>::Push(L, h.obj);
-  }
-};
-template <>
-struct Stack<PooledReturn> {
-  static bool Is(lua_State* L, int i) { return Stack<GameObject*>::Is(L, i); }
-  static PooledReturn Get(lua_State* L, int i) {
-    PooledReturn r;
-    r.obj = Stack<GameObject*>::Get(L, i);
-    r.dead = !r.obj && lua_type(L, i) == LUA_TUSERDATA;
-    r.L = L;
-    return r;
-  }
-};
-namespace detail {
-template <>
-struct TypeWord<PooledHandOut> {
-  static std::string Get() { return TypeWord<GameObject*>::Get(); }
-};
-template <>
-struct TypeWord<PooledReturn> {
-  static std::string Get() { return TypeWord<GameObject*>::Get(); }
-};
-}  // namespace detail
-}  // namespace engine::lua
+// The scripts' values of a pooled object live for one hand-out (engine/lua/HandOut.h).
+using PooledHandOut = engine::lua::HandOut<engine::GameObject>;
+using PooledReturn = engine::lua::HandBack<engine::GameObject>;
 
 void BindPrefabPoolUtil(engine::lua::State& state) {
   engine::lua::Class<PrefabPoolUtil>(state, "PrefabPoolUtil")
@@ -73,7 +17,7 @@ void BindPrefabPoolUtil(engine::lua::State& state) {
       .Params("name")
       .Method("LoadGameObject", +[](PrefabPoolUtil& p, const std::string& bundleUrl, std::optional<std::string> name) {
         PooledHandOut h;
-        h.obj = p.LoadGameObject(bundleUrl, name.value_or(""), &h.fromPark);
+        h.obj = p.LoadGameObject(bundleUrl, name.value_or(""), &h.fromPool);
         return h;
       })
       .Params("bundleUrl", "prefabName")
@@ -92,7 +36,7 @@ void BindPrefabPoolUtil(engine::lua::State& state) {
         if (token) t = *token >= 1 && *token < 9007199254740992.0 && std::floor(*token) == *token
                            ? static_cast<uint64_t>(*token)
                            : UINT64_MAX;
-        if (p.RecoverObj(obj.obj, t)) EndScriptValues(obj.L, obj.obj);
+        if (p.RecoverObj(obj.obj, t)) engine::lua::EndScriptValues(obj.L, obj.obj);
       })
       .Params("obj", "token")
       .Method("Clear", &PrefabPoolUtil::Clear);
