@@ -152,13 +152,7 @@ class PlatformTest : public enginetest::EngineTest {
 
   // Runs frames until pred holds (bounded in real time: the servers are real).
   static bool RunFramesUntil(const std::function<bool()>& pred, double seconds = 20) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(20));
-      engine::Application::RunFrame();
-    }
-    return true;
+    return enginetest::RunFramesUntil(pred, seconds);
   }
   // Runs frames while requests are active, then a few more.
   static void Settle() {

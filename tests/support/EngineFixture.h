@@ -2,11 +2,14 @@
 // Test fixture: a clean engine on the virtual clock, with the log captured.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/MainThreadQueue.h"
 
 namespace enginetest {
 
@@ -14,6 +17,18 @@ struct LogEntry {
   engine::LogType type;
   std::string text;
 };
+
+// Runs frames until pred holds, waiting for the posts of real peers between frames; false after
+// `seconds` of real time (the servers are real).
+inline bool RunFramesUntil(const std::function<bool()>& pred, double seconds = 20) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(20));
+    engine::Application::RunFrame();
+  }
+  return true;
+}
 
 class EngineTest : public ::testing::Test {
  protected:

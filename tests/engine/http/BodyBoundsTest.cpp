@@ -11,6 +11,7 @@
 #include "engine/http/WebRequest.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/RawHttpServer.h"
 
 namespace fs = std::filesystem;
@@ -41,15 +42,7 @@ class BodyBoundsTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void Serve(RawHttpServer::Handler h) { server_ = std::make_unique<RawHttpServer>(std::move(h)); }
-  static bool RunFramesUntil(const std::function<bool()>& pred) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(20));
-      engine::Application::RunFrame();
-    }
-    return true;
-  }
+  static bool RunFramesUntil(const std::function<bool()>& pred) { return enginetest::RunFramesUntil(pred); }
   engine::WebRequestPtr Run(const std::string& path, std::unique_ptr<engine::DownloadHandler> h) {
     auto r = engine::WebRequest::Get(server_->url() + path);
     r->SetDownloadHandler(std::move(h));

@@ -11,6 +11,7 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/HttpServer.h"
 
 namespace fs = std::filesystem;
@@ -43,15 +44,7 @@ class WebRequestTest : public ::testing::Test {
   static void Wait(const engine::WebRequestPtr& r) {
     ASSERT_TRUE(RunFramesUntil([&] { return r->isDone(); }));
   }
-  static bool RunFramesUntil(const std::function<bool()>& pred) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      engine::MainThreadQueue::WaitForPosts(std::chrono::milliseconds(20));
-      engine::Application::RunFrame();
-    }
-    return true;
-  }
+  static bool RunFramesUntil(const std::function<bool()>& pred) { return enginetest::RunFramesUntil(pred); }
   std::string Url(const std::string& p) const { return server_->url() + p; }
 
   fs::path dir_;
