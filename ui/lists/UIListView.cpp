@@ -318,7 +318,16 @@ UIItemRender* UIListView::Take() {
   UIEventListener::SetSoundUrl(go, UIEventListener::DefaultSoundUrl);
   go->SetActive(true);
   go->name = std::to_string(itemId++);
-  if (fnOnCreateItem) fnOnCreateItem(r);
+  if (fnOnCreateItem) {
+    try {
+      fnOnCreateItem(r);
+    } catch (...) {
+      // A renderer whose set-up raised is not kept: the next pass makes another.
+      go->SetActive(false);
+      Destroy(go);
+      throw;
+    }
+  }
   return r;
 }
 

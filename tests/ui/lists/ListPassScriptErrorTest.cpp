@@ -78,6 +78,11 @@ TEST_F(ListPassScriptErrorTest, AFinalizerRaisingInTheCreateItemPushEndsThePassA
   Application::RunFrame();
   EXPECT_EQ(list->dirCurItems.size(), 2u) << "the list shows its data again";
   state.DoString("assert(Created >= 2, Created)");
+  // The renderer whose set-up raised is not left on the screen beside the list's own.
+  int active = 0;
+  for (Transform* child : list->content->transform()->children())
+    if (child->gameObject()->activeSelf() && child->gameObject()->GetComponent<UIItemRender>()) ++active;
+  EXPECT_EQ(active, 2);
 }
 
 }  // namespace
