@@ -121,32 +121,22 @@ std::optional<std::string> ReadThroughLoader(const std::string& name, std::strin
   return bytes;
 }
 
-// package.loaders entry: the current file loader. Returns 1 with the chunk or the "not found"
-// text pushed, or -1 with an error message pushed (raised by the caller, outside C++ frames).
-int SearchImpl(lua_State* L, const char* requested) {
-  std::string name = requested;
-  std::replace(name.begin(), name.end(), '.', '/');
-  std::optional<std::string> bytes;
-  std::string missing;
-  try {
-    bytes = ReadThroughLoader(name, &missing);
-  } catch (const std::exception& e) {
-    lua_pushstring(L, e.what());
-    return -1;
-  }
-  if (!bytes) {
-    missing = "\n\t" + missing;
-    lua_pushlstring(L, missing.data(), missing.size());
-    return 1;
-  }
-  std::string chunk = "@" + name;
-  return luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) == 0 ? 1 : -1;
-}
-
+// package.loaders entry: the current file loader. Pushes the chunk, or the "not found" text; a
+// loader's exception or a chunk that does not compile is raised as the script's error.
 int LoaderSearcher(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
+  const char* requested = luaL_checkstring(L, 1);
   return Protect(L, [&] {
-    if (SearchImpl(L, name) < 0) return lua_error(L);
+    std::string name = requested;
+    std::replace(name.begin(), name.end(), '.', '/');
+    std::string missing;
+    std::optional<std::string> bytes = ReadThroughLoader(name, &missing);
+    if (!bytes) {
+      missing = "\n\t" + missing;
+      lua_pushlstring(L, missing.data(), missing.size());
+      return 1;
+    }
+    std::string chunk = "@" + name;
+    if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) != 0) return lua_error(L);
     return 1;
   });
 }
