@@ -52,6 +52,14 @@ std::string HttpDldFile::RemoteUrl(const com::orbix::proto::FileVersion& e) {
   return HttpHelp::rootUrl + "/ver/" + std::to_string(e.version()) + "/" + e.filemd5name();
 }
 
+engine::AsyncOperationPtr HttpDldFile::CheckCachedFile(const com::orbix::proto::FileVersion& entry,
+                                                       const std::string& finalPath, std::shared_ptr<bool> same) {
+  return engine::WorkerPool::RunAsync(
+      [same = std::move(same), finalPath, want = UpperHex(AssetVersion::GetRealMd5(entry.filemd5name()))] {
+        *same = Helps::GetFileMD5(finalPath) == want;
+      });
+}
+
 std::string HttpDldFile::FinalPath(const com::orbix::proto::FileVersion& e) {
   return GameVars::localCacheAssetPath + e.filemd5name();
 }
@@ -136,11 +144,7 @@ engine::Task HttpDldFile::DownloadTask(std::shared_ptr<DownloadInfo> info) {
     if (std::filesystem::exists(finalPath, ec)) {
       // A file already in the cache counts only when its digest matches (read on a worker).
       auto same = std::make_shared<bool>(false);
-      auto digesting = engine::WorkerPool::RunAsync(
-          [same, finalPath, want = UpperHex(AssetVersion::GetRealMd5(entry.filemd5name()))] {
-            *same = Helps::GetFileMD5(finalPath) == want;
-          });
-      co_await digesting;
+      co_await CheckCachedFile(entry, finalPath, same);
       if (*same) {
         engine::Debug::Log(engine::StringUtil::Format("Already Dowload File {0} to {1}", Shown(info->url), Shown(finalPath)));
         AssetVersion::instance()->UpdateLocalMD5(info->url);

@@ -43,6 +43,10 @@ class HttpDldFile : public engine::Component, public IBackgroundFileLoader {
   static std::string RemoteUrl(const com::orbix::proto::FileVersion& entry);
   // Cache paths of an entry: the final file and its "_TMP" beside it.
   static std::string FinalPath(const com::orbix::proto::FileVersion& entry);
+  // Whether the cached file at finalPath holds the entry's bytes: its digest is read on a worker,
+  // and *same is set once the returned operation is done.
+  static engine::AsyncOperationPtr CheckCachedFile(const com::orbix::proto::FileVersion& entry,
+                                                   const std::string& finalPath, std::shared_ptr<bool> same);
 
   void Update() override;
 

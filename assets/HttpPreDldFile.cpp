@@ -269,16 +269,29 @@ engine::Task HttpPreDldFile::DownloadTask(FileVersionPtr entry) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Files with equal content share one cached file: wait until no other request fetches it and
     // no commit of it is under way.
-    while (!NeedLoad(*entry) || Committing(*entry)) co_await engine::NextFrame{};
+    std::error_code ec;
+    while (true) {
+      while (!NeedLoad(*entry) || Committing(*entry)) co_await engine::NextFrame{};
+      if (!std::filesystem::exists(finalPath, ec)) break;
+      // A file already in the cache counts only when its digest matches.
+      auto same = std::make_shared<bool>(false);
+      co_await HttpDldFile::CheckCachedFile(*entry, finalPath, same);
+      // Another request for the same file may have started meanwhile: wait for it first.
+      if (!NeedLoad(*entry) || Committing(*entry)) continue;
+      if (*same) {
+        engine::Debug::Log("Already Dowload File " + LogText(entry->filename()) + " to " + LogText(finalPath));
+        std::filesystem::remove(tmpPath, ec);
+        OnLoadDownDone(entry, true);
+        co_return;
+      }
+      engine::Debug::LogWarning("HttpPreDldFile: the cached file " + LogText(finalPath) + " of " +
+                                LogText(entry->filename()) + " does not match its digest: downloading it again");
+      std::filesystem::remove(finalPath, ec);
+      break;
+    }
     std::string url = HttpDldFile::RemoteUrl(*entry);
     if (attempt == 1) url += "?ver=" + std::to_string(static_cast<int>(engine::Random::shared().NextDouble() * 100000));
-    std::error_code ec;
     std::filesystem::remove(tmpPath, ec);
-    if (std::filesystem::exists(finalPath, ec)) {
-      engine::Debug::Log("Already Dowload File " + LogText(entry->filename()) + " to " + LogText(finalPath));
-      OnLoadDownDone(entry, true);
-      co_return;
-    }
     auto req = engine::WebRequest::Get(url);
     req->timeout = HttpDldFile::downloadTimeout;
     // A body that failed its digest may have left bytes in its connection: the retry opens its own.

@@ -187,30 +187,43 @@ TEST_F(DownloadBoundsTest, AStatusLineAndARecordsNamesReachTheLogEscaped) {
   EXPECT_EQ(CountLog("Download File : " + raw->url() + "/ver/2/" + md5Name), 1);
 }
 
+struct CachedCase {
+  const char* what;
+  bool whole;    // the cached file is the entry's bytes
+  size_t bytes;  // else its length: damaged (the entry's size) or cut
+  int requests;
+};
+
+const CachedCase kCachedCases[] = {
+    {"a damaged file is fetched again", false, 0, 1},
+    {"a cut file is fetched again", false, 100, 1},
+    {"a whole file is kept", true, 0, 0},
+};
+
 TEST_F(DownloadBoundsTest, ACachedFileIsTakenOnlyWhenItsDigestMatches) {
   ServeFile();
-  struct Case {
-    const char* what;
-    std::string cached;
-    int requests;
-  } cases[] = {
-      {"a damaged file is fetched again", std::string(content.size(), 'd'), 1},
-      {"a cut file is fetched again", content.substr(0, 100), 1},
-      {"a whole file is kept", content, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    http->ResetRequests();
-    InitTable(http->url());
-    log.clear();
-    WriteFile(FinalPath(), c.cached);
-    EXPECT_EQ(LoadOne(), "");
-    EXPECT_EQ(http->RequestCount(Served()), c.requests);
-    EXPECT_EQ(ReadFile(FinalPath()), content);
-    EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("a.bin"));
-    EXPECT_EQ(CountLog("Already Dowload File a.bin to " + FinalPath()), c.requests == 0 ? 1 : 0);
-    EXPECT_EQ(CountLog("does not match its digest: downloading it again"), c.requests);
-    EXPECT_TRUE(NoTmpFiles());
+  for (const bool bulk : {false, true}) {
+    for (const auto& c : kCachedCases) {
+      SCOPED_TRACE(std::string(bulk ? "bulk: " : "single: ") + c.what);
+      http->ResetRequests();
+      auto entry = InitTable(http->url());
+      log.clear();
+      WriteFile(FinalPath(), c.whole ? content : c.bytes ? content.substr(0, c.bytes) : std::string(content.size(), 'd'));
+      if (bulk) {
+        bool done = false;
+        HttpPreDldFile::instance()->Load({entry}, "", entry->size(), [&] { done = true; },
+                                         [&](const std::vector<std::string>&) { done = true; });
+        ASSERT_TRUE(RunFramesUntil([&] { return done; }));
+      } else {
+        EXPECT_EQ(LoadOne(), "");
+      }
+      EXPECT_EQ(http->RequestCount(Served()), c.requests);
+      EXPECT_EQ(ReadFile(FinalPath()), content);
+      EXPECT_FALSE(AssetVersion::instance()->IsAssetNeedUpdate("a.bin"));
+      EXPECT_EQ(CountLog("Already Dowload File a.bin to " + FinalPath()), c.requests == 0 ? 1 : 0);
+      EXPECT_EQ(CountLog("does not match its digest: downloading it again"), c.requests);
+      EXPECT_TRUE(NoTmpFiles());
+    }
   }
 }
 
