@@ -21,6 +21,10 @@ void EndScriptValues(lua_State* L, T* obj) {
   if (index >= 0) table->RemoveAt(index);
 }
 
+// HandOut and HandBack are the values of one binding call (a result pushed at once, an argument
+// used within the call, no script running between): never kept, so their plain pointers cannot
+// outlive what they point at.
+
 // An object handed to the scripts; fromPool: it was parked, so the values made before are not
 // this hand-out's.
 template <class T>
